@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for Carlot, builds it, then plays or tests.
+#   scripts/setup.sh play    install what is missing, build, start the game
+#   scripts/setup.sh test    install what is missing, build, run every test
+# Packages are installed with apt-get (through sudo when not root). Extra arguments after `play` go to the game.
+set -euo pipefail
+
+mode="${1:-play}"
+shift || true
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${CARLOT_BUILD_DIR:-$here/build}"
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libsqlite3-dev nlohmann-json3-dev libbullet-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libimgui-dev libgl-dev
+  xvfb xauth libgl1-mesa-dri
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs="$(nproc)"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CARLOT_CMAKE_ARGS:-}
+cmake --build "$build" -j "$jobs"
+
+case "$mode" in
+  play)
+    exec "$build/carlot" "$@"
+    ;;
+  test)
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: scripts/setup.sh play|test" >&2
+    exit 2
+    ;;
+esac
