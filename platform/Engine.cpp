@@ -35,12 +35,20 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { m_builders[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    m_builders[std::move(name)] = std::move(builder);
+}
 
-bool Engine::HasScene(std::string_view name) const { return m_builders.find(name) != m_builders.end(); }
+bool Engine::HasScene(std::string_view name) const {
+    return m_builders.find(name) != m_builders.end();
+}
 
 std::vector<std::string> Engine::SceneNames() const {
     std::vector<std::string> names;
@@ -112,10 +120,13 @@ void Engine::Advance(float realSeconds) {
 }
 
 void Engine::SetFocus(bool focused) {
-    m_scene->ForEachActive([&](Component& c) { m_scene->RunHook(c, "OnFocusChanged", [&] { c.OnFocusChanged(focused); }); });
+    m_scene->ForEachActive(
+        [&](Component& c) { m_scene->RunHook(c, "OnFocusChanged", [&] { c.OnFocusChanged(focused); }); });
 }
 
-void Engine::AddPhysicsStepHandler(std::function<void(float)> handler) { m_physicsHandlers.push_back(std::move(handler)); }
+void Engine::AddPhysicsStepHandler(std::function<void(float)> handler) {
+    m_physicsHandlers.push_back(std::move(handler));
+}
 
 void Engine::StepPhysics() {
     int steps = 0;
@@ -127,8 +138,7 @@ void Engine::StepPhysics() {
         }
         m_clock.PhysicsTime += step;
         ++steps;
-        m_scene->ForEachActive(
-            [&](Component& c) { m_scene->RunHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+        m_scene->ForEachActive([&](Component& c) { m_scene->RunHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
         for (auto& handler : m_physicsHandlers) Guard("physics step", [&] { handler(m_clock.FixedDeltaTime); });
     }
 }
@@ -238,9 +248,15 @@ void Engine::Resume(RunningSequence& sequence) {
 void Engine::ScheduleWake(RunningSequence& sequence) {
     auto& promise = sequence.handle.promise();
     switch (promise.wait) {
-        case Sequence::WaitKind::GameTime: sequence.due = m_clock.Time + promise.seconds; break;
-        case Sequence::WaitKind::RealTime: sequence.due = m_clock.RealTime + promise.seconds; break;
-        default: sequence.due = 0; break;
+        case Sequence::WaitKind::GameTime:
+            sequence.due = m_clock.Time + promise.seconds;
+            break;
+        case Sequence::WaitKind::RealTime:
+            sequence.due = m_clock.RealTime + promise.seconds;
+            break;
+        default:
+            sequence.due = 0;
+            break;
     }
 }
 
@@ -257,9 +273,15 @@ void Engine::ResumeSequences() {
         auto& promise = s.handle.promise();
         bool ready = false;
         switch (promise.wait) {
-            case Sequence::WaitKind::GameTime: ready = m_clock.Time + 1e-9 >= s.due; break;
-            case Sequence::WaitKind::RealTime: ready = m_clock.RealTime + 1e-9 >= s.due; break;
-            default: ready = true; break;
+            case Sequence::WaitKind::GameTime:
+                ready = m_clock.Time + 1e-9 >= s.due;
+                break;
+            case Sequence::WaitKind::RealTime:
+                ready = m_clock.RealTime + 1e-9 >= s.due;
+                break;
+            default:
+                ready = true;
+                break;
         }
         if (ready) Resume(s);
     }
@@ -282,8 +304,8 @@ void Engine::StopAllSequences(const Component& owner) {
 }
 
 std::size_t Engine::RunningSequenceCount() const {
-    return static_cast<std::size_t>(std::count_if(m_sequences.begin(), m_sequences.end(),
-                                                  [](const auto& s) { return !s->stopRequested; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_sequences.begin(), m_sequences.end(), [](const auto& s) { return !s->stopRequested; }));
 }
 
 void Engine::DropDeadWork() {

@@ -16,8 +16,7 @@ bool ParseIndex(std::string_view text, std::size_t& index) {
 }
 
 // Walks "/a/b/2" below `at` (or from the roots when `at` is null).
-SceneObject* Descend(Scene& scene, SceneObject* at, std::string_view rest, std::string_view whole,
-                     std::string& error) {
+SceneObject* Descend(Scene& scene, SceneObject* at, std::string_view rest, std::string_view whole, std::string& error) {
     std::size_t start = 0;
     while (start < rest.size()) {
         if (rest[start] == '/') {
@@ -40,8 +39,8 @@ SceneObject* Descend(Scene& scene, SceneObject* at, std::string_view rest, std::
             if (!next && ParseIndex(part, index)) next = at->Child(index);
         }
         if (!next) {
-            error = "no object at " + std::string(whole) + " (nothing named or numbered \"" + std::string(part) +
-                    "\"" + (at ? " under " + at->Path() : std::string(" at the root")) + ")";
+            error = "no object at " + std::string(whole) + " (nothing named or numbered \"" + std::string(part) + "\"" +
+                    (at ? " under " + at->Path() : std::string(" at the root")) + ")";
             return nullptr;
         }
         at = next;

@@ -48,8 +48,7 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 std::string CallOperation(Component& component, std::string_view operation, std::string_view argument) {
     const OperationInfo* op = component.Type().Operation(operation);
     if (!op) return component.Type().name + " has no operation " + std::string(operation);
-    if (!op->takesArgument && !argument.empty())
-        return component.Type().name + "." + op->name + " takes no argument";
+    if (!op->takesArgument && !argument.empty()) return component.Type().name + "." + op->name + " takes no argument";
     return op->call(&component, argument, component.GetScene());
 }
 

@@ -46,8 +46,8 @@ struct TypeInfo {
     std::string name;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    std::function<std::shared_ptr<Component>()> create;                   ///< a fresh component of the type
-    std::function<std::shared_ptr<Component>(const Component&)> clone;   ///< a copy, for templates
+    std::function<std::shared_ptr<Component>()> create;                 ///< a fresh component of the type
+    std::function<std::shared_ptr<Component>(const Component&)> clone;  ///< a copy, for templates
 
     const FieldInfo* Field(std::string_view fieldName) const;
     const OperationInfo* Operation(std::string_view operationName) const;
@@ -125,9 +125,12 @@ void RemapValue(V& value, const RemapObject& remap) {
 
 template <class V>
 constexpr bool HoldsRefs() {
-    if constexpr (IsRef<V>::value) return true;
-    else if constexpr (IsVector<V>::value) return IsRef<typename V::value_type>::value;
-    else return false;
+    if constexpr (IsRef<V>::value)
+        return true;
+    else if constexpr (IsVector<V>::value)
+        return IsRef<typename V::value_type>::value;
+    else
+        return false;
 }
 
 template <class V>
@@ -135,8 +138,11 @@ FieldInfo MakeFieldFromAccess(std::string name, bool isStatic, std::function<V*(
     FieldInfo f;
     f.name = std::move(name);
     f.isStatic = isStatic;
-    f.print = [access](const Component* c) { return ValueText<V>::Print(*access(const_cast<Component*>(c))); };
-    if constexpr (ValueText<V>::Parsable) {
+    // Constants (static const fields such as a store key) print as their value and are never set from text.
+    f.print = [access](const Component* c) {
+        return ValueText<std::remove_const_t<V>>::Print(*access(const_cast<Component*>(c)));
+    };
+    if constexpr (ValueText<V>::Parsable && !std::is_const_v<V>) {
         f.parse = [access](Component* c, std::string_view text, Scene& scene) {
             V parsed{};
             std::string error = ValueText<V>::Parse(text, parsed, scene);
@@ -232,23 +238,25 @@ Member MakeOperation(std::string name, R (*op)(Arg)) {
 }  // namespace carlot
 
 // In the class body of every component.
-#define CARLOT_COMPONENT(Class)                           \
-public:                                                   \
-    static const ::carlot::TypeInfo& StaticType();        \
-    const ::carlot::TypeInfo& Type() const override { return StaticType(); }
+#define CARLOT_COMPONENT(Class)                       \
+public:                                               \
+    static const ::carlot::TypeInfo& StaticType();    \
+    const ::carlot::TypeInfo& Type() const override { \
+        return StaticType();                          \
+    }
 
 // In the component's .cpp: its public fields and operations, by name.
 //     CARLOT_REFLECT(PlayerWallet, FIELD(Balance), OP(AddMoney));
-#define CARLOT_REFLECT_AS(Class, Name, Id, ...)                                              \
-    const ::carlot::TypeInfo& Class::StaticType() {                                          \
-        static const ::carlot::TypeInfo info = [] {                                          \
-            using Self = Class;                                                              \
+#define CARLOT_REFLECT_AS(Class, Name, Id, ...)                                                      \
+    const ::carlot::TypeInfo& Class::StaticType() {                                                  \
+        static const ::carlot::TypeInfo info = [] {                                                  \
+            using Self = Class;                                                                      \
             return ::carlot::TypeInfo::Make<Self>(Name, std::vector<::carlot::Member>{__VA_ARGS__}); \
-        }();                                                                                 \
-        return info;                                                                         \
-    }                                                                                        \
-    namespace {                                                                              \
-    [[maybe_unused]] const bool kRegistered##Id = ::carlot::TypeRegistry::Add(&Class::StaticType); \
+        }();                                                                                         \
+        return info;                                                                                 \
+    }                                                                                                \
+    namespace {                                                                                      \
+    [[maybe_unused]] const bool kRegistered##Id = ::carlot::TypeRegistry::Add(&Class::StaticType);   \
     }
 #define CARLOT_REFLECT(Class, ...) CARLOT_REFLECT_AS(Class, #Class, Class, __VA_ARGS__)
 #define FIELD(name) ::carlot::reflection::MakeField<Self>(#name, &Self::name)

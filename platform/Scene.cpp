@@ -35,9 +35,13 @@ SceneObject& Scene::NewObject(std::string name, SceneObject* parent, bool isTemp
     return *object;
 }
 
-SceneObject& Scene::Create(std::string name, SceneObject* parent) { return NewObject(std::move(name), parent, false); }
+SceneObject& Scene::Create(std::string name, SceneObject* parent) {
+    return NewObject(std::move(name), parent, false);
+}
 
-SceneObject& Scene::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+SceneObject& Scene::CreateTemplate(std::string name) {
+    return NewObject(std::move(name), nullptr, true);
+}
 
 SceneObject& Scene::Instantiate(const SceneObject& original) {
     return Instantiate(original, original.Position(), original.Rotation());
@@ -89,9 +93,12 @@ void Scene::Destroy(SceneObject& object, float delay) {
     if (object.m_isTemplate || !object.Alive()) return;
     if (delay > 0) {
         Ref<SceneObject> target = object.SelfRef();
-        m_engine.CallLater(Ref<Component>(), "destroy " + object.Path(), [target] {
-            if (auto* o = target.Get()) o->GetScene().Destroy(*o);
-        }, delay);
+        m_engine.CallLater(
+            Ref<Component>(), "destroy " + object.Path(),
+            [target] {
+                if (auto* o = target.Get()) o->GetScene().Destroy(*o);
+            },
+            delay);
         return;
     }
     std::vector<SceneObject*> subtree;
@@ -123,7 +130,7 @@ SceneObject* Scene::FindByPath(std::string_view path) const {
     }
     if (parts.empty()) return nullptr;
     std::function<SceneObject*(SceneObject*, std::size_t)> descend = [&](SceneObject* at,
-                                                                        std::size_t i) -> SceneObject* {
+                                                                         std::size_t i) -> SceneObject* {
         if (i == parts.size()) return at;
         for (auto* child : at->Children())
             if (child->Name == parts[i] && !child->m_pendingDestroy)
@@ -163,7 +170,9 @@ Component* Scene::FindComponentByTypeName(std::string_view typeName) const {
     return nullptr;
 }
 
-void Scene::SetFirstFrameOrder(std::string_view typeName, int order) { m_firstFrameOrder[std::string(typeName)] = order; }
+void Scene::SetFirstFrameOrder(std::string_view typeName, int order) {
+    m_firstFrameOrder[std::string(typeName)] = order;
+}
 
 int Scene::FirstFrameOrder(const Component& component) const {
     auto it = m_firstFrameOrder.find(component.Type().name);

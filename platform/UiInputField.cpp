@@ -4,8 +4,8 @@
 
 namespace carlot {
 
-CARLOT_REFLECT(UiInputField, FIELD(Text), FIELD(Placeholder), FIELD(CharacterLimit), FIELD(Interactable),
-               OP(Type), OP(EndEdit), OP(Backspace));
+CARLOT_REFLECT(UiInputField, FIELD(Text), FIELD(Placeholder), FIELD(CharacterLimit), FIELD(Interactable), OP(Type),
+               OP(EndEdit), OP(Backspace));
 
 bool UiInputField::TypeCharacter(char c) {
     if (!Interactable || !ActiveAndEnabled()) return false;

@@ -23,8 +23,7 @@ std::string ParseIntText(std::string_view text, int& out) {
     if (t.front() == '+') t.remove_prefix(1);
     int v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size())
-        return "\"" + std::string(text) + "\" is not a whole number";
+    if (ec != std::errc() || end != t.data() + t.size()) return "\"" + std::string(text) + "\" is not a whole number";
     out = v;
     return {};
 }
@@ -72,7 +71,9 @@ std::string ParseColorText(std::string_view text, Color& out) {
     return error;
 }
 
-std::string PrintVec3(Vec3 v) { return AmountText(v.x) + " " + AmountText(v.y) + " " + AmountText(v.z); }
+std::string PrintVec3(Vec3 v) {
+    return AmountText(v.x) + " " + AmountText(v.y) + " " + AmountText(v.z);
+}
 
 std::string PrintColor(Color c) {
     return AmountText(c.r) + " " + AmountText(c.g) + " " + AmountText(c.b) + " " + AmountText(c.a);
