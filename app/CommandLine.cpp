@@ -1,0 +1,137 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/DataDir.h"
+
+namespace carlot {
+
+namespace {
+
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.starts_with("--")) {
+            if (auto eq = arg.find('='); eq != std::string_view::npos) {
+                inlineValue = std::string(arg.substr(eq + 1));
+                arg = arg.substr(0, eq);
+            }
+        }
+        const bool takesValue =
+            arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" || arg == "--log-file" ||
+                                arg == "--screenshot" || arg == "--frame-stats";
+        if (inlineValue && !takesValue) {
+            error = "option " + std::string(arg) + " takes no value";
+            return std::nullopt;
+        }
+        std::string value;
+        if (takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                error = "option " + std::string(arg) + " needs a value";
+                return std::nullopt;
+            }
+            if (value.empty()) {
+                error = "option " + std::string(arg) + " needs a value, got an empty one";
+                return std::nullopt;
+            }
+        }
+
+        if (arg == "--headless") {
+            options.Headless = true;
+        } else if (arg == "--console") {
+            options.UseConsole = true;
+            options.Headless = true;
+        } else if (arg == "--help") {
+            options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
+        } else if (arg == "--seed") {
+            if (!ParseWhole(value, options.Seed)) {
+                error = "--seed takes a whole number from 0 to 18446744073709551615, got \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--frames") {
+            int frames = 0;
+            if (!ParseWhole(value, frames) || frames < 0) {
+                error = "--frames takes a whole number of frames, 0 or more, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.Frames = frames;
+        } else if (arg == "--data-dir") {
+            options.DataDir = std::filesystem::path(value);
+        } else if (arg == "--scene") {
+            options.Scene = value;
+        } else if (arg == "--log-file") {
+            options.LogFile = value;
+        } else if (arg == "--screenshot") {
+            options.Screenshot = std::filesystem::path(value);
+        } else if (arg == "--frame-stats") {
+            int frames = 0;
+            if (!ParseWhole(value, frames) || frames < 1) {
+                error = "--frame-stats takes a whole number of frames, 1 or more, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.FrameStats = frames;
+        } else {
+            error = "unknown argument \"" + std::string(args[i]) + "\"";
+            return std::nullopt;
+        }
+    }
+    if (options.Headless && (options.Screenshot || options.FrameStats)) {
+        error = "--screenshot and --frame-stats draw in the window: they cannot go with --headless or --console";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string CommandLine::HelpText() {
+    return "usage: carlot [options]\n"
+           "\n"
+           "  --headless        run without a window, in fixed frames of 1/60 s\n"
+           "  --console         read console commands from standard input (implies --headless);\n"
+           "                    type `help` there for the commands\n"
+           "  --seed N          seed of the run's random numbers (default 1)\n"
+           "  --data-dir DIR    where the player's data lives (default $XDG_DATA_HOME/carlot,\n"
+           "                    else ~/.local/share/carlot)\n"
+           "  --frames N        frames to run without --console (default 600); with --console,\n"
+           "                    frames run before the first command\n"
+           "  --scene NAME      the scene to start in (default GamePlay, else Demo)\n"
+           "  --log-file FILE   also append the log to FILE\n"
+           "  --screenshot FILE in the window: render --frames frames (default 600), write the\n"
+           "                    last one to FILE as a PNG and quit\n"
+           "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
+           "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --help            show this help\n"
+           "  --version         show the version\n";
+}
+
+std::string CommandLine::VersionText() {
+    return std::string("carlot ") + CARLOT_VERSION + "\n";
+}
+
+EngineOptions CommandLine::ToEngineOptions() const {
+    EngineOptions engine;
+    engine.Seed = Seed;
+    engine.DataDir = ResolveDataDir(DataDir);
+    // The console's own output owns standard output; it copies warnings and errors to stderr itself.
+    engine.QuietLog = UseConsole;
+    return engine;
+}
+
+}  // namespace carlot

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace carlot {
+
+// What the player or a script asked for when starting the game.
+//   carlot [--headless] [--console] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME] [--log-file FILE]
+//          [--screenshot FILE.png] [--frame-stats N]
+//   carlot --help | --version
+// Every option taking a value accepts it as the next argument or after '=' (--seed=7).
+struct CommandLine {
+    static constexpr int kDefaultFrames = 600;
+
+    bool Headless = false;
+    bool UseConsole = false;  ///< commands on standard input; implies Headless
+    bool Help = false;
+    bool Version = false;
+    std::uint64_t Seed = 1;
+    std::optional<std::filesystem::path> DataDir;
+    std::optional<int> Frames;
+    std::optional<std::string> Scene;
+    std::optional<std::string> LogFile;
+    std::optional<std::filesystem::path> Screenshot;  ///< window: after --frames frames, the last one as a PNG
+    std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
+
+    // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
+    // to a message naming it.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string HelpText();
+    static std::string VersionText();
+
+    EngineOptions ToEngineOptions() const;
+};
+
+}  // namespace carlot

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace carlot {
+
+struct TypeInfo;
+
+// The game's text console: one command per line, for scripted play, scenario tests and poking at a running
+// scene. Every command's output ends with a line `ok` or `error: REASON`; a bad command never stops the console.
+// `help` lists the commands. Values print as the reflection tables print them; an empty value prints no line.
+class Console {
+public:
+    explicit Console(Engine& engine);
+
+    // Runs one command line and returns its output, every line ending in '\n'. Blank lines and lines starting
+    // with '#' are ignored and give "".
+    std::string Execute(std::string_view line);
+    // Reads and runs commands until `quit`, the game asking to quit, or the end of the input; each command's
+    // output is written and flushed as soon as it is done.
+    void Run(std::istream& in, std::ostream& out);
+    // Set by `quit` or by the game asking to quit.
+    bool Finished() const;
+
+    // Warning and error lines of the log are copied to `stream` as they are written (the runner passes stderr),
+    // starting with any already waiting. Null stops the copying.
+    void EchoWarningsTo(std::ostream* stream);
+    void EchoWarnings();
+
+    static std::string HelpText();
+
+private:
+    struct Command;
+    struct MemberTarget;
+    static const std::vector<Command>& Commands();
+    static std::string Usage(std::string_view command);
+
+    std::string ResolveMember(std::string_view spec, MemberTarget& target);
+    SceneObject* Object(std::string_view path, std::string& error);
+
+    std::string RunScene(std::string_view args, std::string& out);
+    std::string RunLoad(std::string_view args, std::string& out);
+    std::string RunFrames(std::string_view args, std::string& out);
+    std::string RunAdvance(std::string_view args, std::string& out);
+    std::string RunQuit(std::string_view args, std::string& out);
+    std::string RunCall(std::string_view args, std::string& out);
+    std::string RunGet(std::string_view args, std::string& out);
+    std::string RunSet(std::string_view args, std::string& out);
+    std::string RunClick(std::string_view args, std::string& out);
+    std::string RunType(std::string_view args, std::string& out);
+    std::string RunEndEdit(std::string_view args, std::string& out);
+    std::string RunActive(std::string_view args, std::string& out);
+    std::string RunText(std::string_view args, std::string& out);
+    std::string RunPos(std::string_view args, std::string& out);
+    std::string RunRot(std::string_view args, std::string& out);
+    std::string RunPlace(std::string_view args, std::string& out);
+    std::string RunContact(std::string_view args, std::string& out);
+    std::string RunPref(std::string_view args, std::string& out);
+    std::string RunLog(std::string_view args, std::string& out);
+    std::string RunFindTag(std::string_view args, std::string& out);
+    std::string RunChildren(std::string_view args, std::string& out);
+    std::string RunHelp(std::string_view args, std::string& out);
+
+    Engine& m_engine;
+    bool m_quit = false;
+    std::ostream* m_echo = nullptr;
+    std::size_t m_echoed = 0;  ///< captured log lines already looked at for echoing
+};
+
+}  // namespace carlot

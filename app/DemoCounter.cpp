@@ -1,0 +1,88 @@
+#include "app/DemoCounter.h"
+
+#include <stdexcept>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(DemoCounter, FIELD(TotalClicks), FIELD(Clicks), FIELD(Ticks), FIELD(TickInterval), FIELD(Counting),
+               FIELD(Entry), FIELD(LastRun), FIELD(Contacts), FIELD(LastContact), FIELD(Display), FIELD(Button),
+               FIELD(Panel), FIELD(Spots), OP(CountClick), OP(Add), OP(SetEntry), OP(TogglePanel), OP(Reset),
+               OP(ResetTotal), OP(Tick), OP(Fail));
+
+int DemoCounter::TotalClicks = 0;
+
+void DemoCounter::OnCreated() {
+    CallRepeating("Tick", TickInterval, TickInterval);
+    Refresh();
+}
+
+void DemoCounter::OnContactBegin(SceneObject& other) {
+    ++Contacts;
+    LastContact = other.SelfRef();
+}
+
+void DemoCounter::OnContactEnd(SceneObject& /*other*/) {
+    // An end without a begin (the counter was made while already touching) must not go below zero.
+    if (Contacts > 0) --Contacts;
+}
+
+void DemoCounter::CountClick() {
+    Add(1);
+}
+
+void DemoCounter::Add(int clicks) {
+    Clicks += clicks;
+    TotalClicks += clicks;
+    Logger().Info("demo counter at " + std::to_string(Clicks));
+    Refresh();
+}
+
+void DemoCounter::SetEntry(std::string text) {
+    if (text.empty()) {
+        Logger().Warning("demo entry left empty: the last one stays");
+        return;
+    }
+    Entry = std::move(text);
+    Logger().Info("demo entry \"" + Entry + "\"");
+}
+
+void DemoCounter::TogglePanel() {
+    if (auto* panel = Panel.Get()) panel->SetActive(!panel->ActiveSelf());
+}
+
+void DemoCounter::Reset() {
+    LastRun = {Entry, Clicks};
+    Clicks = 0;
+    Ticks = 0;
+    Refresh();
+}
+
+void DemoCounter::ResetTotal() {
+    TotalClicks = 0;
+}
+
+void DemoCounter::Tick() {
+    if (Counting) ++Ticks;
+}
+
+void DemoCounter::Fail() {
+    throw std::runtime_error("the demo counter was asked to fail");
+}
+
+void DemoCounter::Refresh() {
+    if (auto* display = Display.Get()) display->Text = "Clicks: " + std::to_string(Clicks);
+}
+
+void to_json(nlohmann::json& json, const DemoCounter::Run& run) {
+    json = nlohmann::json{{"Entry", run.Entry}, {"Clicks", run.Clicks}};
+}
+
+void from_json(const nlohmann::json& json, DemoCounter::Run& run) {
+    json.at("Entry").get_to(run.Entry);
+    json.at("Clicks").get_to(run.Clicks);
+}
+
+}  // namespace carlot

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "app/CommandLine.h"
+#include "platform/Engine.h"
+
+namespace carlot {
+
+// Runs the game without a window: loads the chosen scene (--scene, else the default), then either steps
+// --frames frames of 1/60 s or hands `in` to the console, whose output goes to `out`. Problems the player must
+// fix (an unknown scene) are written to `err`. Pending preferences are saved at the end, as quitting the game
+// does. Returns the process's exit code.
+int RunHeadless(Engine& engine, const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace carlot

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace carlot {
+
+// Every scene the game can load, registered by name in this one place.
+void RegisterScenes(Engine& engine);
+
+// The scene a run starts in when none is asked for: "GamePlay" once it exists, else "Demo".
+std::string DefaultSceneName(const Engine& engine);
+
+}  // namespace carlot

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace carlot {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The built game, run as a player's shell would, with `input` on its standard input.
+class CarlotBinary : public ::testing::Test {
+protected:
+    CarlotBinary() {
+        std::string pattern = (fs::temp_directory_path() / "carlot-binary-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    ~CarlotBinary() override { fs::remove_all(dir); }
+
+    Outcome Run(const std::string& args, const std::string& input = "") {
+        std::ofstream(dir / "input.txt") << input;
+        std::string command = Quote(CARLOT_BINARY) + " " + args + " <" + Quote((dir / "input.txt").string()) + " 2>" +
+                              Quote((dir / "stderr.txt").string());
+        Outcome outcome;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return outcome;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
+        int status = ::pclose(pipe);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.err = ReadFile(dir / "stderr.txt");
+        return outcome;
+    }
+    std::string DataDir() const { return "--data-dir " + Quote((dir / "data").string()); }
+
+    fs::path dir;
+};
+
+TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {
+    Outcome first = Run("--headless --console --scene Demo " + DataDir(),
+                        "# set up\n"
+                        "scene\n"
+                        "click /Hud/ClickBtn\n"
+                        "get DemoCounter.Clicks\n"
+                        "nonsense here\n"
+                        "pref setint Runs 1\n"
+                        "log\n"
+                        "quit\n"
+                        "scene\n");
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out,
+              "Demo\nok\n"
+              "ok\n"
+              "1\nok\n"
+              "error: unknown command \"nonsense\" (help lists the commands)\n"
+              "ok\n"
+              "info: demo counter at 1\nok\n"
+              "ok\n");
+    EXPECT_EQ(first.err, "");
+
+    // The end of the input ends the console as `quit` does.
+    Outcome second = Run("--headless --console --scene Demo " + DataDir(), "pref get Runs\n");
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "1\nok\n");
+}
+
+TEST_F(CarlotBinary, ExitCodesTellSuccessFromBadArguments) {
+    const struct {
+        std::string args;
+        int exitCode;
+        std::string out;
+        std::string errHas;
+    } cases[] = {
+        {"--version", 0, std::string("carlot ") + CARLOT_VERSION + "\n", ""},
+        {"--headless --frames 5 " + DataDir(), 0, "", ""},
+        {"--headless --frames 3 --scene Demo --seed 7 " + DataDir(), 0, "", ""},
+        {"--frobnicate", 2, "", "carlot: unknown argument \"--frobnicate\" (carlot --help lists the options)\n"},
+        {"--headless --seed", 2, "", "option --seed needs a value"},
+        {"--headless --scene Nowhere " + DataDir(), 2, "", "there is no scene named \"Nowhere\" (scenes: "},
+        {"--headless --log-file " + Quote((dir / "no/such/folder/log.txt").string()) + " " + DataDir(), 2, "",
+         "cannot write the log file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << outcome.err;
+    }
+
+    Outcome help = Run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: carlot [options]\n"));
+    for (const char* option : {"--headless", "--console", "--seed N", "--data-dir DIR", "--frames N", "--scene NAME",
+                               "--log-file FILE", "--help", "--version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(help.out.find(option), std::string::npos);
+    }
+}
+
+TEST_F(CarlotBinary, LogFileGetsEveryLineAndStderrTheConsolesWarnings) {
+    fs::path logFile = dir / "run.log";
+    Outcome outcome = Run("--headless --console --scene Demo --log-file " + Quote(logFile.string()) + " " + DataDir(),
+                          "click /Hud/LockedBtn\n"
+                          "set /Hud/LockedBtn:UiButton.Interactable true\n"
+                          "click /Hud/LockedBtn\n"
+                          "endedit /Hud/AmountField\n"
+                          "quit\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out,
+              "error: the button at /Hud/LockedBtn did nothing: it is not interactable\n"
+              "ok\nok\nok\nok\n");
+    EXPECT_EQ(outcome.err, "warning: demo entry left empty: the last one stays\n");
+    EXPECT_EQ(ReadFile(logFile), "info: demo counter at 10\nwarning: demo entry left empty: the last one stays\n");
+}
+
+}  // namespace
+}  // namespace carlot

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace carlot {
+namespace {
+
+std::optional<CommandLine> Parse(std::vector<std::string> args, std::string& error) {
+    return CommandLine::Parse(args, error);
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+    std::string error;
+    auto options = Parse(
+        {"--console", "--seed", "42", "--data-dir=/tmp/d", "--frames", "0", "--scene=Demo", "--log-file", "run.log"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->UseConsole);
+    EXPECT_TRUE(options->Headless);  // the console has no window
+    EXPECT_EQ(options->Seed, 42u);
+    EXPECT_EQ(options->DataDir, std::filesystem::path("/tmp/d"));
+    EXPECT_EQ(options->Frames, 0);
+    EXPECT_EQ(options->Scene, "Demo");
+    EXPECT_EQ(options->LogFile, "run.log");
+    EXPECT_EQ(options->ToEngineOptions().Seed, 42u);
+    EXPECT_TRUE(options->ToEngineOptions().QuietLog);
+
+    auto defaults = Parse({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_FALSE(defaults->Headless);
+    EXPECT_EQ(defaults->Seed, 1u);
+    EXPECT_FALSE(defaults->Frames);
+    EXPECT_FALSE(defaults->ToEngineOptions().QuietLog);
+}
+
+TEST(CommandLine, RefusesBadArgumentsNamingThem) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown argument \"--frobnicate\""},
+        {{"game.sav"}, "unknown argument \"game.sav\""},
+        {{"--seed"}, "option --seed needs a value"},
+        {{"--seed", "-3"}, "--seed takes a whole number from 0 to 18446744073709551615, got \"-3\""},
+        {{"--seed=12x"}, "--seed takes a whole number from 0 to 18446744073709551615, got \"12x\""},
+        {{"--frames", "-1"}, "--frames takes a whole number of frames, 0 or more, got \"-1\""},
+        {{"--frames", "99999999999"}, "--frames takes a whole number of frames, 0 or more, got \"99999999999\""},
+        {{"--data-dir="}, "option --data-dir needs a value, got an empty one"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace carlot
