@@ -1,13 +1,16 @@
 #include "app/SceneRegistry.h"
 
 #include "app/DemoScene.h"
+#include "app/GamePlayScene.h"
+#include "platform/TestCityScene.h"
 
 namespace carlot {
 
 void RegisterScenes(Engine& engine) {
     engine.RegisterScene("Demo", BuildDemoScene);
-    // "TestCity" goes here: BuildTestCity from platform/TestCityScene.h, wired by the lead once it exists.
-    // The game's own scenes ("Splash", "Home", "GamePlay") follow as their builders are written.
+    engine.RegisterScene("TestCity", BuildTestCity);
+    engine.RegisterScene("GamePlay", BuildGamePlay);
+    // The front end's scenes ("Splash", "Home") follow as their builders are written.
 }
 
 std::string DefaultSceneName(const Engine& engine) {

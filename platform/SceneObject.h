@@ -92,6 +92,8 @@ public:
     const std::vector<std::shared_ptr<Component>>& Components() const { return m_components; }
 
     Scene& GetScene() const { return *m_scene; }
+    /// Its destruction has been asked for and happens at the end of the frame (or is under way).
+    bool DestroyRequested() const { return m_pendingDestroy; }
     Ref<SceneObject> SelfRef() { return Ref<SceneObject>(shared_from_this()); }
     bool IsTemplate() const { return m_isTemplate; }
 

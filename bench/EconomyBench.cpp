@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "economy/CarInventory.h"
+#include "platform/Engine.h"
+#include "platform/PreferencesStore.h"
+
+namespace carlot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Both benches write into one folder, so the owned-car list and the single float hit the same disk.
+// CARLOT_BENCH_DIR picks the disk; otherwise a fresh folder under the system's temporary folder.
+class EconomyBenchFolder {
+public:
+    EconomyBenchFolder() {
+        const char* chosen = std::getenv("CARLOT_BENCH_DIR");
+        std::string pattern =
+            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "carlot-economy-bench-XXXXXX";
+        if (mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~EconomyBenchFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) fs::remove_all(m_path, ignored);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+const fs::path& Folder() {
+    static EconomyBenchFolder folder;
+    return folder.Path();
+}
+
+constexpr int kOwnedCars = 50;
+
+// A play scene with a full yard: 50 owned cars, each record attached to its car object.
+CarInventory& FillYard(Engine& engine) {
+    engine.RegisterScene("Yard", [](Scene& s) {
+        auto& inventory = s.Create("Inventory").Add<CarInventory>();
+        for (int i = 0; i < kOwnedCars; ++i) {
+            std::string id = "Car" + std::to_string(i + 1);
+            SceneObject& car = s.Create(id);
+            inventory.AllCars.push_back(car.SelfRef());
+            inventory.carList.push_back({id, "Osterby", "Estate GT " + std::to_string(i), 2000 + i,
+                                         12000.5f + static_cast<float>(i) * 731.25f, car.SelfRef()});
+        }
+    });
+    engine.LoadSceneNow("Yard");
+    return *engine.ActiveScene().FindComponent<CarInventory>();
+}
+
+void BM_EconomySaveCars50(benchmark::State& state) {
+    if (Folder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
+    EngineOptions options;
+    options.QuietLog = true;
+    options.DataDir = Folder() / "game";
+    Engine engine(options);
+    CarInventory& inventory = FillYard(engine);
+    float price = 10000;
+    for (auto _ : state) {
+        inventory.carList[0].price = price += 1;  // a listing-price change: the whole list is written again
+        inventory.SaveCars();
+    }
+    state.counters["bytes"] = static_cast<double>(engine.Prefs().GetString("CarList").size());
+    for (const auto& line : engine.Logger().Captured())
+        if (line.level == LogLevel::Error) return state.SkipWithError(line.text.c_str());
+}
+BENCHMARK(BM_EconomySaveCars50)->UseRealTime();
+
+// The yardstick beside it: a change of cash, one float written and flushed.
+void BM_EconomyFlushOneFloat(benchmark::State& state) {
+    if (Folder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
+    Log log;
+    log.Quiet = true;
+    PreferencesStore store(Folder() / "float.sqlite", log);
+    float balance = 5000;
+    for (auto _ : state) {
+        store.SetFloat("PlayerBalance", balance += 1);
+        store.Save();
+    }
+    if (!log.Captured().empty()) state.SkipWithError(log.Captured().front().text.c_str());
+}
+BENCHMARK(BM_EconomyFlushOneFloat)->UseRealTime();
+
+// What SaveCars adds to the flush: the JSON text of 50 cars, kept in memory only.
+void BM_EconomySaveCars50InMemory(benchmark::State& state) {
+    EngineOptions options;
+    options.QuietLog = true;
+    Engine engine(options);
+    CarInventory& inventory = FillYard(engine);
+    float price = 10000;
+    for (auto _ : state) {
+        inventory.carList[0].price = price += 1;
+        inventory.SaveCars();
+    }
+}
+BENCHMARK(BM_EconomySaveCars50InMemory);
+
+}  // namespace
+}  // namespace carlot

@@ -1,0 +1,26 @@
+# The game in a window: SDL2 for the window, input and sound, OpenGL 3.3 core for drawing, Dear ImGui for the HUD.
+# All from Debian: libsdl2-dev, libgl-dev, libimgui-dev (its SDL2 and OpenGL3 backends are inside its libimgui.a,
+# and it brings libstb-dev, whose PNG writer the screenshots use). The HUD's font is Debian's fonts-dejavu-core,
+# read at run time.
+find_package(SDL2 REQUIRED)
+find_package(OpenGL REQUIRED)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+add_library(carlot_desktop STATIC ${CARLOT_DESKTOP_SOURCES})
+# Through carlot_all, as the executable takes the runtime: naming carlot_platform again would link it twice.
+target_link_libraries(carlot_desktop PUBLIC carlot_all PRIVATE PkgConfig::IMGUI SDL2::SDL2 OpenGL::GL)
+
+# The check CI runs on a screenshot: reads a PNG and tells a drawn world from a blank or broken frame.
+add_executable(carlot_screenshot_check desktop/tools/ScreenshotCheckMain.cpp desktop/ScreenshotCheck.cpp
+               desktop/PngFile.cpp)
+target_include_directories(carlot_screenshot_check PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(carlot_screenshot_check PRIVATE PkgConfig::IMGUI)
+add_dependencies(carlot carlot_screenshot_check)
+
+# The window's pure logic (rich text, hotkeys, input mapping, frame statistics, the screenshot check, the sound
+# mix and synthesis, the window's settings) includes no SDL, GL or ImGui: the tests in tests/desktop/ compile it
+# in directly, since the test binary never links the window.
+set(CARLOT_DESKTOP_PURE_SOURCES
+    desktop/AudioSynth.cpp desktop/DesktopSettings.cpp desktop/FrameStats.cpp desktop/HotkeyAssigner.cpp
+    desktop/InputMapper.cpp desktop/RichText.cpp desktop/RichTextLayout.cpp desktop/ScreenshotCheck.cpp
+    desktop/VoiceMix.cpp)

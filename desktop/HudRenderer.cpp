@@ -1,0 +1,452 @@
+#include "desktop/HudRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "desktop/MinimapView.h"
+#include "desktop/RichText.h"
+#include "desktop/RichTextLayout.h"
+#include "platform/Engine.h"
+#include "platform/MinimapRenderer.h"
+#include "platform/UiButton.h"
+#include "platform/UiInputField.h"
+#include "platform/UiSlider.h"
+#include "platform/UiText.h"
+
+namespace carlot {
+
+namespace {
+
+constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
+constexpr float kAtlasSize = 40;  ///< the faces are rasterised once at this size and scaled when drawn
+constexpr double kFlashSeconds = 0.12;
+
+// Debian's DejaVu faces first: they cover every character the game writes (Latin, currency, arrows, dashes).
+constexpr const char* kRegularFaces[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+};
+constexpr const char* kBoldFaces[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+};
+
+ImU32 ToImColor(Color c, float alpha = 1) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha));
+}
+
+Color Shade(Color c, float factor) {
+    return {std::clamp(c.r * factor, 0.0f, 1.0f), std::clamp(c.g * factor, 0.0f, 1.0f),
+            std::clamp(c.b * factor, 0.0f, 1.0f), c.a};
+}
+
+const char* FindFace(const char* const* faces, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::error_code ec; std::filesystem::exists(faces[i], ec)) return faces[i];
+    return nullptr;
+}
+
+std::string ButtonLabel(const UiButton& button) {
+    if (const auto* text = button.Owner().GetInChildren<UiText>()) return StripRichText(text->Text);
+    return button.Owner().Name;
+}
+
+bool IsAncestor(const SceneObject* ancestor, const SceneObject* object) {
+    for (const SceneObject* p = object; p; p = p->Parent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+void HudRenderer::LoadFonts(Log& log) {
+    ImGuiIO& io = ImGui::GetIO();
+    static const ImWchar kRanges[] = {
+        0x0020, 0x00FF,  // Latin and Latin-1
+        0x0100, 0x017F,  // Latin Extended-A (names of places and people)
+        0x2010, 0x205E,  // dashes, quotes, bullets, ellipsis
+        0x20A0, 0x20CF,  // currency signs
+        0x2190, 0x21FF,  // arrows
+        0x2600, 0x26FF,  // symbols (stars, warning)
+        0x2713, 0x2718,  // check marks
+        0,
+    };
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 2;
+    const char* regular = FindFace(kRegularFaces, std::size(kRegularFaces));
+    const char* bold = FindFace(kBoldFaces, std::size(kBoldFaces));
+    if (regular) m_regular = io.Fonts->AddFontFromFileTTF(regular, kAtlasSize, &config, kRanges);
+    if (bold) m_bold = io.Fonts->AddFontFromFileTTF(bold, kAtlasSize, &config, kRanges);
+    if (!m_regular) {
+        log.Warning(
+            "no DejaVu font found (install fonts-dejavu-core): the HUD uses ImGui's small built-in font, "
+            "which shows only plain ASCII");
+        ImFontConfig fallback;
+        fallback.SizePixels = 13;
+        m_regular = io.Fonts->AddFontDefault(&fallback);
+    }
+    if (!m_bold) m_bold = m_regular;
+    io.FontDefault = m_regular;
+}
+
+void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
+    if (!object.ActiveSelf() || !object.Alive()) return;
+    auto* element = object.Get<UiElement>();
+    auto* minimap = object.Get<MinimapRenderer>();
+    // A minimap placed by no UiElement still shows, in its corner.
+    bool bareMinimap = !element && minimap && minimap->Enabled();
+    if ((element && element->Enabled()) || bareMinimap) {
+        Entry e;
+        e.Object = &object;
+        e.Depth = depth;
+        e.Element = element;
+        const ScreenRect r = element ? element->Rect : MinimapView::RectOf(*minimap);
+        e.X0 = m_offsetX + r.x * scale;
+        e.Y0 = m_offsetY + r.y * scale;
+        e.X1 = e.X0 + std::max(0.0f, r.width) * scale;
+        e.Y1 = e.Y0 + std::max(0.0f, r.height) * scale;
+        auto enabled = [](auto* c) { return c && c->Enabled() ? c : nullptr; };
+        e.Text = enabled(object.Get<UiText>());
+        e.Button = enabled(object.Get<UiButton>());
+        e.Slider = enabled(object.Get<UiSlider>());
+        e.Field = enabled(object.Get<UiInputField>());
+        e.Minimap = enabled(object.Get<MinimapRenderer>());
+        e.Blocks = (element && element->Background.a > 0.01f) || e.Button || e.Slider || e.Field || e.Minimap;
+        m_entries.push_back(e);
+    }
+    // Siblings draw in their Order, the scene's order among equals.
+    std::vector<SceneObject*> children(object.Children().begin(), object.Children().end());
+    std::stable_sort(children.begin(), children.end(), [](SceneObject* a, SceneObject* b) {
+        auto* ea = a->Get<UiElement>();
+        auto* eb = b->Get<UiElement>();
+        return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
+    });
+    for (SceneObject* child : children) Collect(*child, depth + 1, scale);
+}
+
+void HudRenderer::MarkOffered() {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& e = m_entries[i];
+        bool interactive = (e.Button && e.Button->Interactable) || (e.Slider && e.Slider->Interactable) ||
+                           (e.Field && e.Field->Interactable);
+        if (!interactive || e.X1 <= e.X0 || e.Y1 <= e.Y0) continue;
+        float cx = (e.X0 + e.X1) * 0.5f, cy = (e.Y0 + e.Y1) * 0.5f;
+        bool covered = false;
+        for (std::size_t j = i + 1; j < m_entries.size() && !covered; ++j) {
+            const Entry& above = m_entries[j];
+            covered = above.Blocks && above.Contains(cx, cy) && !IsAncestor(e.Object, above.Object);
+        }
+        e.Offered = !covered;
+    }
+}
+
+void HudRenderer::AssignHotkeys() {
+    std::vector<HotkeyAssigner::Candidate> buttons;
+    for (const Entry& e : m_entries)
+        if (e.Offered && e.Button) buttons.push_back({e.Button, ButtonLabel(*e.Button)});
+    m_hotkeys.Assign(buttons);
+}
+
+const HudRenderer::Entry* HudRenderer::TopmostAt(float x, float y) const {
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->Blocks && it->Contains(x, y)) return &*it;
+    return nullptr;
+}
+
+bool HudRenderer::EditingText() const {
+    return m_focused.Get() != nullptr;
+}
+
+bool HudRenderer::PointerOverHud(float x, float y) const {
+    return TopmostAt(x, y) != nullptr;
+}
+
+void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapPainter& paintMinimap) {
+    m_now = engine.Clock().RealTime;
+    m_paused = engine.Clock().TimeScale == 0;
+    m_scale = std::min(width / kCanvasWidth, height / kCanvasHeight);
+    m_offsetX = (width - kCanvasWidth * m_scale) * 0.5f;
+    m_offsetY = (height - kCanvasHeight * m_scale) * 0.5f;
+
+    m_entries.clear();
+    for (SceneObject* root : engine.ActiveScene().Roots()) Collect(*root, 0, m_scale);
+    MarkOffered();
+    AssignHotkeys();
+
+    // A text field that went away (hidden, destroyed) loses the keyboard; its edit ends as on leaving it.
+    if (UiInputField* field = m_focused.Get()) {
+        bool shown = std::any_of(m_entries.begin(), m_entries.end(),
+                                 [&](const Entry& e) { return e.Field == field && e.Offered; });
+        if (!shown) Focus(nullptr);
+    }
+
+    m_wantsPointer = m_paused;
+    for (const Entry& e : m_entries) {
+        if ((e.Slider || e.Field) && e.Offered) m_wantsPointer = true;
+        float area = (e.X1 - e.X0) * (e.Y1 - e.Y0);
+        if (e.Element && e.Element->Background.a >= 0.5f &&
+            area >= 0.4f * kCanvasWidth * kCanvasHeight * m_scale * m_scale)
+            m_wantsPointer = true;
+    }
+
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    for (const Entry& e : m_entries) DrawEntry(list, e, paintMinimap, m_now);
+}
+
+void HudRenderer::ApplyInput(Engine& engine) {
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto& action : pending) engine.Guard("HUD input", action);
+}
+
+void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPainter& paintMinimap, double time) {
+    const float rounding = 4 * m_scale;
+    Color background = e.Element ? e.Element->Background : Color{0, 0, 0, 0};
+    bool hovered = e.Offered && e.Contains(m_pointerX, m_pointerY) && TopmostAt(m_pointerX, m_pointerY) == &e;
+    if (e.Button) {
+        bool pressed = (m_pressed.Get() == e.Button && hovered) || (m_flash.Get() == e.Button && time < m_flashUntil);
+        if (!e.Button->Interactable)
+            background.a *= 0.5f;
+        else if (pressed)
+            background = Shade(background, 0.75f);
+        else if (hovered)
+            background = Shade(background, 1.15f);
+        if (background.a <= 0.01f && e.Offered) {
+            // A button drawn only by its label still shows where it can be pressed.
+            list.AddRect({e.X0, e.Y0}, {e.X1, e.Y1}, IM_COL32(255, 255, 255, hovered ? 160 : 70), rounding, 0,
+                         std::max(1.0f, 1.5f * m_scale));
+        }
+    }
+    if (background.a > 0.01f)
+        list.AddRectFilled({e.X0, e.Y0}, {e.X1, e.Y1}, ToImColor(background), e.Button ? rounding : 0);
+
+    if (e.Minimap && paintMinimap) {
+        list.PushClipRect({e.X0, e.Y0}, {e.X1, e.Y1}, true);
+        paintMinimap(list, *e.Minimap, e.X0, e.Y0, e.X1, e.Y1);
+        list.PopClipRect();
+        list.AddRect({e.X0, e.Y0}, {e.X1, e.Y1}, IM_COL32(255, 255, 255, 180), 0, 0, std::max(1.0f, 2 * m_scale));
+    }
+
+    if (e.Slider) {
+        UiSlider& s = *e.Slider;
+        float range = s.MaxValue - s.MinValue;
+        float t = range > 0 ? std::clamp((s.Value - s.MinValue) / range, 0.0f, 1.0f) : 0;
+        float cy = (e.Y0 + e.Y1) * 0.5f, half = std::max(2.0f, (e.Y1 - e.Y0) * 0.15f);
+        float handleX = e.X0 + t * (e.X1 - e.X0);
+        float alpha = s.Interactable ? 1.0f : 0.5f;
+        list.AddRectFilled({e.X0, cy - half}, {e.X1, cy + half}, IM_COL32(60, 60, 70, static_cast<int>(220 * alpha)),
+                           half);
+        list.AddRectFilled({e.X0, cy - half}, {handleX, cy + half},
+                           IM_COL32(80, 170, 255, static_cast<int>(255 * alpha)), half);
+        list.AddCircleFilled(
+            {handleX, cy}, std::max(4.0f, (e.Y1 - e.Y0) * 0.35f),
+            hovered || m_dragged.Get() == &s ? IM_COL32(255, 255, 255, 255) : IM_COL32(225, 225, 230, 255));
+    }
+
+    if (e.Field) {
+        UiInputField& f = *e.Field;
+        bool focused = m_focused.Get() == &f;
+        if (background.a <= 0.01f)
+            list.AddRectFilled({e.X0, e.Y0}, {e.X1, e.Y1}, IM_COL32(250, 250, 250, 235), rounding);
+        list.AddRect({e.X0, e.Y0}, {e.X1, e.Y1}, focused ? IM_COL32(80, 170, 255, 255) : IM_COL32(120, 120, 130, 200),
+                     rounding, 0, std::max(1.0f, (focused ? 2.0f : 1.0f) * m_scale));
+        float size = (e.Text ? e.Text->FontSize : 24) * m_scale;
+        size = std::min(size, (e.Y1 - e.Y0) * 0.8f);
+        bool empty = f.Text.empty();
+        std::string shown = empty ? f.Placeholder : f.Text;
+        ImU32 color = empty ? IM_COL32(130, 130, 140, 255) : IM_COL32(20, 20, 25, 255);
+        float pad = 8 * m_scale;
+        float ty = (e.Y0 + e.Y1 - size) * 0.5f;
+        list.PushClipRect({e.X0 + 2, e.Y0}, {e.X1 - 2, e.Y1}, true);
+        list.AddText(m_regular, size, {e.X0 + pad, ty}, color, shown.c_str());
+        if (focused && std::fmod(time, 1.0) < 0.6) {
+            float caret = e.X0 + pad + (empty ? 0 : m_regular->CalcTextSizeA(size, FLT_MAX, 0, f.Text.c_str()).x);
+            list.AddLine({caret + 1, ty}, {caret + 1, ty + size}, IM_COL32(20, 20, 25, 255), std::max(1.0f, m_scale));
+        }
+        list.PopClipRect();
+    } else if (e.Text) {
+        float alpha = e.Button && !e.Button->Interactable ? 0.5f : 1.0f;
+        float pad = 4 * m_scale;
+        DrawRichText(list, *e.Text, e.X0 + pad, e.Y0, e.X1 - pad, e.Y1, alpha);
+    }
+
+    if (e.Button && e.Offered) {
+        char key = m_hotkeys.KeyOf(e.Button);
+        if (key != '\0') {
+            float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
+            char label[2] = {key, '\0'};
+            ImVec2 textSize = m_bold->CalcTextSizeA(size, FLT_MAX, 0, label);
+            float pad = 3 * m_scale;
+            ImVec2 max{e.X1 - pad, e.Y0 + pad + textSize.y + 2 * pad};
+            ImVec2 min{max.x - textSize.x - 4 * pad, e.Y0 + pad};
+            list.AddRectFilled(min, max, IM_COL32(20, 20, 30, 200), 3 * m_scale);
+            list.AddText(m_bold, size, {min.x + 2 * pad, min.y + pad}, IM_COL32(255, 230, 120, 255), label);
+        }
+    }
+}
+
+void HudRenderer::DrawRichText(ImDrawList& list, const UiText& text, float x0, float y0, float x1, float y1,
+                               float alpha) {
+    if (text.Text.empty()) return;
+    float size = std::max(1.0f, text.FontSize * m_scale);
+    auto runs = ParseRichText(text.Text, text.TextColor);
+    MeasureText measure = [&](std::string_view s, bool bold) {
+        const ImFont* font = bold ? m_bold : m_regular;
+        return font->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+    };
+    auto lines = LayoutRichText(runs, std::max(1.0f, x1 - x0), measure);
+    float lineHeight = size * 1.15f;
+    float y = (y0 + y1 - lineHeight * static_cast<float>(lines.size())) * 0.5f;
+    for (const auto& line : lines) {
+        float x = x0;
+        if (text.Alignment == UiText::Align::Center) x = (x0 + x1 - line.Width) * 0.5f;
+        if (text.Alignment == UiText::Align::Right) x = x1 - line.Width;
+        for (const auto& piece : line.Pieces) {
+            ImFont* font = piece.Bold ? m_bold : m_regular;
+            ImU32 color = ToImColor(piece.TextColor, alpha);
+            // A soft shadow keeps light text readable over a bright sky.
+            list.AddText(font, size, {x + piece.X + m_scale, y + 1.15f * m_scale}, IM_COL32(0, 0, 0, 90 * alpha),
+                         piece.Text.c_str());
+            list.AddText(font, size, {x + piece.X, y + (lineHeight - size) * 0.5f}, color, piece.Text.c_str());
+            if (piece.Bold && m_bold == m_regular)
+                list.AddText(font, size, {x + piece.X + 1, y + (lineHeight - size) * 0.5f}, color, piece.Text.c_str());
+        }
+        y += lineHeight;
+    }
+}
+
+void HudRenderer::PointerMoved(float x, float y) {
+    m_pointerX = x;
+    m_pointerY = y;
+    if (UiSlider* slider = m_dragged.Get()) {
+        for (const Entry& e : m_entries)
+            if (e.Slider == slider) SetSliderFromPointer(*slider, x, e.X0, e.X1);
+    }
+}
+
+void HudRenderer::PointerDown(float x, float y) {
+    PointerMoved(x, y);
+    m_pointerDown = true;
+    const Entry* hit = TopmostAt(x, y);
+    if (!hit || !hit->Field || !hit->Offered) Focus(nullptr);
+    if (!hit || !hit->Offered) return;
+    if (hit->Button && hit->Button->Interactable) m_pressed = hit->Button->SelfAs<UiButton>();
+    if (hit->Slider && hit->Slider->Interactable) {
+        m_dragged = hit->Slider->SelfAs<UiSlider>();
+        SetSliderFromPointer(*hit->Slider, x, hit->X0, hit->X1);
+    }
+    if (hit->Field && hit->Field->Interactable) Focus(hit->Field);
+}
+
+void HudRenderer::PointerUp(float x, float y) {
+    PointerMoved(x, y);
+    m_pointerDown = false;
+    m_dragged.Reset();
+    UiButton* pressed = m_pressed.Get();
+    m_pressed.Reset();
+    const Entry* hit = TopmostAt(x, y);
+    // A press counts when it is let go over the same button, as players expect from touch screens.
+    if (pressed && hit && hit->Button == pressed && hit->Offered) Click(*pressed);
+}
+
+void HudRenderer::Click(UiButton& button) {
+    m_pending.push_back([target = button.SelfAs<UiButton>()] {
+        if (UiButton* b = target.Get()) b->Click();
+    });
+}
+
+void HudRenderer::Focus(UiInputField* field) {
+    UiInputField* previous = m_focused.Get();
+    if (previous == field) return;
+    m_focused = field ? field->SelfAs<UiInputField>() : Ref<UiInputField>();
+    if (previous) {
+        m_pending.push_back([target = previous->SelfAs<UiInputField>()] {
+            if (UiInputField* f = target.Get()) f->EndEdit();
+        });
+    }
+}
+
+void HudRenderer::SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1) {
+    if (x1 <= x0) return;
+    float t = std::clamp((x - x0) / (x1 - x0), 0.0f, 1.0f);
+    float value = slider.MinValue + t * (slider.MaxValue - slider.MinValue);
+    m_pending.push_back([target = slider.SelfAs<UiSlider>(), value] {
+        if (UiSlider* s = target.Get(); s && s->Interactable) s->SetValue(value);
+    });
+}
+
+bool HudRenderer::TextTyped(std::string_view utf8) {
+    UiInputField* field = m_focused.Get();
+    if (!field) return false;
+    // The game's fields take plain characters (prices, names); other characters are left out.
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) continue;
+        m_pending.push_back([target = field->SelfAs<UiInputField>(), c] {
+            if (UiInputField* f = target.Get()) f->TypeCharacter(c);
+        });
+    }
+    return true;
+}
+
+bool HudRenderer::PasteText(std::string_view text) {
+    return TextTyped(text);
+}
+
+bool HudRenderer::BackspacePressed() {
+    UiInputField* field = m_focused.Get();
+    if (!field) return false;
+    m_pending.push_back([target = field->SelfAs<UiInputField>()] {
+        if (UiInputField* f = target.Get()) f->Backspace();
+    });
+    return true;
+}
+
+bool HudRenderer::EnterPressed() {
+    if (!m_focused.Get()) return false;
+    Focus(nullptr);
+    return true;
+}
+
+bool HudRenderer::KeyPressed(char hotkey) {
+    if (EditingText()) return true;  // typing goes to the field (it arrives as text)
+    auto* button = static_cast<const UiButton*>(m_hotkeys.ButtonFor(hotkey));
+    if (!button) return false;
+    for (const Entry& e : m_entries)
+        if (e.Button == button && e.Offered && e.Button->Interactable) {
+            m_flash = e.Button->SelfAs<UiButton>();
+            m_flashUntil = m_now + kFlashSeconds;
+            Click(*e.Button);
+            return true;
+        }
+    return false;
+}
+
+bool HudRenderer::PressOperationButton(std::string_view operation) {
+    for (const Entry& e : m_entries) {
+        if (!e.Button || !e.Offered || !e.Button->Interactable) continue;
+        for (const auto& binding : e.Button->OnClick)
+            if (binding.Operation == operation && binding.Target) {
+                Click(*e.Button);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool HudRenderer::EscapePressed() {
+    if (EditingText()) {
+        Focus(nullptr);
+        return true;
+    }
+    return m_paused ? PressOperationButton("Resume") || PressOperationButton("Pause")
+                    : PressOperationButton("Pause") || PressOperationButton("Resume");
+}
+
+}  // namespace carlot

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/HotkeyAssigner.h"
+#include "platform/Ref.h"
+#include "platform/UiElement.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace carlot {
+
+class Engine;
+class Log;
+class MinimapRenderer;
+class SceneObject;
+class UiButton;
+class UiInputField;
+class UiSlider;
+class UiText;
+
+// Draws the HUD of the loaded scene with Dear ImGui and plays it with mouse, touch and keyboard. Every UI element
+// on is drawn at its rectangle of the 1280 x 720 canvas, scaled to the window and centred in it; buttons are
+// pressed by pointer or by the key shown on them; text fields take typed characters through their filter.
+// Presses never run game code while the HUD is drawn or walked: they wait for ApplyInput, which the window calls
+// before the game's frame, as it does with every other input.
+class HudRenderer {
+public:
+    // Loads the faces; call after ImGui's context exists and before its first frame.
+    void LoadFonts(Log& log);
+
+    // Lays out and draws the HUD for a window of `width` x `height` points; `paintMinimap` draws a minimap into
+    // its rectangle. The pointer and keys below act on what was drawn last.
+    using MinimapPainter = std::function<void(ImDrawList&, MinimapRenderer&, float x0, float y0, float x1, float y1)>;
+    void Draw(Engine& engine, float width, float height, const MinimapPainter& paintMinimap);
+    // Runs the clicks, slider moves and typing gathered since the last call.
+    void ApplyInput(Engine& engine);
+
+    // Pointer (mouse or touch) in window points.
+    void PointerMoved(float x, float y);
+    void PointerDown(float x, float y);
+    void PointerUp(float x, float y);
+    // Keyboard. Each returns true when the HUD used the key, so it does not also move the player.
+    bool TextTyped(std::string_view utf8);
+    bool KeyPressed(char hotkey);  ///< a letter or digit
+    bool BackspacePressed();
+    bool EnterPressed();
+    bool PasteText(std::string_view text);
+    // Esc: leaves a text field, or presses the pause (or, when paused, the resume) button the HUD offers.
+    bool EscapePressed();
+
+    bool EditingText() const;
+    // A panel is up that the player works with the pointer: the mouse is not taken for looking around.
+    bool WantsPointer() const { return m_wantsPointer; }
+    bool PointerOverHud(float x, float y) const;
+
+    // The canvas's place in the window.
+    float Scale() const { return m_scale; }
+    float ToWindowX(float canvasX) const { return m_offsetX + canvasX * m_scale; }
+    float ToWindowY(float canvasY) const { return m_offsetY + canvasY * m_scale; }
+
+private:
+    struct Entry {
+        SceneObject* Object = nullptr;  ///< valid during Draw only
+        int Depth = 0;
+        float X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;  ///< window points
+        UiElement* Element = nullptr;          ///< none only for a minimap placed in its default corner
+        UiText* Text = nullptr;
+        UiButton* Button = nullptr;
+        UiSlider* Slider = nullptr;
+        UiInputField* Field = nullptr;
+        MinimapRenderer* Minimap = nullptr;
+        bool Blocks = false;   ///< takes the pointer: nothing under it is reached
+        bool Offered = false;  ///< an interactive widget the player can reach (not covered)
+        bool Contains(float x, float y) const { return x >= X0 && x < X1 && y >= Y0 && y < Y1; }
+    };
+
+    void Collect(SceneObject& object, int depth, float scale);
+    void MarkOffered();
+    void AssignHotkeys();
+    const Entry* TopmostAt(float x, float y) const;
+    void DrawEntry(ImDrawList& list, const Entry& e, const MinimapPainter& paintMinimap, double time);
+    void DrawRichText(ImDrawList& list, const UiText& text, float x0, float y0, float x1, float y1, float alpha);
+    void Click(UiButton& button);
+    void Focus(UiInputField* field);
+    void SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1);
+    bool PressOperationButton(std::string_view operation);
+
+    ImFont* m_regular = nullptr;
+    ImFont* m_bold = nullptr;
+    float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
+    std::vector<Entry> m_entries;
+    HotkeyAssigner m_hotkeys;
+    std::vector<std::function<void()>> m_pending;  ///< clicks and edits to run after drawing
+    Ref<UiButton> m_pressed;
+    Ref<UiSlider> m_dragged;
+    Ref<UiInputField> m_focused;
+    Ref<UiButton> m_flash;  ///< pressed by its hotkey: drawn pressed for a moment
+    double m_flashUntil = 0;
+    float m_pointerX = -1, m_pointerY = -1;
+    bool m_pointerDown = false;
+    bool m_wantsPointer = false;
+    bool m_paused = false;
+    double m_now = 0;
+};
+
+}  // namespace carlot

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+
+#include "platform/Math.h"
+#include "platform/UiElement.h"
+
+struct ImDrawList;
+
+namespace carlot {
+
+class Engine;
+class MinimapRenderer;
+class SceneRenderer;
+
+// The minimap: the world seen from above around the shown minimap camera, rendered into a texture of its own, with
+// the roads, the route lines and the items drawn over it where the HUD places the minimap.
+class MinimapView {
+public:
+    MinimapView() = default;
+    ~MinimapView();
+    MinimapView(const MinimapView&) = delete;
+    MinimapView& operator=(const MinimapView&) = delete;
+
+    // Renders every minimap on screen into its texture; `pixelsPerPoint` turns the HUD's points into pixels.
+    void Render(Engine& engine, SceneRenderer& renderer, float hudScale, float pixelsPerPoint);
+    // Where a minimap sits on the canvas: its object's UiElement, else the top right corner.
+    static ScreenRect RectOf(const MinimapRenderer& minimap);
+    // Draws one minimap into its rectangle of the HUD.
+    void Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minimap, float x0, float y0, float x1, float y1);
+
+private:
+    struct Target {
+        unsigned Framebuffer = 0;
+        unsigned Texture = 0;
+        unsigned Depth = 0;
+        int Width = 0, Height = 0;
+        bool Drawn = false;  ///< has this frame's picture
+    };
+    Target& TargetFor(const MinimapRenderer& minimap, int width, int height);
+    static void Release(Target& target);
+
+    std::map<const MinimapRenderer*, Target> m_targets;
+};
+
+}  // namespace carlot

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "desktop/InputMapper.h"
+#include "platform/Ref.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace carlot {
+
+class CarController;
+class Engine;
+class Walker;
+
+// Feeds the player's keyboard, mouse and game controller to whatever the player controls now: the car being
+// driven, else the walker on. Inputs are set every frame and cleared when control moves on (getting out of a car
+// never leaves its pedal down).
+class PlayerInput {
+public:
+    PlayerInput() = default;
+    ~PlayerInput();
+    PlayerInput(const PlayerInput&) = delete;
+    PlayerInput& operator=(const PlayerInput&) = delete;
+
+    void OpenFirstController();
+    // Mouse motion (while the pointer is taken for looking) and controllers coming and going.
+    void HandleEvent(const SDL_Event& event, bool lookCaptured);
+    // `keyboard` false while a text field takes the keys. Returns true when a walker is on (it can use the mouse).
+    bool Apply(Engine& engine, const LookSettings& look, bool keyboard, float realSeconds);
+    void ReleaseAll();    ///< the window lost focus: nothing stays pressed
+    bool StartPressed();  ///< the controller's Start, since last asked (the pause menu)
+
+private:
+    InputState Read(bool keyboard) const;
+
+    _SDL_GameController* m_pad = nullptr;
+    float m_mouseX = 0, m_mouseY = 0;
+    bool m_start = false;
+    Ref<CarController> m_car;
+    Ref<Walker> m_walker;
+};
+
+}  // namespace carlot

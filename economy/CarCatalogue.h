@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Math.h"
+
+namespace carlot {
+
+class CarEntity;
+
+// Every car of the world as content: read from assets/cars.json, so a car's price or name is an edit of data. The
+// play scene's builder gives each car object its CarEntity data from here. A file that cannot be read gives one
+// clear log line and an empty catalogue; a bad entry is skipped with a line naming it.
+//
+//     {"cars": [{"id": "Car01", "name": "Marlow", "model": "Hatch 1.2", "year": 2004, "price": 2000,
+//                "damaged": true, "dirty": true, "paint": [0.55, 0.52, 0.47], "location": "JunkYard"}, ...]}
+class CarCatalogue {
+public:
+    struct Entry {
+        std::string id;  ///< letters, digits and "_": it prefixes the car's preference keys
+        std::string name;
+        std::string model;
+        int year = 0;
+        float price = 0;  ///< base price
+        bool damaged = false;
+        bool dirty = false;
+        Color paint{1, 1, 1, 1};
+        std::string location;  ///< where the car stands for sale: "MarketPlace", "NeighbourHood", "JunkYard"
+    };
+
+    static std::filesystem::path DefaultFile();  ///< cars.json in the game's assets folder
+    static CarCatalogue Load(Log& log);          ///< from DefaultFile()
+    static CarCatalogue LoadFile(const std::filesystem::path& file, Log& log);
+    static CarCatalogue Parse(std::string_view text, std::string_view source, Log& log);
+
+    const std::vector<Entry>& Cars() const { return m_cars; }
+    const Entry* Find(std::string_view id) const;
+    bool Empty() const { return m_cars.empty(); }
+
+    // Gives a car object its catalogue data and, when it has none yet, a body paint of the entry's colour.
+    static void Apply(const Entry& entry, CarEntity& car);
+
+private:
+    std::vector<Entry> m_cars;
+};
+
+}  // namespace carlot

@@ -1,0 +1,129 @@
+#include "economy/CarEntity.h"
+
+#include "economy/CarInventory.h"
+#include "hud/UI_Manager.h"
+#include "platform/AmountText.h"
+#include "platform/PreferencesStore.h"
+#include "platform/SceneObject.h"
+#include "platform/UiText.h"
+#include "world/GameManager.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(CarEntity, FIELD(CarID), FIELD(carName), FIELD(carModel), FIELD(carYear), FIELD(carPrice), FIELD(CarMat),
+               FIELD(Damaged), FIELD(DirtyCar), FIELD(parked), OP(detailsToBuy), OP(detailsToSale), OP(DirtOnCar));
+
+namespace {
+
+constexpr int kOwned = 2;
+constexpr float kSellerMargin = 1.3f;  ///< a seller goes down to the base price / 1.3
+constexpr float kDirtDelay = 180.0f;   ///< seconds of game time before an owned clean car gets dirty
+constexpr std::size_t kDirtLook = 1;
+constexpr std::size_t kDamageLook = 2;
+
+void ShowChild(SceneObject& car, std::size_t index, bool shown) {
+    if (SceneObject* child = car.Child(index)) child->SetActive(shown);
+}
+
+void SetText(const Ref<UiText>& text, std::string value) {
+    if (UiText* t = text.Get()) t->Text = std::move(value);
+}
+
+}  // namespace
+
+void CarEntity::detailsToBuy() {
+    if (CarInventory* inventory = CarInventory::Instance.Get()) {
+        inventory->ActualID = CarID;
+        inventory->ActualName = carName;
+        inventory->ActualModel = carModel;
+        inventory->ActualYear = carYear;
+        inventory->ActualPrice = carPrice;
+        inventory->LowestPrice = carPrice / kSellerMargin;
+    }
+    FillCard(carPrice);
+}
+
+void CarEntity::detailsToSale() {
+    CarInventory* inventory = CarInventory::Instance.Get();
+    if (inventory) {
+        inventory->AssignCarPrice();
+        inventory->ActualID = CarID;
+        inventory->ActualName = carName;
+        inventory->ActualYear = carYear;
+        inventory->ActualModel = carModel;
+    }
+    // An owned car is offered at its listing price; LowestPrice stays that of the last car shown for buying.
+    FillCard(inventory ? inventory->ActualPrice : carPrice);
+}
+
+void CarEntity::DirtOnCar() {
+    ShowChild(Owner(), kDirtLook, true);
+    Prefs().SetString(CarID + "Dirty", "Yes");
+}
+
+void CarEntity::OnFirstFrame() {
+    parked = true;
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->purchaseUI, false);
+
+    PreferencesStore& prefs = Prefs();
+    if (Damaged) {
+        // "Yes" under the repair key means the player has had it repaired.
+        bool repaired = prefs.GetString(CarID + "Damaged") == "Yes";
+        if (repaired) Damaged = false;
+        ShowChild(Owner(), kDamageLook, !repaired);
+    }
+    bool dirty = prefs.GetString(CarID + "Dirty") == "Yes";
+    if (DirtyCar) ShowChild(Owner(), kDirtLook, dirty);
+    // An owned car gets dirty once, 180 s into play; a wash later on neither stops nor restarts this.
+    if (OwnedByPlayer() && !dirty) CallLater("DirtOnCar", kDirtDelay);
+}
+
+void CarEntity::OnContactBegin(SceneObject& other) {
+    if (other.Tag != "Player") return;
+    if (GameManager* game = GameManager::Instance.Get()) game->HighlightedCar = Owner().SelfRef();
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    if (hud) UI_Manager::Show(hud->purchaseUI, true);
+
+    if (OwnedByPlayer()) {
+        detailsToSale();
+        if (!hud) return;
+        // At an owned car only the way to the office is offered; the sale itself happens with buyers.
+        UI_Manager::Show(hud->SaleBarginPanel, true);
+        UI_Manager::Show(hud->BuyBarginPanel, false);
+        UI_Manager::Show(hud->purchaseButton, false);
+        UI_Manager::Show(hud->TestDriveBtn, false);
+        UI_Manager::Show(hud->GoToOfficeBtn, true);
+        UI_Manager::Show(hud->SaleButton, false);
+        UI_Manager::Show(hud->BarginBtn, false);
+    } else {
+        detailsToBuy();
+        if (!hud) return;
+        // BarginBtn is left as it is: the seller's contact decides whether haggling is offered.
+        UI_Manager::Show(hud->BuyBarginPanel, true);
+        UI_Manager::Show(hud->SaleBarginPanel, false);
+        UI_Manager::Show(hud->SaleButton, false);
+        UI_Manager::Show(hud->TestDriveBtn, true);
+        UI_Manager::Show(hud->purchaseButton, true);
+        UI_Manager::Show(hud->GoToOfficeBtn, false);
+    }
+}
+
+void CarEntity::OnContactEnd(SceneObject& other) {
+    if (other.Tag != "Player") return;
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->purchaseUI, false);
+}
+
+bool CarEntity::OwnedByPlayer() const {
+    return Prefs().GetInt(CarID, 0) == kOwned;
+}
+
+void CarEntity::FillCard(float price) const {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    if (!hud) return;
+    SetText(hud->CarName, "Car Name " + carName);
+    SetText(hud->CarModel, "Car Model " + carModel);
+    SetText(hud->CarYear, "Year " + std::to_string(carYear));
+    SetText(hud->CarPrice, "Price " + AmountText(price));
+}
+
+}  // namespace carlot

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Material.h"
+#include "platform/Reflection.h"
+
+namespace carlot {
+
+// A car of the world: its catalogue data, its paint and its damage, dirt and parking state. Walking up to it fills
+// the HUD car card, for buying or, when the player owns it, for selling, and makes it the current car of
+// CarInventory. Its children by index: 0 the seller who stands beside it, 1 the dirt look, 2 the damage look.
+class CarEntity : public Component {
+    CARLOT_COMPONENT(CarEntity)
+public:
+    std::string CarID;  ///< unique; the prefix of every per-car preference key
+    std::string carName;
+    std::string carModel;
+    int carYear = 0;
+    float carPrice = 0;                ///< base price: the seller's asking price and the auction's starting bid
+    std::shared_ptr<Material> CarMat;  ///< the body paint
+    bool Damaged = false;              ///< starts damaged; cleared once repaired
+    bool DirtyCar = false;             ///< can show dirt; read only when play begins
+    bool parked = false;               ///< stands on a parking area; buyers only come to parked cars
+
+    // The car card, and the current car of CarInventory.
+    void detailsToBuy();
+    void detailsToSale();
+
+    void DirtOnCar();
+
+    void OnFirstFrame() override;
+    void OnContactBegin(SceneObject& other) override;
+    void OnContactEnd(SceneObject& other) override;
+
+private:
+    bool OwnedByPlayer() const;
+    void FillCard(float price) const;
+};
+
+}  // namespace carlot

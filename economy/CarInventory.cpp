@@ -1,0 +1,423 @@
+#include "economy/CarInventory.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "economy/CarEntity.h"
+#include "hud/UI_Manager.h"
+#include "platform/AmountText.h"
+#include "platform/Engine.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
+#include "platform/Singleton.h"
+#include "platform/UiText.h"
+#include "world/GameManager.h"
+
+namespace carlot {
+
+Ref<CarInventory> CarInventory::Instance;
+const std::string CarInventory::CAR_LIST_KEY = "CarList";
+const std::string CarInventory::CAR_LIST_BACKUP_KEY = "CarList.unreadable";
+
+CARLOT_REFLECT(CarInventory, FIELD(Instance), FIELD(MoneyEmoji), FIELD(ActualID), FIELD(ActualName), FIELD(ActualModel),
+               FIELD(ActualYear), FIELD(TotalCars), FIELD(ActualPrice), FIELD(LowestPrice), FIELD(CustomizedPrice),
+               FIELD(AllCars), FIELD(carList), FIELD(CAR_LIST_KEY), FIELD(CAR_LIST_BACKUP_KEY), OP(LoadCars),
+               OP(SaveCars), OP(AssignCarTemplates), OP(RepositionAllBoughtVehicles), OP(ResetData), OP(TurnOffAllCars),
+               OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice), OP(ChangePriceForPurchaseBargin),
+               OP(ChangePriceForSaleBargin));
+
+CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", CarInventoryCarManager, FIELD(carTemplates));
+
+namespace {
+
+const std::string kCustomPriceKey = "Custom";
+constexpr float kListingBand = 1.5f;
+
+// Numbers for the car objects of one run, handed out in the order cars are first saved, so a run's saved text is
+// the same every time it is replayed. They name an object only while it lives; loading never reads them.
+class SavedObjectIds {
+public:
+    explicit SavedObjectIds(Engine&) {}
+
+    int Of(SceneObject& object) {
+        auto& entry = m_ids[&object];
+        if (entry.second == 0 || entry.first.lock().get() != &object) entry = {object.weak_from_this(), m_next++};
+        return entry.second;
+    }
+
+private:
+    std::unordered_map<const SceneObject*, std::pair<std::weak_ptr<SceneObject>, int>> m_ids;
+    int m_next = 1;
+};
+
+int InstanceIdOf(const Ref<SceneObject>& ref) {
+    SceneObject* object = ref.Get();
+    if (!object) return 0;
+    return object->GetScene().GetEngine().Service<SavedObjectIds>().Of(*object);
+}
+
+// Appends `text` as a JSON string. Bytes that do not form UTF-8 are written as U+FFFD, so whatever a name holds,
+// the saved list always reads back.
+void AppendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += static_cast<char>(c);
+            } else if (c < 0x20) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length && i + length <= text.size()) {
+            auto second = static_cast<unsigned char>(text[i + 1]);
+            unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            bool wellFormed = second >= low && second <= high;
+            for (std::size_t k = 2; k < length && wellFormed; ++k)
+                wellFormed = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+            if (!wellFormed) length = 0;
+        } else {
+            length = 0;
+        }
+        if (length) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    out += '"';
+}
+
+// A price as the shortest text that reads back as the same float, marked as a fraction the way the list has always
+// been written ("13000.0", "1538.4615"). A price that is not a number is written as null.
+void AppendPrice(std::string& out, float price) {
+    if (!std::isfinite(price)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, price).ptr;
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void AppendCar(std::string& out, const CarInventory::Car& car) {
+    out += "{\"id\":";
+    AppendJsonString(out, car.id);
+    out += ",\"name\":";
+    AppendJsonString(out, car.name);
+    out += ",\"model\":";
+    AppendJsonString(out, car.model);
+    out += ",\"year\":";
+    out += std::to_string(car.year);
+    out += ",\"price\":";
+    AppendPrice(out, car.price);
+    out += ",\"CarTemplate\":{\"instanceID\":";
+    out += std::to_string(InstanceIdOf(car.CarTemplate));
+    out += "}}";
+}
+
+// The saved form of the owned-car list: a SerializableList of Car, {"list": [...]}. Written straight into one
+// string: the list is saved after every change, and this keeps a save's cost that of the flush alone.
+std::string SavedListText(const std::vector<CarInventory::Car>& cars) {
+    std::string out;
+    out.reserve(16 + cars.size() * 128);
+    out += "{\"list\":[";
+    for (std::size_t k = 0; k < cars.size(); ++k) {
+        if (k) out += ',';
+        AppendCar(out, cars[k]);
+    }
+    out += "]}";
+    return out;
+}
+
+// "[json.exception.type_error.302] type must be number, but is string" without the bracketed tag.
+std::string WithoutLibraryTag(std::string_view what) {
+    if (!what.empty() && what.front() == '[')
+        if (auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+    return std::string(what);
+}
+
+template <class Json, class T>
+void ReadMember(const Json& json, const char* member, T& out) {
+    auto it = json.find(member);
+    if (it == json.end()) throw std::invalid_argument(std::string("a car has no \"") + member + "\"");
+    try {
+        it->get_to(out);
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(std::string("\"") + member + "\" of a car: " + WithoutLibraryTag(e.what()));
+    }
+}
+
+// Reads what AppendCar wrote. CarTemplate is skipped: the object is found again by id.
+template <class Json>
+void ReadCar(const Json& json, CarInventory::Car& car) {
+    if (!json.is_object()) throw std::invalid_argument("a car is not an object");
+    CarInventory::Car read;
+    ReadMember(json, "id", read.id);
+    ReadMember(json, "name", read.name);
+    ReadMember(json, "model", read.model);
+    ReadMember(json, "year", read.year);
+    ReadMember(json, "price", read.price);
+    if (!std::isfinite(read.price)) throw std::invalid_argument("the price of car \"" + read.id + "\" is not a number");
+    car = std::move(read);
+}
+
+// The line and column where reading the saved text stopped, for the message that says where it broke.
+std::string PlaceInText(const std::string& text, std::size_t byte) {
+    byte = std::min(byte, text.size());
+    std::size_t lineStart = 0;
+    int line = 1;
+    for (std::size_t i = 0; i + 1 < byte; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(std::max<std::size_t>(byte - lineStart, 1));
+}
+
+}  // namespace
+
+std::string SavedText(const CarInventory::Car& car) {
+    std::string out;
+    AppendCar(out, car);
+    return out;
+}
+
+void from_json(const SavedJson& json, CarInventory::Car& car) {
+    ReadCar(json, car);
+}
+
+std::string ValueText<CarInventory::Car>::Parse(std::string_view text, CarInventory::Car& car, Scene&) {
+    try {
+        from_json(SavedJson::parse(text), car);
+        return {};
+    } catch (const std::exception& e) {
+        return "not a car record: " + WithoutLibraryTag(e.what());
+    }
+}
+
+void CarInventory::OnCreated() {
+    singleton::RegisterIfNone(Instance, *this);
+    // The play start-up counts the owned cars on its own first frame, so the list must be loaded before it; a scene
+    // that orders the inventory itself keeps its order.
+    if (GetScene().FirstFrameOrder(*this) == 0) GetScene().SetFirstFrameOrder(Type().name, -1);
+}
+
+void CarInventory::OnFirstFrame() {
+    LoadCars();
+}
+
+void CarInventory::LoadCars() {
+    PreferencesStore& prefs = Prefs();
+    if (!prefs.HasKey(CAR_LIST_KEY)) return;
+
+    std::string text = prefs.GetString(CAR_LIST_KEY);
+    std::string problem;
+    SerializableList<Car> loaded;
+    if (prefs.KindOf(CAR_LIST_KEY) != PreferencesStore::Kind::Text) {
+        problem = CAR_LIST_KEY + " is not stored as text";
+    } else {
+        try {
+            from_json(SavedJson::parse(text), loaded);
+        } catch (const SavedJson::parse_error& e) {
+            problem = CAR_LIST_KEY + " is not valid JSON (" + PlaceInText(text, e.byte) + ")";
+        } catch (const std::exception& e) {
+            problem = CAR_LIST_KEY + " is not a list of owned cars (" + WithoutLibraryTag(e.what()) + ")";
+        }
+    }
+    if (!problem.empty()) {
+        // The player's cars must stay recoverable: the text is kept aside before any later save replaces it.
+        if (prefs.KindOf(CAR_LIST_KEY) == PreferencesStore::Kind::Text) {
+            prefs.SetString(CAR_LIST_BACKUP_KEY, text);
+            prefs.Save();
+            problem += ": kept as " + CAR_LIST_BACKUP_KEY;
+        }
+        Logger().Error(problem + ", starting with no owned cars");
+        carList.clear();
+        TotalCars = 0;
+        return;
+    }
+
+    carList = std::move(loaded.list);
+    TotalCars = static_cast<int>(carList.size());
+    AssignCarTemplates();
+    RepositionAllBoughtVehicles();
+}
+
+void CarInventory::SaveCars() {
+    Prefs().SetString(CAR_LIST_KEY, SavedListText(carList));
+    Prefs().Save();
+}
+
+void CarInventory::AddCar(std::string carId, std::string name, std::string model, int year, float price) {
+    Car car{std::move(carId), std::move(name), std::move(model), year, price, {}};
+    if (GameManager* game = GameManager::Instance.Get()) car.CarTemplate = game->HighlightedCar;
+    carList.push_back(std::move(car));
+    SaveCars();
+}
+
+void CarInventory::AssignCarTemplates() {
+    for (Car& car : carList) {
+        bool found = false;
+        for (const auto& candidate : AllCars) {
+            SceneObject* object = candidate.Get();
+            CarEntity* entity = object ? object->Get<CarEntity>() : nullptr;
+            if (entity && entity->CarID == car.id) {
+                car.CarTemplate = object->SelfRef();
+                found = true;
+                break;
+            }
+        }
+        if (!found && !car.CarTemplate)
+            Logger().Error("Owned car \"" + car.id + "\" matches no car in CarInventory.AllCars: kept in " +
+                           CAR_LIST_KEY + ", not placed");
+    }
+}
+
+void CarInventory::RepositionAllBoughtVehicles() {
+    GameManager* game = GameManager::Instance.Get();
+    std::size_t slots = game ? game->BoughtCarPos.size() : 0;
+    // Slots go to the cars in list order; a record without a car object takes none, so every car that can be
+    // placed is.
+    std::size_t nextSlot = 0;
+    for (const Car& owned : carList) {
+        SceneObject* car = owned.CarTemplate.Get();
+        if (!car) continue;  // reported when the templates were assigned
+        SceneObject* slot = nullptr;
+        while (!slot && nextSlot < slots) slot = game->BoughtCarPos[nextSlot++].Get();
+        if (slot) {
+            car->SetPose(slot->Position(), slot->Rotation());
+        } else {
+            Logger().Error("No parking slot for owned car \"" + owned.id + "\" (GameManager.BoughtCarPos has " +
+                           std::to_string(slots) + "): kept in " + CAR_LIST_KEY + ", left where it stands");
+        }
+        // The seller who stands beside a car for sale has nothing to sell once the car is the player's.
+        if (SceneObject* seller = car->Child(0)) seller->SetActive(false);
+    }
+}
+
+void CarInventory::ResetData() {
+    carList.clear();
+    if (Prefs().HasKey(CAR_LIST_KEY)) Prefs().DeleteKey(CAR_LIST_KEY);
+}
+
+void CarInventory::TurnOffAllCars() {
+    for (const auto& car : AllCars)
+        if (SceneObject* object = car.Get()) object->SetActive(false);
+}
+
+void CarInventory::AssignCarPrice() {
+    GameManager* game = GameManager::Instance.Get();
+    SceneObject* highlighted = game ? game->HighlightedCar.Get() : nullptr;
+    CarEntity* entity = highlighted ? highlighted->Get<CarEntity>() : nullptr;
+    if (!entity) return;
+    for (const Car& car : carList)
+        if (car.id == entity->CarID) {
+            ActualPrice = car.price;
+            return;
+        }
+}
+
+void CarInventory::SetPriceBW() {
+    Car* car = ComputerSelectedCar("SetPriceBW");
+    if (!car) return;
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    UiText* band = hud ? hud->ComputerScreenTextBWEdit.Get() : nullptr;
+    if (!band) return;
+    band->Text = "Set Price Between <color=#0DFF00>" + AmountText(car->price) + "</color> & <color=#0DFF00>" +
+                 AmountText(car->price * kListingBand) + "</color> To Sell Faster";
+}
+
+void CarInventory::ChangePrice() {
+    CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
+    Car* car = ComputerSelectedCar("ChangePrice");
+    if (!car) return;
+    float lowest = car->price;
+    float highest = car->price * kListingBand;
+    if (lowest <= CustomizedPrice && CustomizedPrice <= highest) {
+        Logger().Error("Customized price is: " + AmountText(CustomizedPrice));
+        Logger().Error("Actual Car Price price is: " + AmountText(highest));
+        ActualPrice = CustomizedPrice;
+        car->price = ActualPrice;
+        SaveCars();
+        // The office computer's screen is refreshed here (GameManager.ComputerStats) once the computer is in.
+    } else {
+        Logger().Error("Customized price in else: " + AmountText(CustomizedPrice));
+        Logger().Error("Actual Car Price price in else: " + AmountText(highest));
+        Logger().Error("Can Not Update");
+        if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->ExceededAllowedPrice, true);
+    }
+}
+
+void CarInventory::ChangePriceForPurchaseBargin() {
+    CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
+    // The haggling dialog answers the proposal here (UI_Manager.UserBargains) once it is in.
+    if (CustomizedPrice >= LowestPrice) {
+        ActualPrice = CustomizedPrice;
+        CloseBarginPanel();
+        ShowCardPrice(ActualPrice);
+    } else {
+        CloseBarginPanel();
+        Logger().Error("I don't wanna Sale to You");
+    }
+}
+
+void CarInventory::ChangePriceForSaleBargin() {
+    CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
+    // The haggling dialog answers the proposal here (UI_Manager.UserBargains) once it is in.
+    ActualPrice = CustomizedPrice;
+    CloseBarginPanel();
+    ShowCardPrice(ActualPrice);
+}
+
+CarInventory::Car* CarInventory::ComputerSelectedCar(std::string_view action) {
+    GameManager* game = GameManager::Instance.Get();
+    int index = game ? game->ComputerListIndex : -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= carList.size()) {
+        Logger().Error(std::string(action) + ": no owned car at GameManager.ComputerListIndex " +
+                       std::to_string(index) + " (" + std::to_string(carList.size()) + " owned): nothing changed");
+        return nullptr;
+    }
+    return &carList[static_cast<std::size_t>(index)];
+}
+
+void CarInventory::ShowCardPrice(float price) {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    if (UiText* text = hud ? hud->CarPrice.Get() : nullptr) text->Text = AmountText(price);
+}
+
+void CarInventory::CloseBarginPanel() {
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->BarginPanel, false);
+}
+
+Ref<SceneObject> CarInventory::CarManager::InstantiateCarById(std::string_view id, Vec3 position, Quat rotation) {
+    for (const auto& entry : carTemplates) {
+        if (entry.id != id) continue;
+        const SceneObject* original = entry.carTemplate.Get();
+        if (!original) break;
+        return GetScene().Instantiate(*original, position, rotation).SelfRef();
+    }
+    Logger().Error("Car prefab not found for ID: " + std::string(id));
+    return {};
+}
+
+}  // namespace carlot

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/SerializableList.h"
+#include "platform/Math.h"
+#include "platform/Reflection.h"
+
+namespace carlot {
+
+// The cars the player owns and the car currently looked at or traded. The owned cars are a list of records saved
+// whole as one JSON text after every change and loaded when play begins; each record finds its car object in the
+// scene again by id, and the owned cars are parked in their slots. The per-car preference keys say whether a car is
+// owned (the id: 2 owned, 0 sold), repaired (id + "Damaged": "Yes") or dirty (id + "Dirty": "Yes" / "No").
+class CarInventory : public Component {
+    CARLOT_COMPONENT(CarInventory)
+public:
+    // One owned car, as the saved list keeps it.
+    struct Car {
+        std::string id;  ///< CarEntity.CarID of its car object
+        std::string name;
+        std::string model;
+        int year = 0;
+        float price = 0;               ///< the asking price it is listed at; starts as the price paid
+        Ref<SceneObject> CarTemplate;  ///< its car object, found again by id after loading
+    };
+    class CarManager;
+
+    static Ref<CarInventory> Instance;
+    Ref<SceneObject> MoneyEmoji;  ///< shown after a sale
+
+    // The current car: the one the player stands at, drives, chats about or bids on.
+    std::string ActualID;
+    std::string ActualName;
+    std::string ActualModel;
+    int ActualYear = 0;
+    int TotalCars = 0;          ///< owned cars, counted beside the list: set on load, +1 per purchase, -1 per sale
+    float ActualPrice = 0;      ///< the price on the table for the current car
+    float LowestPrice = 0;      ///< the lowest price the seller accepts
+    float CustomizedPrice = 0;  ///< the last price the player typed
+
+    std::vector<Ref<SceneObject>> AllCars;  ///< every car object of the world, each with a CarEntity
+    std::vector<Car> carList;               ///< the owned cars in order of acquisition
+    static const std::string CAR_LIST_KEY;
+    static const std::string CAR_LIST_BACKUP_KEY;  ///< where an unreadable saved list is kept for recovery
+
+    // The saved list.
+    void LoadCars();
+    void SaveCars();
+    // Appends the highlighted car under these details and saves; counting and duplicate checks are the caller's.
+    void AddCar(std::string carId, std::string name, std::string model, int year, float price);
+    void AssignCarTemplates();
+    void RepositionAllBoughtVehicles();
+    void ResetData();  ///< forgets the list; TotalCars and the per-car keys stay
+    void TurnOffAllCars();
+
+    // Price rules of the current car and of the owned car selected on the office computer.
+    void AssignCarPrice();
+    void SetPriceBW();
+    void ChangePrice();
+    void ChangePriceForPurchaseBargin();
+    void ChangePriceForSaleBargin();
+
+    void OnCreated() override;
+    void OnFirstFrame() override;
+
+private:
+    Car* ComputerSelectedCar(std::string_view action);
+    void ShowCardPrice(float price);
+    void CloseBarginPanel();
+};
+
+// Copies of the cars the game can place on demand, by id.
+class CarInventory::CarManager : public Component {
+    CARLOT_COMPONENT(CarManager)
+public:
+    struct CarTemplateEntry {
+        std::string id;
+        Ref<SceneObject> carTemplate;  ///< a template object, copied into the scene
+    };
+
+    std::vector<CarTemplateEntry> carTemplates;
+
+    // A copy of the first template with this id at the pose, or none (with a log line) when no entry has the id.
+    Ref<SceneObject> InstantiateCarById(std::string_view id, Vec3 position, Quat rotation);
+};
+
+// The saved form of a car: {"id", "name", "model", "year", "price", "CarTemplate": {"instanceID": N}} in that
+// order, where N names the car object only within this run and is never read back (loading finds cars by id).
+std::string SavedText(const CarInventory::Car& car);
+void from_json(const SavedJson& json, CarInventory::Car& car);
+
+// A car record prints on the console in its saved form.
+template <>
+struct ValueText<CarInventory::Car> {
+    static constexpr bool Parsable = true;
+    static std::string Print(const CarInventory::Car& car) { return SavedText(car); }
+    static std::string Parse(std::string_view text, CarInventory::Car& car, Scene& scene);
+};
+
+}  // namespace carlot

@@ -1,0 +1,85 @@
+#include "economy/PlayerWallet.h"
+
+#include <cmath>
+
+#include "hud/UI_Manager.h"
+#include "platform/AmountText.h"
+#include "platform/Engine.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Singleton.h"
+#include "platform/UiText.h"
+
+namespace carlot {
+
+Ref<PlayerWallet> PlayerWallet::Instance;
+const std::string PlayerWallet::BALANCE_KEY = "PlayerBalance";
+
+CARLOT_REFLECT(PlayerWallet, FIELD(Instance), FIELD(Balance), FIELD(BALANCE_KEY), FIELD(IsTestCurrency), OP(AddMoney),
+               OP(DeductMoney), OP(SaveBalance), OP(LoadBalance), OP(TestCurrency));
+
+namespace {
+constexpr float kTestMoney = 10000000.0f;
+
+void ShowOnHud(const std::string& text) {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    if (!hud) return;
+    if (UiText* balance = hud->Balance.Get()) balance->Text = text;
+}
+}  // namespace
+
+void PlayerWallet::AddMoney(float amount) {
+    Logger().Error("Value Added is: " + AmountText(amount));
+    Balance += amount;
+    SaveBalance();
+}
+
+void PlayerWallet::DeductMoney(float amount) {
+    Balance -= amount;
+    SaveBalance();
+}
+
+void PlayerWallet::SaveBalance() {
+    if (Balance < 0) Balance = 0;
+    Prefs().SetFloat(BALANCE_KEY, Balance);
+    Prefs().Save();
+    if (GetEngine().ActiveScene().Name() == "Home") {
+        // The main menu's Currency label gets AmountText(Balance) here once the menu controller is in the game.
+        return;
+    }
+    ShowOnHud("$" + AmountText(Balance));
+}
+
+void PlayerWallet::LoadBalance() {
+    PreferencesStore& prefs = Prefs();
+    bool usable = false;
+    if (prefs.HasKey(BALANCE_KEY)) {
+        // A damaged entry must not become the player's cash: it counts as absent, so the scene's balance is used.
+        float stored = prefs.GetFloat(BALANCE_KEY, Balance);
+        std::string instead = ": starting with " + AmountText(Balance) + " instead";
+        if (prefs.KindOf(BALANCE_KEY) != PreferencesStore::Kind::Float)
+            Logger().Error(BALANCE_KEY + " is not stored as an amount of cash" + instead);
+        else if (!std::isfinite(stored))
+            Logger().Error(BALANCE_KEY + " holds " + AmountText(stored) + ", not an amount of cash" + instead);
+        else
+            usable = true;
+        if (usable) Balance = stored;
+    }
+    if (!usable) prefs.SetFloat(BALANCE_KEY, Balance);
+    // No currency sign until the first change of cash: the loaded balance has always been shown bare.
+    ShowOnHud(AmountText(Balance));
+}
+
+void PlayerWallet::TestCurrency() {
+    Prefs().SetFloat(BALANCE_KEY, kTestMoney);
+}
+
+void PlayerWallet::OnCreated() {
+    singleton::RegisterIfNone(Instance, *this);
+}
+
+void PlayerWallet::OnFirstFrame() {
+    if (IsTestCurrency) TestCurrency();
+    LoadBalance();
+}
+
+}  // namespace carlot

@@ -1,0 +1,192 @@
+#include "hud/UI_Manager.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/AudioMixer.h"
+#include "platform/Engine.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Singleton.h"
+#include "platform/ValueText.h"
+
+namespace carlot {
+
+Ref<UI_Manager> UI_Manager::Instance;
+
+CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanvasObj), FIELD(Fader), FIELD(Panels),
+               FIELD(TravelPanels), FIELD(BuyBarginPanel), FIELD(SaleBarginPanel), FIELD(purchaseUI), FIELD(PausePanel),
+               FIELD(ComputerScreen), FIELD(BarginPanel), FIELD(BusRide), FIELD(TravelingPanel), FIELD(LoadingPanel),
+               FIELD(CommunicationPanel), FIELD(NotEnoughCashPanel), FIELD(CutScenePanel), FIELD(BasePanel),
+               FIELD(InstructionsPanel), FIELD(SavePanel), FIELD(SaleAtHighPrice), FIELD(ExceededAllowedPrice),
+               FIELD(CarRepairUI), FIELD(CarWashUI), FIELD(RaceUI), FIELD(Racestatus), FIELD(RaceLights),
+               FIELD(GetACarFirst), FIELD(SetDestinationAfterCarPurchase), FIELD(timerText), FIELD(Balance),
+               FIELD(CarName), FIELD(CarModel), FIELD(CarYear), FIELD(CarPrice), FIELD(CarPriceInCommunication),
+               FIELD(RaceStatusTxt), FIELD(RaceBetTxt), FIELD(ComputerScreenName), FIELD(ComputerScreenModel),
+               FIELD(ComputerScreenCarYear), FIELD(ComputerScreenCarPrice), FIELD(ComputerScreenTextBWEdit),
+               FIELD(CountDown), FIELD(userTextBox), FIELD(sellerTextBox), FIELD(VolumeSlider),
+               FIELD(ShiftToFpsBtnInVehicle), FIELD(purchaseButton), FIELD(SaleButton), FIELD(TestDriveBtn),
+               FIELD(DoorBtn), FIELD(ComputerBtn), FIELD(ChangePriceOnPCBtn), FIELD(NextInInventoryBtn),
+               FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(BarginBtn), FIELD(PaintBtn),
+               FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn),
+               FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(offeredPrice), FIELD(chatIndex),
+               FIELD(bargainCount), FIELD(isTimerRunning), OP(TurnOffAllPanels), OP(TurnOffChatBtn), OP(Pause),
+               OP(Resume), OP(Home), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay), OP(TimerEnded),
+               OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
+
+namespace {
+
+constexpr const char* kCustomPriceKey = "Custom";
+
+// "00"-style padding: at least two digits, the sign in front.
+std::string TwoDigits(int value) {
+    char buffer[16];
+    if (value < 0)
+        std::snprintf(buffer, sizeof buffer, "-%02d", -value);
+    else
+        std::snprintf(buffer, sizeof buffer, "%02d", value);
+    return buffer;
+}
+
+}  // namespace
+
+void UI_Manager::Show(const Ref<SceneObject>& element, bool shown) {
+    if (auto* o = element.Get()) o->SetActive(shown);
+}
+
+// Registering here, not on the first frame, is what lets every other component use the HUD from its own first
+// frame on.
+void UI_Manager::OnCreated() {
+    singleton::RegisterIfNone(Instance, *this);
+    auto self = SelfAs<UI_Manager>();
+    auto install = [&](const Ref<UiInputField>& field, char (UI_Manager::*filter)(const std::string&, int, char),
+                       void (UI_Manager::*ended)(std::string)) {
+        UiInputField* f = field.Get();
+        if (!f) return;
+        f->CharacterFilter = [self, filter](const std::string& text, int index, char c) {
+            UI_Manager* ui = self.Get();
+            return ui ? (ui->*filter)(text, index, c) : '\0';
+        };
+        f->OnEndEdit.push_back([self, ended](const std::string& text) {
+            if (UI_Manager* ui = self.Get()) (ui->*ended)(text);
+        });
+    };
+    install(PriceEditor, &UI_Manager::ValidateInput, &UI_Manager::OnInputEnd);
+    install(BuyBarginField, &UI_Manager::ValidateInputForBuyBargin, &UI_Manager::OnInputEndForBuyBargin);
+    install(SaleBarginField, &UI_Manager::ValidateInputForSaleBargin, &UI_Manager::OnInputEndForSaleBargin);
+}
+
+void UI_Manager::OnFirstFrame() {
+    CallLater("TurnOffChatBtn", 1.0f);
+}
+
+void UI_Manager::TurnOffAllPanels() {
+    for (auto& panel : Panels) Show(panel, false);
+}
+
+void UI_Manager::TurnOffChatBtn() {
+    Show(ChatBtn, false);
+}
+
+void UI_Manager::Pause() {
+    Show(PausePanel, true);
+    // Ad layer: standard banner off, native banner on, the pause interstitial behind "PauseButton_Ad_Active",
+    // then the "PauseButton_Clicked" event. Skipped: the game has no ad controller.
+    GetEngine().Clock().TimeScale = 0;
+}
+
+void UI_Manager::Resume() {
+    // Ad layer: native banner off, standard banner on, the "ResumeButton_Clicked" event. Skipped: no ad
+    // controller.
+    Show(PausePanel, false);
+    GetEngine().Clock().TimeScale = 1;
+}
+
+void UI_Manager::Home() {
+    StartSequence(sceneLoad());
+    // Ad layer: standard banner off, native banner on, the home interstitial behind "HomeButton_Ad_Active", then
+    // the "HomeButton_Clicked" event. Skipped: no ad controller.
+}
+
+// Real time, so that the way home also runs from the pause menu, where game time stands still.
+Sequence UI_Manager::sceneLoad() {
+    Show(LoadingPanel, true);
+    co_await WaitRealSeconds(5);
+    GetEngine().LoadScene("Home");
+}
+
+void UI_Manager::VolumeValue() {
+    if (auto* slider = VolumeSlider.Get()) GetEngine().Service<AudioMixer>().SetVolume(slider->Value);
+}
+
+void UI_Manager::StartCustomTimer(float durationInSeconds) {
+    if (isTimerRunning) return;
+    if (auto* text = timerText.Get())
+        if (auto* box = text->Owner().Parent()) box->SetActive(true);
+    // This also ends a pending way home: a countdown on screen means play goes on.
+    StopAllSequences();
+    StartSequence(TimerRoutine(durationInSeconds));
+}
+
+Sequence UI_Manager::TimerRoutine(float durationInSeconds) {
+    isTimerRunning = true;
+    float t = durationInSeconds;
+    while (t > 0) {
+        UpdateTimerDisplay(t);
+        co_await WaitSeconds(1);
+        t -= 1;
+    }
+    TimerEnded();
+}
+
+void UI_Manager::UpdateTimerDisplay(float timeInSeconds) {
+    int minutes = static_cast<int>(std::floor(timeInSeconds / 60.0f));
+    int seconds = static_cast<int>(std::floor(std::fmod(timeInSeconds, 60.0f)));
+    if (auto* text = timerText.Get()) text->Text = TwoDigits(minutes) + ":" + TwoDigits(seconds);
+}
+
+void UI_Manager::TimerEnded() {
+    if (auto* text = timerText.Get()) {
+        if (auto* box = text->Owner().Parent()) box->SetActive(false);
+        text->Text = "00:00";
+    }
+    isTimerRunning = false;
+}
+
+char UI_Manager::PriceCharacter(const std::string& text, char addedChar) {
+    if (std::isdigit(static_cast<unsigned char>(addedChar))) return addedChar;
+    if (addedChar == '.' && text.find('.') == std::string::npos) return addedChar;
+    return '\0';
+}
+
+char UI_Manager::ValidateInput(const std::string& text, int, char addedChar) {
+    return PriceCharacter(text, addedChar);
+}
+char UI_Manager::ValidateInputForBuyBargin(const std::string& text, int, char addedChar) {
+    return PriceCharacter(text, addedChar);
+}
+char UI_Manager::ValidateInputForSaleBargin(const std::string& text, int, char addedChar) {
+    return PriceCharacter(text, addedChar);
+}
+
+// An empty field or a lone "." stores nothing, so "Custom" keeps the last price that was typed.
+bool UI_Manager::StoreTypedPrice(const std::string& text) {
+    float value = 0;
+    if (!ParseFloatText(text, value).empty()) return false;
+    Prefs().SetFloat(kCustomPriceKey, value);
+    return true;
+}
+
+void UI_Manager::OnInputEnd(std::string text) {
+    if (StoreTypedPrice(text)) Logger().Info("Saved value: " + AmountText(Prefs().GetFloat(kCustomPriceKey)));
+}
+
+void UI_Manager::OnInputEndForBuyBargin(std::string text) {
+    StoreTypedPrice(text);
+}
+
+void UI_Manager::OnInputEndForSaleBargin(std::string text) {
+    if (StoreTypedPrice(text)) Logger().Info("Saved value: " + AmountText(Prefs().GetFloat(kCustomPriceKey)));
+}
+
+}  // namespace carlot

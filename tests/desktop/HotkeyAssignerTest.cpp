@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "desktop/HotkeyAssigner.h"
+
+namespace carlot {
+namespace {
+
+// Stand-ins for buttons: only their addresses matter.
+int kBuy, kSell, kPause, kDrive, kAgain;
+
+TEST(HotkeyAssigner, PrefersWordInitialsThenDigitsAndNeverMovementKeys) {
+    HotkeyAssigner keys;
+    auto got =
+        keys.Assign({{&kBuy, "Buy Car"}, {&kSell, "Sell"}, {&kPause, "Pause"}, {&kDrive, "drive"}, {&kAgain, "Back"}});
+    EXPECT_EQ(got[&kBuy], 'B');
+    EXPECT_EQ(got[&kSell], '1');  // S walks backwards; no other word starts
+    EXPECT_EQ(got[&kPause], 'P');
+    EXPECT_EQ(got[&kDrive], '2');  // D strafes
+    EXPECT_EQ(got[&kAgain], '3');  // B is taken
+    EXPECT_EQ(keys.ButtonFor('b'), &kBuy);
+    EXPECT_EQ(keys.ButtonFor('9'), nullptr);
+}
+
+TEST(HotkeyAssigner, ButtonsKeepTheirKeysWhileOnScreenAndFreeThemWhenGone) {
+    HotkeyAssigner keys;
+    keys.Assign({{&kBuy, "Back"}, {&kSell, "Buy"}});
+    EXPECT_EQ(keys.KeyOf(&kSell), '1');
+    // "Buy" now comes first in drawing order but keeps 1; "Back" keeps B.
+    auto got = keys.Assign({{&kSell, "Buy"}, {&kBuy, "Back"}, {&kPause, "Bonus"}});
+    EXPECT_EQ(got[&kSell], '1');
+    EXPECT_EQ(got[&kBuy], 'B');
+    EXPECT_EQ(got[&kPause], '2');
+    keys.Assign({{&kPause, "Bonus"}});
+    EXPECT_EQ(keys.KeyOf(&kBuy), '\0');
+    EXPECT_EQ(keys.Assign({{&kPause, "Bonus"}, {&kDrive, "Bid"}})[&kDrive], 'B');
+}
+
+TEST(HotkeyAssigner, RunsOutOfKeysWithoutCrashing) {
+    std::vector<int> ids(40);
+    std::vector<HotkeyAssigner::Candidate> buttons;
+    for (auto& id : ids) buttons.push_back({&id, "Wash"});
+    HotkeyAssigner keys;
+    auto got = keys.Assign(buttons);
+    std::set<char> seen;
+    int without = 0;
+    for (auto& [id, key] : got) {
+        if (key == '\0') {
+            ++without;
+            continue;
+        }
+        EXPECT_FALSE(HotkeyAssigner::IsReserved(key));
+        EXPECT_TRUE(seen.insert(key).second) << "key " << key << " handed out twice";
+    }
+    EXPECT_EQ(without, 40 - 32);  // 10 digits and 22 letters
+}
+
+}  // namespace
+}  // namespace carlot

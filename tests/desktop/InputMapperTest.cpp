@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "desktop/InputMapper.h"
+
+namespace carlot {
+namespace {
+
+TEST(InputMapper, PedalsBrakeWhileRollingAndReverseAtAStandstill) {
+    InputState forward, back, both, trigger;
+    forward.Forward = true;
+    back.Back = true;
+    both.Forward = both.Back = true;
+    trigger.Decelerate = 0.5f;
+    const struct {
+        const char* name;
+        const InputState& input;
+        float speedKmh, throttle, brake;
+    } cases[] = {
+        {"forward from rest", forward, 0, 1, 0}, {"forward while reversing", forward, -10, 0, 1},
+        {"back while driving", back, 40, 0, 1},  {"back at a standstill", back, 0.5f, -1, 0},
+        {"both pedals", both, 20, 0, 1},         {"half left trigger at rest", trigger, 0, -0.5f, 0},
+        {"nothing", InputState{}, 30, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveCommand d = InputMapper::Drive(c.input, c.speedKmh);
+        EXPECT_FLOAT_EQ(d.Throttle, c.throttle);
+        EXPECT_FLOAT_EQ(d.Brake, c.brake);
+    }
+}
+
+TEST(InputMapper, SteeringAndMovingMixKeysAndStickWithinRange) {
+    InputState input;
+    input.Right = true;
+    input.MoveX = 0.7f;
+    input.HandBrake = true;
+    DriveCommand d = InputMapper::Drive(input, 50);
+    EXPECT_FLOAT_EQ(d.Steer, 1);
+    EXPECT_TRUE(d.HandBrake);
+    input.Left = true;  // left and right cancel; the stick remains
+    EXPECT_FLOAT_EQ(InputMapper::Drive(input, 50).Steer, 0.7f);
+
+    InputState walk;
+    walk.Forward = walk.Left = walk.Run = true;
+    WalkCommand w = InputMapper::Walk(walk, {}, 1 / 60.0f);
+    EXPECT_FLOAT_EQ(w.Forward, 1);
+    EXPECT_FLOAT_EQ(w.Right, -1);
+    EXPECT_TRUE(w.Run);
+}
+
+TEST(InputMapper, LookFollowsSensitivityInvertAndFrameTime) {
+    InputState mouse;
+    mouse.MouseX = 10;
+    mouse.MouseY = 5;  // moved down: look down
+    WalkCommand normal = InputMapper::Walk(mouse, {1, false}, 1 / 60.0f);
+    EXPECT_FLOAT_EQ(normal.Yaw, 10 * InputMapper::kMouseDegreesPerPixel);
+    EXPECT_FLOAT_EQ(normal.Pitch, -5 * InputMapper::kMouseDegreesPerPixel);
+    WalkCommand inverted = InputMapper::Walk(mouse, {2, true}, 1 / 60.0f);
+    EXPECT_FLOAT_EQ(inverted.Yaw, 20 * InputMapper::kMouseDegreesPerPixel);
+    EXPECT_FLOAT_EQ(inverted.Pitch, 10 * InputMapper::kMouseDegreesPerPixel);
+
+    InputState stick;
+    stick.LookX = 1;
+    EXPECT_FLOAT_EQ(InputMapper::Walk(stick, {}, 0.5f / 60).Yaw, InputMapper::kStickDegreesPerSecond * 0.5f / 60);
+    // A frame that stalled for two seconds turns no more than a tenth of a second would.
+    EXPECT_FLOAT_EQ(InputMapper::Walk(stick, {}, 2).Yaw, InputMapper::kStickDegreesPerSecond * 0.1f);
+}
+
+}  // namespace
+}  // namespace carlot

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "economy/CarCatalogue.h"
+#include "economy/CarEntity.h"
+
+namespace carlot::testing {
+
+namespace {
+std::vector<std::string> Lines(Log& log) {
+    std::vector<std::string> lines;
+    for (auto& line : log.TakeCaptured()) lines.push_back(line.text);
+    return lines;
+}
+}  // namespace
+
+TEST(CarCatalogue, TheShippedCatalogueHoldsTheWholeRange) {
+    Log log;
+    log.Quiet = true;
+    CarCatalogue catalogue = CarCatalogue::Load(log);
+    EXPECT_EQ(Lines(log), std::vector<std::string>{});
+    ASSERT_GE(catalogue.Cars().size(), 24u);
+    float cheapest = 1e9f, dearest = 0;
+    bool someDamaged = false, someDirty = false;
+    for (const auto& car : catalogue.Cars()) {
+        cheapest = std::min(cheapest, car.price);
+        dearest = std::max(dearest, car.price);
+        someDamaged |= car.damaged;
+        someDirty |= car.dirty;
+        EXPECT_FALSE(car.location.empty()) << car.id;
+    }
+    EXPECT_EQ(cheapest, 2000.0f);
+    EXPECT_EQ(dearest, 60000.0f);
+    EXPECT_TRUE(someDamaged && someDirty);
+}
+
+TEST(CarCatalogue, ABadFileGivesOneLineAndNoCars) {
+    const struct {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"{\"cars\": [", "Car catalogue test.json is not valid JSON (at byte 11): the world has no cars"},
+        {"[]", "Car catalogue test.json has no \"cars\" list: the world has no cars"},
+        {"{\"cars\": {}}", "Car catalogue test.json has no \"cars\" list: the world has no cars"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Log log;
+        log.Quiet = true;
+        EXPECT_TRUE(CarCatalogue::Parse(c.text, "test.json", log).Empty());
+        EXPECT_EQ(Lines(log), std::vector<std::string>{c.logged});
+    }
+    Log log;
+    log.Quiet = true;
+    EXPECT_TRUE(CarCatalogue::LoadFile("/nonexistent/cars.json", log).Empty());
+    EXPECT_EQ(Lines(log),
+              std::vector<std::string>{"Car catalogue /nonexistent/cars.json cannot be read: the world has no cars"});
+}
+
+TEST(CarCatalogue, BadEntriesAreSkippedByName) {
+    Log log;
+    log.Quiet = true;
+    CarCatalogue catalogue = CarCatalogue::Parse(R"({"cars": [
+        {"id": "Car01", "name": "Marlow", "model": "Hatch", "year": 2004, "price": 2000},
+        {"id": "Car01", "name": "Copy", "model": "Hatch", "year": 2004, "price": 2000},
+        {"id": "Car 02", "name": "Spaced", "model": "Hatch", "year": 2004, "price": 2000},
+        {"id": "Car03", "name": "Free", "model": "Hatch", "year": 2004, "price": 0},
+        {"id": "Car04", "name": "Old", "model": "Hatch", "price": 2000},
+        {"id": "Car05", "name": "Odd", "model": "Hatch", "year": 2004, "price": 2000, "paint": [2, 0, 0]},
+        {"id": "Car06", "name": "Kept", "model": "Van", "year": 2010, "price": 5000.5, "damaged": true,
+         "paint": [0.5, 0.25, 0], "location": "JunkYard"}
+    ]})",
+                                                 "test.json", log);
+    EXPECT_EQ(Lines(log), (std::vector<std::string>{
+                              "Car catalogue test.json: car 2 skipped, id \"Car01\" is already used",
+                              "Car catalogue test.json: car 3 skipped, \"id\" may hold only letters, digits and _",
+                              "Car catalogue test.json: car 4 skipped, \"price\" is not an amount above 0",
+                              "Car catalogue test.json: car 5 skipped, \"year\" is missing",
+                              "Car catalogue test.json: car 6 skipped, \"paint\" values run from 0 to 1",
+                          }));
+    ASSERT_EQ(catalogue.Cars().size(), 2u);
+    EXPECT_EQ(catalogue.Find("Car01")->name, "Marlow");
+    EXPECT_EQ(catalogue.Find("Car99"), nullptr);
+
+    CarEntity car;
+    CarCatalogue::Apply(*catalogue.Find("Car06"), car);
+    EXPECT_EQ(car.CarID, "Car06");
+    EXPECT_EQ(car.carName, "Kept");
+    EXPECT_EQ(car.carModel, "Van");
+    EXPECT_EQ(car.carYear, 2010);
+    EXPECT_EQ(car.carPrice, 5000.5f);
+    EXPECT_TRUE(car.Damaged);
+    EXPECT_FALSE(car.DirtyCar);
+    ASSERT_TRUE(car.CarMat);
+    EXPECT_EQ(car.CarMat->MainColor.r, 0.5f);
+    EXPECT_EQ(car.CarMat->MainColor.g, 0.25f);
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "platform/AmountText.h"
+#include "tests/economy/EconomyFixture.h"
+
+namespace carlot::testing {
+
+namespace {
+
+void WalkUpTo(EconomyWorld& world, CarEntity& car) {
+    car.OnContactBegin(world.Walker());
+}
+
+}  // namespace
+
+TEST(CarEntity, ASellerGoesDownToTheBasePriceOverOnePointThree) {
+    const struct {
+        float price;
+        const char* lowest;
+    } cases[] = {{13000, "10000"}, {10000, "7692.308"}, {2000, "1538.462"}, {60000, "46153.85"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        EconomyWorld world;
+        world.cars = {{"Car01", "Marlow", "Hatch", 2004, c.price}};
+        world.Start();
+        world.Car("Car01").detailsToBuy();
+        EXPECT_EQ(world.Inventory().ActualPrice, c.price);
+        EXPECT_EQ(AmountText(world.Inventory().LowestPrice), c.lowest);
+    }
+}
+
+TEST(CarEntity, WalkingUpToACarForSaleShowsItsCardForBuying) {
+    EconomyWorld world;
+    world.Start();
+    UI_Manager& hud = world.Hud();
+    EXPECT_FALSE(Shown(hud.purchaseUI)) << "the card is closed when play begins";
+    UI_Manager::Show(hud.BarginBtn, false);
+
+    CarEntity& car = world.Car("Car02");
+    WalkUpTo(world, car);
+    EXPECT_EQ(world.Game().HighlightedCar.Get(), &car.Owner());
+    const auto& inventory = world.Inventory();
+    EXPECT_EQ(inventory.ActualID, "Car02");
+    EXPECT_EQ(inventory.ActualName, "Osterby");
+    EXPECT_EQ(inventory.ActualModel, "Estate GT");
+    EXPECT_EQ(inventory.ActualYear, 2017);
+    EXPECT_EQ(TextOf(hud.CarName), "Car Name Osterby");
+    EXPECT_EQ(TextOf(hud.CarModel), "Car Model Estate GT");
+    EXPECT_EQ(TextOf(hud.CarYear), "Year 2017");
+    EXPECT_EQ(TextOf(hud.CarPrice), "Price 13000");
+    EXPECT_TRUE(Shown(hud.purchaseUI));
+    EXPECT_TRUE(Shown(hud.BuyBarginPanel));
+    EXPECT_FALSE(Shown(hud.SaleBarginPanel));
+    EXPECT_FALSE(Shown(hud.SaleButton));
+    EXPECT_TRUE(Shown(hud.TestDriveBtn));
+    EXPECT_TRUE(Shown(hud.purchaseButton));
+    EXPECT_FALSE(Shown(hud.GoToOfficeBtn));
+    EXPECT_FALSE(Shown(hud.BarginBtn)) << "haggling is offered by the seller, not by the car";
+
+    car.OnContactEnd(world.Walker());
+    EXPECT_FALSE(Shown(hud.purchaseUI));
+}
+
+TEST(CarEntity, WalkingUpToAnOwnedCarOffersItAtItsListingPrice) {
+    EconomyWorld world;
+    world.Start();
+    world.Car("Car02").detailsToBuy();  // LowestPrice 10000
+    world.Own("Car03", 16000);
+
+    WalkUpTo(world, world.Car("Car03"));
+    UI_Manager& hud = world.Hud();
+    EXPECT_EQ(world.Inventory().ActualID, "Car03");
+    EXPECT_EQ(world.Inventory().ActualPrice, 16000.0f);
+    EXPECT_EQ(world.Inventory().LowestPrice, 10000.0f);
+    EXPECT_EQ(TextOf(hud.CarName), "Car Name Kestrel");
+    EXPECT_EQ(TextOf(hud.CarPrice), "Price 16000");
+    EXPECT_TRUE(Shown(hud.purchaseUI));
+    EXPECT_TRUE(Shown(hud.SaleBarginPanel));
+    EXPECT_FALSE(Shown(hud.BuyBarginPanel));
+    EXPECT_FALSE(Shown(hud.purchaseButton));
+    EXPECT_FALSE(Shown(hud.TestDriveBtn));
+    EXPECT_TRUE(Shown(hud.GoToOfficeBtn));
+    EXPECT_FALSE(Shown(hud.SaleButton));
+    EXPECT_FALSE(Shown(hud.BarginBtn));
+}
+
+TEST(CarEntity, OnlyTheWalkerOpensTheCard) {
+    EconomyWorld world;
+    world.Start();
+    SceneObject& buyer = world.engine.ActiveScene().Create("Buyer");
+    buyer.Tag = "Buyer";
+    world.Car("Car02").OnContactBegin(buyer);
+    EXPECT_FALSE(Shown(world.Hud().purchaseUI));
+    EXPECT_FALSE(world.Game().HighlightedCar);
+    EXPECT_EQ(world.Inventory().ActualID, "");
+}
+
+TEST(CarEntity, DamageAndDirtLooksFollowTheStoredKeys) {
+    const struct {
+        const char* name;
+        bool damaged, dirty;
+        const char* repairKey;  ///< nullptr: absent
+        const char* dirtKey;
+        bool damagedAfter, damageShown, dirtShown;
+    } cases[] = {
+        {"damaged, never repaired", true, false, nullptr, nullptr, true, true, false},
+        {"damaged, repaired since", true, false, "Yes", nullptr, false, false, false},
+        {"damaged, repair key says something else", true, false, "No", nullptr, true, true, false},
+        {"can be dirty, dirtied", false, true, nullptr, "Yes", false, false, true},
+        {"can be dirty, washed", false, true, nullptr, "No", false, false, false},
+        {"can be dirty, never dirtied", false, true, nullptr, nullptr, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyWorld world;
+        world.cars = {{"Car05", "Brandt", "Pickup", 2007, 4800, c.damaged, c.dirty}};
+        if (c.repairKey) world.Store().SetString("Car05Damaged", c.repairKey);
+        if (c.dirtKey) world.Store().SetString("Car05Dirty", c.dirtKey);
+        world.Start();
+        CarEntity& car = world.Car("Car05");
+        EXPECT_TRUE(car.parked);
+        EXPECT_EQ(car.Damaged, c.damagedAfter);
+        EXPECT_EQ(car.Owner().Child(2)->ActiveSelf(), c.damageShown);
+        EXPECT_EQ(car.Owner().Child(1)->ActiveSelf(), c.dirtShown);
+    }
+}
+
+TEST(CarEntity, AnOwnedCleanCarGetsDirtyAfterThreeMinutes) {
+    EconomyWorld world;
+    world.Store().SetInt("Car01", 2);
+    world.Store().SetInt("Car02", 2);
+    world.Store().SetString("Car02Dirty", "Yes");
+    world.Start();
+    EXPECT_TRUE(world.Car("Car01").HasPendingCall("DirtOnCar"));
+    EXPECT_FALSE(world.Car("Car02").HasPendingCall("DirtOnCar")) << "already dirty";
+    EXPECT_FALSE(world.Car("Car03").HasPendingCall("DirtOnCar")) << "not owned";
+
+    world.engine.Advance(179.5f);
+    SceneObject& car = world.Car("Car01").Owner();
+    EXPECT_FALSE(car.Child(1)->ActiveSelf());
+    EXPECT_FALSE(world.Store().HasKey("Car01Dirty"));
+    world.engine.Advance(1.0f);
+    EXPECT_TRUE(car.Child(1)->ActiveSelf());
+    EXPECT_EQ(world.Store().GetString("Car01Dirty"), "Yes");
+    EXPECT_FALSE(world.Car("Car01").HasPendingCall("DirtOnCar")) << "once only";
+}
+
+TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car02", 10000);
+    world.Game().ComputerListIndex = 0;
+    CarInventory& inventory = world.Inventory();
+    inventory.SetPriceBW();
+    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+              "Set Price Between <color=#0DFF00>10000</color> & <color=#0DFF00>15000</color> To Sell Faster");
+    world.TakeErrors();
+
+    const struct {
+        float typed;
+        bool accepted;
+        float listingAfter;
+    } steps[] = {{9999, false, 10000}, {15001, false, 10000},    {10000, true, 10000},
+                 {15000, true, 15000}, {22500.5f, false, 15000}, {22500, true, 22500}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        const std::string savedBefore = world.Store().GetString("CarList");
+        UI_Manager::Show(world.Hud().ExceededAllowedPrice, false);
+        const float band = inventory.carList[0].price * 1.5f;
+        world.Store().SetFloat("Custom", step.typed);
+        inventory.ChangePrice();
+        EXPECT_EQ(inventory.CustomizedPrice, step.typed);
+        EXPECT_EQ(inventory.carList[0].price, step.listingAfter);
+        EXPECT_EQ(Shown(world.Hud().ExceededAllowedPrice), !step.accepted);
+        if (step.accepted) {
+            EXPECT_EQ(inventory.ActualPrice, step.typed);
+            EXPECT_EQ(world.TakeErrors(), (std::vector<std::string>{"Customized price is: " + AmountText(step.typed),
+                                                                    "Actual Car Price price is: " + AmountText(band)}));
+        } else {
+            EXPECT_EQ(world.Store().GetString("CarList"), savedBefore) << "nothing is stored";
+            EXPECT_EQ(
+                world.TakeErrors(),
+                (std::vector<std::string>{"Customized price in else: " + AmountText(step.typed),
+                                          "Actual Car Price price in else: " + AmountText(band), "Can Not Update"}));
+        }
+    }
+    world.Reload();
+    EXPECT_EQ(world.Inventory().carList[0].price, 22500.0f);
+    world.Game().ComputerListIndex = 0;
+    world.Inventory().SetPriceBW();
+    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+              "Set Price Between <color=#0DFF00>22500</color> & <color=#0DFF00>33750</color> To Sell Faster");
+}
+
+TEST(CarEntity, APriceChangeWithoutASelectedOwnedCarChangesNothing) {
+    EconomyWorld world;
+    world.Start();
+    world.Game().ComputerListIndex = 0;
+    world.Store().SetFloat("Custom", 5000);
+    world.Inventory().ChangePrice();
+    world.Inventory().SetPriceBW();
+    EXPECT_FALSE(world.Store().HasKey("CarList"));
+    EXPECT_FALSE(Shown(world.Hud().ExceededAllowedPrice));
+    EXPECT_EQ(world.TakeErrors(),
+              (std::vector<std::string>{
+                  "ChangePrice: no owned car at GameManager.ComputerListIndex 0 (0 owned): nothing changed",
+                  "SetPriceBW: no owned car at GameManager.ComputerListIndex 0 (0 owned): nothing changed"}));
+}
+
+TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
+    const struct {
+        const char* name;
+        bool purchase;
+        const char* custom;  ///< nullptr: never typed
+        float actualAfter;
+        const char* cardPrice;
+        bool refused;
+    } cases[] = {
+        {"buying, at the lowest price", true, "10000", 10000, "10000", false},
+        {"buying, above the asking price", true, "14000.5", 14000.5f, "14000.5", false},
+        {"buying, below the lowest price", true, "9999.5", 13000, "Price 13000", true},
+        {"buying, nothing typed", true, nullptr, 13000, "Price 13000", true},
+        {"selling, whatever is typed", false, "3", 3, "3", false},
+        {"selling, nothing typed", false, nullptr, 0, "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyWorld world;
+        world.Start();
+        WalkUpTo(world, world.Car("Car02"));  // asking 13000, lowest 10000
+        world.TakeErrors();
+        if (c.custom) world.Store().SetFloat("Custom", std::stof(c.custom));
+        UI_Manager::Show(world.Hud().BarginPanel, true);
+        if (c.purchase)
+            world.Inventory().ChangePriceForPurchaseBargin();
+        else
+            world.Inventory().ChangePriceForSaleBargin();
+        EXPECT_EQ(world.Inventory().ActualPrice, c.actualAfter);
+        EXPECT_EQ(TextOf(world.Hud().CarPrice), c.cardPrice);
+        EXPECT_FALSE(Shown(world.Hud().BarginPanel));
+        EXPECT_EQ(world.TakeErrors(),
+                  c.refused ? std::vector<std::string>{"I don't wanna Sale to You"} : std::vector<std::string>{});
+    }
+}
+
+}  // namespace carlot::testing

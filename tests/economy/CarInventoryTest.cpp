@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/Reflection.h"
+#include "platform/Scene.h"
+#include "tests/economy/EconomyFixture.h"
+
+namespace carlot::testing {
+
+namespace {
+
+void ExpectAt(const SceneObject& car, const SceneObject& slot) {
+    EXPECT_NEAR(Vec3::Distance(car.Position(), slot.Position()), 0.0f, 1e-4f) << car.Name;
+    Quat a = car.Rotation(), b = slot.Rotation();
+    EXPECT_NEAR(std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1.0f, 1e-5f) << car.Name;
+}
+
+}  // namespace
+
+TEST(CarInventory, AnEmptyStoreLoadsNoCarsAndWritesNothing) {
+    EconomyWorld world;
+    world.Start();
+    EXPECT_TRUE(world.Inventory().carList.empty());
+    EXPECT_EQ(world.Inventory().TotalCars, 0);
+    EXPECT_FALSE(world.Store().HasKey("CarList"));
+    EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+}
+
+TEST(CarInventory, SavedListHasTheGamesJsonForm) {
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car02", 13000);
+    world.Own("Car01", 2000.0f / 1.3f);
+    EXPECT_EQ(
+        world.Store().GetString("CarList"),
+        R"({"list":[)"
+        R"({"id":"Car02","name":"Osterby","model":"Estate GT","year":2017,"price":13000.0,"CarTemplate":{"instanceID":1}},)"
+        R"({"id":"Car01","name":"Marlow","model":"Hatch 1.2","year":2004,"price":1538.4615,"CarTemplate":{"instanceID":2}}]})");
+    // The console shows the records in the same form, one per line.
+    const FieldInfo* list = CarInventory::StaticType().Field("carList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(
+        list->print(&world.Inventory()),
+        R"({"id":"Car02","name":"Osterby","model":"Estate GT","year":2017,"price":13000.0,"CarTemplate":{"instanceID":1}})"
+        "\n"
+        R"({"id":"Car01","name":"Marlow","model":"Hatch 1.2","year":2004,"price":1538.4615,"CarTemplate":{"instanceID":2}})");
+    // A record without a car object writes the empty reference.
+    world.Game().HighlightedCar = nullptr;
+    world.Inventory().AddCar("Car09", "Nobody's", "Ghost", 1999, 1);
+    EXPECT_NE(world.Store().GetString("CarList").find(R"("CarTemplate":{"instanceID":0}}]})"), std::string::npos);
+}
+
+// Whatever a name holds, the saved list reads back.
+TEST(CarInventory, NamesOfEveryKindSurviveASave) {
+    const struct {
+        const char* name;
+        const char* loaded;
+    } cases[] = {
+        {"\xc5\xa0koda \"Fast\" \\ 2\tdoor\n", "\xc5\xa0koda \"Fast\" \\ 2\tdoor\n"},
+        {"Caf\xe9 Racer", "Caf\xef\xbf\xbd Racer"},
+        {"cut \xe2\x82", "cut \xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xed\xa0\x80 surrogate", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd surrogate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        EconomyWorld world;
+        world.Start();
+        world.Game().HighlightedCar = world.Car("Car01").Owner().SelfRef();
+        world.Inventory().AddCar("Car01", c.name, "Hatch", 2004, 2000);
+        world.Reload();
+        ASSERT_EQ(world.Inventory().carList.size(), 1u);
+        EXPECT_EQ(world.Inventory().carList[0].name, c.loaded);
+        EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+    }
+}
+
+TEST(CarInventory, SaveThenLoadParksEveryOwnedCarInItsSlot) {
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car03", 14800);
+    world.Own("Car01", 1538.4615f);
+    world.Own("Car02", 12000.5f);
+    const std::vector<CarInventory::Car> saved = world.Inventory().carList;
+    Vec3 forSale = world.Car("Car04").Owner().Position();
+
+    world.Reload();
+    const auto& loaded = world.Inventory().carList;
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(world.Inventory().TotalCars, 3);
+    for (std::size_t k = 0; k < loaded.size(); ++k) {
+        SCOPED_TRACE(saved[k].id);
+        EXPECT_EQ(loaded[k].id, saved[k].id);
+        EXPECT_EQ(loaded[k].name, saved[k].name);
+        EXPECT_EQ(loaded[k].model, saved[k].model);
+        EXPECT_EQ(loaded[k].year, saved[k].year);
+        EXPECT_EQ(loaded[k].price, saved[k].price);
+        SceneObject& car = world.Car(saved[k].id).Owner();
+        EXPECT_EQ(loaded[k].CarTemplate.Get(), &car);
+        ExpectAt(car, world.Slot(static_cast<int>(k)));
+        EXPECT_FALSE(car.Child(0)->ActiveSelf()) << "the seller figure of an owned car is switched off";
+    }
+    SceneObject& notOwned = world.Car("Car04").Owner();
+    EXPECT_EQ(notOwned.Position(), forSale);
+    EXPECT_TRUE(notOwned.Child(0)->ActiveSelf());
+    EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+}
+
+TEST(CarInventory, TheFirstCarObjectWithAnIdIsTheOneAttached) {
+    EconomyWorld world;
+    world.cars = {{"Car07", "Harbin", "Sedan GL", 2010, 6400}, {"Car07", "Harbin", "Sedan GL copy", 2010, 6400}};
+    world.Start();
+    world.Own("Car07", 6400);
+    world.Reload();
+    auto cars = world.engine.ActiveScene().FindComponents<CarEntity>();
+    ASSERT_EQ(cars.size(), 2u);
+    SceneObject& first = cars[0]->Owner();
+    SceneObject& second = cars[1]->Owner();
+    ASSERT_EQ(world.Inventory().carList.size(), 1u);
+    EXPECT_EQ(world.Inventory().carList[0].CarTemplate.Get(), &first);
+    ExpectAt(first, world.Slot(0));
+    EXPECT_FALSE(first.Child(0)->ActiveSelf());
+    EXPECT_TRUE(second.Child(0)->ActiveSelf());
+}
+
+// Nothing is dropped from the saved list: cars that cannot be placed stay owned and listed.
+TEST(CarInventory, SavedCarsThatCannotBePlacedAreKept) {
+    EconomyWorld world;
+    world.slots = 2;
+    const std::string text =
+        R"({"list":[{"id":"Car01","name":"Marlow","model":"Hatch 1.2","year":2004,"price":2000.0,"CarTemplate":{"instanceID":7}},)"
+        R"({"id":"Sold long ago","name":"Gone","model":"Gone","year":1990,"price":500,"CarTemplate":{"instanceID":8}},)"
+        R"({"id":"Car02","name":"Osterby","model":"Estate GT","year":2017,"price":13000.0,"CarTemplate":{"instanceID":9}},)"
+        R"({"id":"Car03","name":"Kestrel","model":"Coupe RS","year":2016,"price":14800.0,"CarTemplate":{"instanceID":10}}]})";
+    world.Store().SetString("CarList", text);
+    Vec3 unplaced = Vec3{8, 0, 10};  // where the fixture puts Car03
+    world.Start();
+
+    auto& inventory = world.Inventory();
+    ASSERT_EQ(inventory.carList.size(), 4u);
+    EXPECT_EQ(inventory.TotalCars, 4);
+    EXPECT_EQ(inventory.carList[1].id, "Sold long ago");
+    EXPECT_FALSE(inventory.carList[1].CarTemplate);
+    ExpectAt(world.Car("Car01").Owner(), world.Slot(0));
+    ExpectAt(world.Car("Car02").Owner(), world.Slot(1));
+    EXPECT_EQ(world.Car("Car03").Owner().Position(), unplaced);
+    EXPECT_FALSE(world.Car("Car03").Owner().Child(0)->ActiveSelf());
+    EXPECT_EQ(world.TakeErrors(),
+              (std::vector<std::string>{
+                  "Owned car \"Sold long ago\" matches no car in CarInventory.AllCars: kept in CarList, not placed",
+                  "No parking slot for owned car \"Car03\" (GameManager.BoughtCarPos has 2): kept in CarList, left "
+                  "where it stands"}));
+
+    // The next save still holds all four.
+    world.Inventory().SaveCars();
+    world.Reload();
+    EXPECT_EQ(world.Inventory().carList.size(), 4u);
+}
+
+TEST(CarInventory, AnUnreadableListIsKeptAsideAndPlayStartsWithNoCars) {
+    const struct {
+        const char* text;
+        const char* logged;  ///< what the line says before ": kept as ..."
+    } cases[] = {
+        {"{\"list\":[{\"id\":\"Car01\",\n\"name\" \"Marlow\"}]}", "CarList is not valid JSON (line 2, column 15)"},
+        {"", "CarList is not valid JSON (line 1, column 1)"},
+        {"[1, 2, 3]", "CarList is not a list of owned cars ("},
+        {R"({"cars":[]})", "CarList is not a list of owned cars ("},
+        {R"({"list":[{"id":"Car01","name":"Marlow","model":"Hatch 1.2","year":"old","price":2000}]})",
+         "CarList is not a list of owned cars ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EconomyWorld world;
+        world.Store().SetString("CarList", c.text);
+        world.Start();
+        EXPECT_TRUE(world.Inventory().carList.empty());
+        EXPECT_EQ(world.Inventory().TotalCars, 0);
+        auto errors = world.TakeErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.logged, 0), 0u) << errors[0];
+        const std::string tail = ": kept as CarList.unreadable, starting with no owned cars";
+        EXPECT_TRUE(errors[0].ends_with(tail)) << errors[0];
+        EXPECT_EQ(errors[0].find("[json.exception"), std::string::npos) << errors[0];
+        EXPECT_EQ(world.Store().GetString("CarList.unreadable", "<none>"), c.text);
+
+        // Buying again replaces the list; the unreadable one stays recoverable.
+        world.Own("Car01", 2000);
+        EXPECT_EQ(world.Store().GetString("CarList.unreadable", "<none>"), c.text);
+        world.Reload();
+        ASSERT_EQ(world.Inventory().carList.size(), 1u);
+        EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+    }
+}
+
+TEST(CarInventory, ResetForgetsTheListButNotTheCount) {
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car01", 2000);
+    world.Own("Car02", 13000);
+    world.Inventory().ResetData();
+    EXPECT_TRUE(world.Inventory().carList.empty());
+    EXPECT_FALSE(world.Store().HasKey("CarList"));
+    EXPECT_EQ(world.Inventory().TotalCars, 2);
+    EXPECT_EQ(world.Store().GetInt("Car01"), 2);
+    world.Reload();
+    EXPECT_EQ(world.Inventory().TotalCars, 0);
+}
+
+TEST(CarInventory, TheListIsOnDiskWhenASaveReturns) {
+    auto dir = std::filesystem::temp_directory_path() / ("carlot-cars-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    EngineOptions options = EconomyWorld::Quiet();
+    options.DataDir = dir;
+    {
+        EconomyWorld world(options);
+        world.Start();
+        world.Own("Car02", 13000);
+        world.Store().Save();  // the ownership key; the purchase itself saves it in one scope
+    }
+    {
+        EconomyWorld world(options);
+        world.Start();
+        ASSERT_EQ(world.Inventory().carList.size(), 1u);
+        ExpectAt(world.Car("Car02").Owner(), world.Slot(0));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CarInventory, CarManagerCopiesTemplatesById) {
+    EconomyWorld world;
+    world.Start();
+    Scene& scene = world.engine.ActiveScene();
+    SceneObject& original = scene.CreateTemplate("Car05 template");
+    original.Add<CarEntity>().CarID = "Car05";
+    scene.Create("Seller", &original);
+    auto& manager = scene.Create("CarManager").Add<CarInventory::CarManager>();
+    manager.carTemplates.push_back({"Car05", original.SelfRef()});
+    EXPECT_EQ(CarInventory::CarManager::StaticType().name, "CarInventory.CarManager");
+
+    Ref<SceneObject> copy = manager.InstantiateCarById("Car05", Vec3{1, 2, 3}, Quat{});
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.Get(), &original);
+    EXPECT_EQ(copy->Position(), (Vec3{1, 2, 3}));
+    ASSERT_NE(copy->Get<CarEntity>(), nullptr);
+    EXPECT_EQ(copy->Get<CarEntity>()->CarID, "Car05");
+    EXPECT_EQ(copy->ChildCount(), 1u);
+
+    EXPECT_FALSE(manager.InstantiateCarById("Car99", Vec3{}, Quat{}));
+    EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"Car prefab not found for ID: Car99"});
+}
+
+TEST(CarInventory, TurnOffAllCarsSwitchesEveryCarOff) {
+    EconomyWorld world;
+    world.Start();
+    world.Inventory().TurnOffAllCars();
+    for (const auto& car : world.Inventory().AllCars) EXPECT_FALSE(car->ActiveSelf()) << car->Name;
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,124 @@
+#include "tests/economy/EconomyFixture.h"
+
+#include "platform/UiButton.h"
+#include "platform/UiText.h"
+
+namespace carlot::testing {
+
+EngineOptions EconomyWorld::Quiet() {
+    EngineOptions options;
+    options.QuietLog = true;
+    return options;
+}
+
+EconomyWorld::EconomyWorld(EngineOptions options) : engine(options) {
+    for (const char* name : {"GamePlay", "Home"}) engine.RegisterScene(name, [this](Scene& s) { Build(s); });
+}
+
+void EconomyWorld::Start(std::string_view scene) {
+    engine.LoadSceneNow(scene);
+    engine.Frame(1.0f / 60);
+}
+
+void EconomyWorld::Reload() {
+    engine.LoadScene(engine.ActiveScene().Name());
+    engine.Frame(1.0f / 60);  // the load happens at the end of this frame
+    engine.Frame(1.0f / 60);  // the new scene's first frame
+}
+
+CarEntity& EconomyWorld::Car(std::string_view id) {
+    for (CarEntity* car : engine.ActiveScene().FindComponents<CarEntity>(true))
+        if (car->CarID == id) return *car;
+    throw std::runtime_error("no car " + std::string(id) + " in the fixture");
+}
+
+void EconomyWorld::Own(std::string_view id, float pricePaid) {
+    CarEntity& car = Car(id);
+    Store().SetInt(car.CarID, 2);
+    Game().HighlightedCar = car.Owner().SelfRef();
+    Inventory().AddCar(car.CarID, car.carName, car.carModel, car.carYear, pricePaid);
+    ++Inventory().TotalCars;
+}
+
+std::vector<std::string> EconomyWorld::TakeErrors() {
+    std::vector<std::string> errors;
+    for (auto& line : engine.Logger().TakeCaptured())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    return errors;
+}
+
+void EconomyWorld::Build(Scene& s) {
+    SceneObject& hudObject = s.Create("HUD");
+    auto& hud = hudObject.Add<UI_Manager>();
+    auto panel = [&](const char* name) {
+        SceneObject& o = s.Create(name, &hudObject);
+        return o.SelfRef();
+    };
+    auto text = [&](const char* name) { return s.Create(name, &hudObject).Add<UiText>().SelfAs<UiText>(); };
+    auto button = [&](const char* name) { return s.Create(name, &hudObject).Add<UiButton>().SelfAs<UiButton>(); };
+    hud.purchaseUI = panel("purchaseUI");
+    hud.BarginPanel = panel("BarginPanel");
+    hud.BuyBarginPanel = panel("BuyBarginPanel");
+    hud.SaleBarginPanel = panel("SaleBarginPanel");
+    hud.ExceededAllowedPrice = panel("ExceededAllowedPrice");
+    hud.ExceededAllowedPrice->SetActive(false);
+    hud.Balance = text("Balance");
+    hud.CarName = text("CarName");
+    hud.CarModel = text("CarModel");
+    hud.CarYear = text("CarYear");
+    hud.CarPrice = text("CarPrice");
+    hud.ComputerScreenTextBWEdit = text("ComputerScreenTextBWEdit");
+    hud.purchaseButton = button("purchaseButton");
+    hud.SaleButton = button("SaleButton");
+    hud.TestDriveBtn = button("TestDriveBtn");
+    hud.GoToOfficeBtn = button("GoToOfficeBtn");
+    hud.BarginBtn = button("BarginBtn");
+
+    SceneObject& gameObject = s.Create("GameManager");
+    gameObject.SetActive(false);
+    auto& game = gameObject.Add<GameManager>();
+    GameManager::Instance = game.SelfAs<GameManager>();
+    SceneObject& parking = s.Create("Parking");
+    for (int k = 0; k < slots; ++k) {
+        SceneObject& slot = s.Create("Slot" + std::to_string(k), &parking);
+        slot.SetPose(Vec3{100.0f + 5.0f * static_cast<float>(k), 0, -20}, Quat::Euler(0, 90, 0));
+        game.BoughtCarPos.push_back(slot.SelfRef());
+    }
+
+    auto& wallet = s.Create("Wallet").Add<PlayerWallet>();
+    wallet.Balance = startingBalance;
+    wallet.IsTestCurrency = testCurrency;
+    auto& inventory = s.Create("Inventory").Add<CarInventory>();
+
+    s.Create("Walker").Tag = "Player";
+
+    float x = 0;
+    for (const FixtureCar& c : cars) {
+        SceneObject& object = s.Create(c.id + " object");
+        object.Tag = "Cars";
+        object.SetPosition(Vec3{x, 0, 10});
+        x += 4;
+        auto& car = object.Add<CarEntity>();
+        car.CarID = c.id;
+        car.carName = c.name;
+        car.carModel = c.model;
+        car.carYear = c.year;
+        car.carPrice = c.price;
+        car.Damaged = c.damaged;
+        car.DirtyCar = c.dirty;
+        s.Create("Seller", &object).Tag = "Seller";
+        s.Create("Dirt", &object).SetActive(false);
+        s.Create("Damage", &object).SetActive(false);
+        inventory.AllCars.push_back(object.SelfRef());
+    }
+}
+
+std::string TextOf(const Ref<UiText>& text) {
+    return text ? text->Text : "<no text>";
+}
+
+bool Shown(const Ref<SceneObject>& element) {
+    return element && element->ActiveSelf();
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/GamePlayScene.h"
+#include "economy/CarCatalogue.h"
+#include "economy/CarEntity.h"
+#include "platform/Camera.h"
+#include "platform/CarController.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Reflection.h"
+#include "platform/RigidBody.h"
+#include "tests/world/PlaySceneFixture.h"
+
+namespace carlot::testing {
+
+namespace {
+
+// Every reference of a component's table that is left empty: a single reference that reads as none, or a list
+// with no entries or an empty entry.
+std::vector<std::string> EmptyReferences(const Component& component, const std::set<std::string>& skipped) {
+    std::vector<std::string> empty;
+    for (const FieldInfo& field : component.Type().fields) {
+        if (!field.targets || field.isStatic || skipped.count(field.name)) continue;
+        auto targets = field.targets(&component);
+        bool hole = targets.empty();
+        for (SceneObject* target : targets) hole = hole || target == nullptr;
+        if (hole) empty.push_back(field.name);
+    }
+    return empty;
+}
+
+}  // namespace
+
+TEST(GamePlayScene, BuildsWithoutAComplaint) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    play.engine.Advance(3);
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+TEST(GamePlayScene, EveryReferenceTheManagersHoldIsWired) {
+    PlayScene play;
+    play.Start();
+    // What play hands around (the car, buyer, seller and racer at hand) starts empty.
+    EXPECT_EQ(
+        EmptyReferences(play.Game(), {"HighlightedCar", "HighlightedBuyer", "HighlightedSeller", "HighlightedRacer"}),
+        std::vector<std::string>{});
+    EXPECT_EQ(EmptyReferences(play.Hud(), {}), std::vector<std::string>{});
+    EXPECT_EQ(EmptyReferences(play.Inventory(), {}), std::vector<std::string>{});
+    EXPECT_EQ(EmptyReferences(play.Audio(), {}), std::vector<std::string>{});
+    EXPECT_FALSE(play.Game().SkyBoxes.empty());
+    EXPECT_FALSE(play.Game().EnemyCarMat.empty());
+}
+
+TEST(GamePlayScene, TheCityHoldsEveryPlaceTheGameVisits) {
+    PlayScene play;
+    play.Start();
+    GameManager& game = play.Game();
+    EXPECT_EQ(game.FPS_Positons.size(), 6u);
+    EXPECT_GE(game.BoughtCarPos.size(), 10u);
+    EXPECT_GE(game.SkyBoxes.size(), 3u);
+    EXPECT_GE(game.RaceIntroCams.size(), 4u);
+    EXPECT_GE(game.Buyers.size(), 1u);
+    EXPECT_GE(play.Hud().TravelPanels.size(), 4u);
+    EXPECT_GE(play.Hud().userTextBox.size(), 4u);
+    EXPECT_GE(play.Hud().sellerTextBox.size(), 4u);
+    for (const auto& buyer : game.Buyers) {
+        EXPECT_EQ(buyer->Tag, "Buyer");
+        EXPECT_TRUE(buyer->IsTemplate());
+        EXPECT_GE(buyer->ChildCount(), 1u) << "the chat switches a buyer's first child on";
+    }
+    for (const char* tag : {"Player", "Cars", "Computer", "Door", "BusStop", "Seller", "Auction", "Enemy",
+                            "PaintPlatform", "CarWash", "CarRepair", "Office", "Finish", "Blocks"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_FALSE(play.ActiveScene().FindAllByTag(tag, true).empty());
+    }
+    EXPECT_EQ(play.ActiveScene().FindAllByTag("BusStop").size(), 6u);
+}
+
+TEST(GamePlayScene, EveryCatalogueCarStandsInTheCityWithItsChildren) {
+    PlayScene play;
+    play.Start();
+    auto catalogue = CarCatalogue::Load(play.engine.Logger());
+    auto& cars = play.Inventory().AllCars;
+    ASSERT_GE(catalogue.Cars().size(), 24u);
+    ASSERT_EQ(cars.size(), catalogue.Cars().size());
+    int damaged = 0, dirty = 0;
+    std::set<std::string> ids;
+    for (const auto& object : cars) {
+        ASSERT_TRUE(object);
+        auto* car = object->Get<CarEntity>();
+        ASSERT_TRUE(car);
+        SCOPED_TRACE(car->CarID);
+        ids.insert(car->CarID);
+        EXPECT_EQ(object->Tag, "Cars");
+        ASSERT_GE(object->ChildCount(), 3u);
+        EXPECT_EQ(object->Child(0)->Tag, "Seller");
+        EXPECT_EQ(object->Child(1)->ActiveSelf(),
+                  car->DirtyCar && play.Store().GetString(car->CarID + "Dirty") == "Yes");
+        EXPECT_EQ(object->Child(2)->ActiveSelf(), car->Damaged);
+        const auto* entry = catalogue.Find(car->CarID);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(car->carPrice, entry->price);
+        if (car->Damaged && entry->location == "JunkYard") ++damaged;
+        if (car->DirtyCar && entry->location == "JunkYard") ++dirty;
+    }
+    EXPECT_EQ(ids.size(), cars.size()) << "every car object has its own id";
+    EXPECT_GT(damaged, 0);
+    EXPECT_GT(dirty, 0);
+}
+
+TEST(GamePlayScene, TheWalkerStandsOnTheGroundAndOnlyOneCameraShows) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    Vec3 start = play.Walker().Position();
+    play.engine.Advance(2);
+    EXPECT_LT(Near(play.Walker().Position(), start), 0.05f) << "the walker sinks or slides at the arrival spot";
+    Camera* showing = Camera::Rendering(play.engine);
+    ASSERT_TRUE(showing);
+    EXPECT_EQ(showing->Owner().Parent(), &play.Walker()) << "play starts in the walker's eyes";
+}
+
+TEST(GamePlayScene, NothingTouchesAZoneWhileNobodyMoves) {
+    // A zone resting on the ground or on a wall, or two zones overlapping, would raise contacts every physics step.
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    play.engine.Advance(1);
+    EXPECT_EQ(play.engine.Service<PhysicsWorld>().ContactCount(), 0u);
+}
+
+TEST(GamePlayScene, WalkingUpToACarForSaleShowsItsCard) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    SceneObject& car = *play.Inventory().AllCars.front();
+    SceneObject& seller = *car.Child(0);
+    play.Walker().SetPose(seller.Position() + seller.Forward() * 0.8f, seller.Rotation());
+    play.engine.Advance(0.2f);
+    EXPECT_EQ(play.Game().HighlightedCar.Get(), &car);
+    EXPECT_TRUE(On(play.Hud().purchaseUI));
+}
+
+TEST(GamePlayScene, PlayerCarsDriveFromTheirSpots) {
+    // A car put in a parking slot and driven off must roll on its wheels, not fall through the ground or jump.
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    SceneObject& car = *play.Inventory().AllCars.front();
+    SceneObject& slot = *play.Game().BoughtCarPos.front();
+    car.SetPose(slot.Position(), slot.Rotation());
+    car.Get<RigidBody>()->SetKinematic(false);
+    auto& controller = *car.Get<CarController>();
+    controller.SetEnabled(true);
+    controller.StartEngine();
+    play.engine.Advance(1);
+    EXPECT_NEAR(car.Position().y, slot.Position().y, 0.2f);
+    controller.Throttle = 1;
+    play.engine.Advance(2);
+    EXPECT_GT(controller.SpeedKmh(), 10);
+    EXPECT_NEAR(car.Position().y, slot.Position().y, 0.3f);
+}
+
+TEST(GamePlayScene, BrokenContentIsLoggedAndTheRestIsBuilt) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "carlot-gameplay-content";
+    fs::create_directories(dir);
+    for (const char* file : {"cars.json", "hud.json", "audio.json"})
+        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "city.json") << "{\"locations\": [oops";
+
+    PlayScene play;
+    play.engine.RegisterScene("Broken", [dir](Scene& s) { BuildGamePlayFrom(s, dir); });
+    play.engine.LoadSceneNow("Broken");
+    play.engine.Advance(1);
+    auto errors = play.TakeErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("city.json is not valid JSON"), std::string::npos) << errors.front();
+    ASSERT_TRUE(UI_Manager::Instance);
+    EXPECT_TRUE(play.Hud().BasePanel) << "the HUD is built without the city";
+    fs::remove_all(dir);
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,55 @@
+#include "tests/world/PlaySceneFixture.h"
+
+#include "app/GamePlayScene.h"
+
+namespace carlot::testing {
+
+namespace {
+EngineOptions Quiet() {
+    EngineOptions options;
+    options.QuietLog = true;
+    return options;
+}
+}  // namespace
+
+PlayScene::PlayScene() : engine(Quiet()) {
+    GameManager::ResetStatics();
+    engine.RegisterScene("GamePlay", BuildGamePlay);
+    engine.RegisterScene("Home", [](Scene& scene) { scene.Create("MainMenu"); });
+}
+
+void PlayScene::MarkVisited() {
+    Store().SetInt("FirstVisit", 2);
+}
+
+void PlayScene::Start() {
+    engine.LoadSceneNow("GamePlay");
+    engine.Frame(1.0f / 60);
+}
+
+void PlayScene::Reload() {
+    engine.LoadScene("GamePlay");
+    engine.Frame(1.0f / 60);  // the load happens at the end of this frame
+    engine.Frame(1.0f / 60);  // the new scene's first frame
+}
+
+std::vector<std::string> PlayScene::TakeErrors() {
+    std::vector<std::string> errors;
+    for (auto& line : engine.Logger().TakeCaptured())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    return errors;
+}
+
+bool On(const Ref<SceneObject>& element) {
+    return element && element->ActiveSelf();
+}
+
+std::string TextIn(const Ref<UiText>& text) {
+    return text ? text->Text : "<no text>";
+}
+
+float Near(Vec3 a, Vec3 b) {
+    return Vec3::Distance(a, b);
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,178 @@
+#include "world/GameManager.h"
+
+#include <array>
+
+#include "economy/CarInventory.h"
+#include "frontend/AudioManager.h"
+#include "hud/UI_Manager.h"
+#include "platform/AiCarController.h"
+#include "platform/AnimationController.h"
+#include "platform/DrivingCamera.h"
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "platform/MinimapRenderer.h"
+#include "platform/PreferencesStore.h"
+#include "platform/RouteLine.h"
+#include "platform/Singleton.h"
+#include "platform/Sky.h"
+#include "platform/TimelinePlayer.h"
+#include "platform/VehicleSettings.h"
+
+namespace carlot {
+
+Ref<GameManager> GameManager::Instance;
+GameManager::CurrentLocation GameManager::location = GameManager::CurrentLocation::Office;
+int GameManager::SkyBoxInt = 0;
+
+CARLOT_REFLECT(GameManager, FIELD(Instance), FIELD(location), FIELD(SkyBoxInt), FIELD(SkyBoxes), FIELD(MiniMap),
+               FIELD(RaceIntroCams), FIELD(VehicleCamera), FIELD(Computer_Camera), FIELD(FPS_Character),
+               FIELD(CarRepairCam), FIELD(CarWashCam), FIELD(RaceFinishCam), FIELD(FPS_Positons), FIELD(CarWashPos),
+               FIELD(AfterRacePos), FIELD(CarPosatTestDrive), FIELD(Buyers), FIELD(Door), FIELD(Lifters),
+               FIELD(WashSpray), FIELD(WashBrush), FIELD(RepairMan), FIELD(RepairPos), FIELD(RepairPartile),
+               FIELD(BoughtCarPos), FIELD(EnemyCar), FIELD(EnemyCarMat), FIELD(RacePlayerPos), FIELD(RouteToHome),
+               FIELD(OfficeCheckPoint), FIELD(IntroCutScene), FIELD(CarWashCutScene), FIELD(RacePath),
+               FIELD(RaceCarMesh), FIELD(RouteToGoHome), FIELD(RouteToGoRaceCourt), FIELD(RaceCarPosForAI),
+               FIELD(HighlightedCar), FIELD(HighlightedBuyer), FIELD(HighlightedSeller), FIELD(HighlightedRacer),
+               FIELD(BuyerSeller), FIELD(ComputerListIndex), FIELD(BuyersSpawned), FIELD(MatNum), FIELD(RaceBetValue),
+               FIELD(Enemywon), FIELD(playerWon), FIELD(CompleteCalled), FIELD(RewardCoinsGameplay), OP(SetAtStart),
+               OP(PlacePlayerAtDesiredLocation), OP(EnemyCarPaint), OP(ChangeLocation), OP(CallLoad),
+               OP(SpawnBuyerNearPlayer));
+
+namespace {
+
+constexpr const char* kFirstVisitKey = "FirstVisit";
+
+// The arrival spot of each location, by CurrentLocation value. The spots are ordered as the bus destinations, so
+// Auction and JunkYard do not use their own numbers.
+constexpr std::array<int, 6> kArrivalSpot = {0, 1, 3, 2, 5, 4};
+
+// The street racers' paints, by the colour number EnemyCarPaint draws.
+constexpr std::array<Color, 7> kRacerPaints = {{
+    {1, 0, 0, 1},
+    {0, 1, 0, 1},
+    {0, 0, 1, 1},
+    {0, 0, 0, 1},
+    {0, 1, 1, 1},
+    {1, 0.92156863f, 0.015686275f, 1},
+    {0.5f, 0.5f, 0.5f, 1},
+}};
+
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+    if (auto* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+void GameManager::ResetStatics() {
+    Instance.Reset();
+    location = CurrentLocation::Office;
+    SkyBoxInt = 0;
+}
+
+void GameManager::OnCreated() {
+    singleton::RegisterIfNone(Instance, *this);
+}
+
+// The start sequence. The owned cars are loaded by now: the scene runs the inventory's first frame before this one.
+void GameManager::OnFirstFrame() {
+    if (Prefs().HasKey(kFirstVisitKey)) {
+        SetAtStart();
+    } else {
+        UI_Manager* ui = UI_Manager::Instance.Get();
+        if (ui) {
+            UI_Manager::Show(ui->BasePanel, false);
+            UI_Manager::Show(ui->CutScenePanel, true);
+            ui->TurnOffAllPanels();
+        }
+        float duration = 0;
+        if (auto* intro = IntroCutScene.Get()) {
+            if (auto* timeline = intro->Get<TimelinePlayer>()) duration = timeline->Duration;
+            intro->SetActive(true);
+        }
+        CallLater("SetAtStart", duration);
+    }
+    // The game never runs inside an editor, so the touch driving controls are always on.
+    GetEngine().Service<VehicleSettings>().TouchControls = true;
+    GetEngine().Clock().TargetFrameRate = 60;
+    // Ad layer: the connectivity check, then native banner off and standard banner on, as in the main menu.
+    // Skipped: the game has no ad controller.
+}
+
+void GameManager::SetAtStart() {
+    if (auto* audio = AudioManager::Instance.Get()) audio->PlayGamePlayAudio();
+    UI_Manager* ui = UI_Manager::Instance.Get();
+    if (ui) {
+        UI_Manager::Show(ui->FPS_Canvas, true);
+        UI_Manager::Show(ui->BasePanel, true);
+        UI_Manager::Show(ui->CutScenePanel, false);
+    }
+    SetShown(IntroCutScene, false);
+    if (auto* inventory = CarInventory::Instance.Get(); inventory && !inventory->carList.empty())
+        CallRepeating("SpawnBuyerNearPlayer", 5, 15);
+    PlacePlayerAtDesiredLocation();
+    // A skip during the intro runs the start-up now; the one still scheduled for the intro's end must not run it
+    // a second time.
+    CancelCalls("SetAtStart");
+    if (!Prefs().HasKey(kFirstVisitKey) && ui) UI_Manager::Show(ui->InstructionsPanel, true);
+    Prefs().SetInt(kFirstVisitKey, 2);
+    Prefs().Save();
+
+    if (SkyBoxes.empty()) {
+        Logger().Error("GameManager.SkyBoxes is empty: the GamePlay scene must give at least one sky");
+    } else {
+        // A scene with fewer skies than the last one had starts the rotation again rather than read past the end.
+        if (SkyBoxInt < 0 || SkyBoxInt >= static_cast<int>(SkyBoxes.size())) SkyBoxInt = 0;
+        GetEngine().Service<Sky>().Set(SkyBoxes[SkyBoxInt]);
+        ++SkyBoxInt;
+        if (SkyBoxInt == static_cast<int>(SkyBoxes.size())) SkyBoxInt = 0;
+    }
+    EnemyCarPaint();
+}
+
+void GameManager::PlacePlayerAtDesiredLocation() {
+    SceneObject* walker = FPS_Character.Get();
+    if (!walker) {
+        Logger().Error("GameManager.FPS_Character is not set: the walker cannot be placed");
+        return;
+    }
+    walker->SetActive(false);
+    int value = static_cast<int>(location);
+    if (value >= 0 && value < static_cast<int>(kArrivalSpot.size())) {
+        std::size_t spot = static_cast<std::size_t>(kArrivalSpot[static_cast<std::size_t>(value)]);
+        SceneObject* arrival = spot < FPS_Positons.size() ? FPS_Positons[spot].Get() : nullptr;
+        if (arrival)
+            walker->SetPose(arrival->Position(), arrival->Rotation());
+        else
+            Logger().Error("GameManager.FPS_Positons has no arrival spot " + std::to_string(spot) +
+                           ": the walker stays where the scene put it");
+    }
+    walker->SetActive(true);
+}
+
+// Several picks may land on the same paint; the last one wins. Every car using a repainted material changes colour,
+// the race opponent's included.
+void GameManager::EnemyCarPaint() {
+    if (EnemyCarMat.empty()) return;
+    const int count = static_cast<int>(EnemyCarMat.size());
+    for (int i = 0; i < count + 1; ++i) {
+        CarToPaint = Rand().Range(0, count);
+        paint = Rand().Range(0, static_cast<int>(kRacerPaints.size()));
+        if (auto& material = EnemyCarMat[static_cast<std::size_t>(CarToPaint)])
+            material->MainColor = kRacerPaints[static_cast<std::size_t>(paint)];
+    }
+}
+
+void GameManager::ChangeLocation(int newLocation) {
+    location = static_cast<CurrentLocation>(newLocation);
+    Engine& engine = Engine::Current();
+    engine.LoadScene(engine.ActiveScene().Name());
+}
+
+void GameManager::CallLoad() {
+    ChangeLocation(static_cast<int>(location));
+}
+
+// Buyers come with the buyer spawner; until it is in the game an attempt finds no one to send.
+void GameManager::SpawnBuyerNearPlayer() {}
+
+}  // namespace carlot

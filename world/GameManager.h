@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Material.h"
+#include "platform/Math.h"
+#include "platform/Reflection.h"
+
+namespace carlot {
+
+class AiCarController;
+class AnimationController;
+class DrivingCamera;
+class MeshRenderer;
+class MinimapRenderer;
+class RouteLine;
+
+// The controller of the play scene. It holds everything in the city that game code moves or switches, the
+// "highlighted" car, buyer, seller and street racer that the player is dealing with, and where the player is.
+// A change of location never moves the player across the map: it stores the new location and loads the play scene
+// again, and every load runs the same start-up here: the walker at the location's arrival spot, the walking HUD, the
+// play music, buyers scheduled, the next sky, fresh paint on the street racers' cars. The very first play shows the
+// intro cut-scene before the start-up and the instructions after it.
+class GameManager : public Component {
+    CARLOT_COMPONENT(GameManager)
+public:
+    enum class CurrentLocation : std::int32_t {
+        Office = 0,
+        MarketPlace = 1,
+        Auction = 2,
+        NeighbourHood = 3,
+        JunkYard = 4,
+        RaceCourse = 5,
+    };
+
+    // Kept by the class, not the scene: they carry over every reload of the play scene, never into the store.
+    static Ref<GameManager> Instance;
+    static CurrentLocation location;  ///< where the player is; Office when the game starts
+
+    // Scene settings.
+    std::vector<std::shared_ptr<Material>> SkyBoxes;  ///< one per start-up, in rotation
+    Ref<MinimapRenderer> MiniMap;
+    std::vector<Ref<SceneObject>> RaceIntroCams;  ///< the race count-down cameras, 0 to 3
+    Ref<DrivingCamera> VehicleCamera;
+    Ref<SceneObject> Computer_Camera;
+    Ref<SceneObject> FPS_Character;  ///< the walker
+    Ref<SceneObject> CarRepairCam;
+    Ref<SceneObject> CarWashCam;
+    Ref<SceneObject> RaceFinishCam;
+    // Arrival spots, in the order of the bus destinations: Office, MarketPlace, NeighbourHood, Auction, RaceCourse,
+    // JunkYard (not the order of CurrentLocation).
+    std::vector<Ref<SceneObject>> FPS_Positons;
+    Ref<SceneObject> CarWashPos;
+    Ref<SceneObject> AfterRacePos;
+    Ref<SceneObject> CarPosatTestDrive;    ///< remembers the car's pose when driving starts
+    std::vector<Ref<SceneObject>> Buyers;  ///< buyer templates
+    Ref<SceneObject> Door;                 ///< the office door leaf
+    std::vector<Ref<SceneObject>> Lifters;
+    Ref<SceneObject> WashSpray;
+    std::vector<Ref<SceneObject>> WashBrush;
+    Ref<AnimationController> RepairMan;
+    Ref<SceneObject> RepairPos;
+    Ref<SceneObject> RepairPartile;
+    std::vector<Ref<SceneObject>> BoughtCarPos;  ///< parking slots, one per owned car in list order
+    Ref<AiCarController> EnemyCar;
+    std::vector<std::shared_ptr<Material>> EnemyCarMat;  ///< paints of the street racers' cars and the opponent
+    Ref<SceneObject> RacePlayerPos;
+    Ref<RouteLine> RouteToHome;
+    Ref<SceneObject> OfficeCheckPoint;
+    Ref<SceneObject> IntroCutScene;  ///< carries a TimelinePlayer
+    Ref<SceneObject> CarWashCutScene;
+    Ref<SceneObject> RacePath;  ///< the race track set, finish line included
+    Ref<MeshRenderer> RaceCarMesh;
+    Ref<SceneObject> RouteToGoHome;
+    Ref<SceneObject> RouteToGoRaceCourt;
+    Ref<SceneObject> RaceCarPosForAI;
+
+    // What the player is dealing with, handed between the subsystems.
+    Ref<SceneObject> HighlightedCar;
+    Ref<SceneObject> HighlightedBuyer;
+    Ref<SceneObject> HighlightedSeller;
+    Ref<SceneObject> HighlightedRacer;
+    int BuyerSeller = 0;  ///< who was touched last: 2 a buyer, 3 a seller
+    int ComputerListIndex = 0;
+    int BuyersSpawned = 0;
+    int MatNum = 0;
+    int RaceBetValue = 0;
+    bool Enemywon = false;
+    bool playerWon = false;
+    bool CompleteCalled = false;
+    bool RewardCoinsGameplay = false;  ///< a rewarded video for cash is pending
+
+    // Start-up and locations.
+    void SetAtStart();
+    void PlacePlayerAtDesiredLocation();
+    void EnemyCarPaint();
+    static void ChangeLocation(int newLocation);
+    void CallLoad();
+    void SpawnBuyerNearPlayer();
+
+    void OnCreated() override;
+    void OnFirstFrame() override;
+
+    // The next sky's index, for tests and the console; ResetStatics() puts the class back as a fresh run has it.
+    static int SkyBoxIndex() { return SkyBoxInt; }
+    static void ResetStatics();
+
+private:
+    static int SkyBoxInt;  ///< the sky of the next start-up
+
+    bool TestDrive = false;
+    std::vector<Ref<SceneObject>> BuyersArray;
+    int paint = 0;
+    int CarToPaint = 0;
+    Ref<SceneObject> PersonToSpawn;
+    int lastSpawnDirection = -1;
+    int BuyerSpawnBy = 0;
+    int buyerInt = 0;
+    Vec3 Pos;
+};
+
+}  // namespace carlot
