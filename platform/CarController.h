@@ -39,12 +39,13 @@ public:
     float HighSpeedSteerFactor = 0.22f; ///< share of it left at 120 km/h and above
     float SteerSpeed = 150;             ///< degrees per second the wheels turn
 
-    // Wheels and springs, read when the car's wheels join the world.
-    float WheelRadius = 0.34f;
+    // Wheels and springs, read when the car first drives after being switched on. With these, a car standing on
+    // level ground has its centre of mass 0.55 m up: place parked cars there and they don't drop when they start.
+    float WheelRadius = 0.34f;          ///< metres
     float WheelBase = 2.6f;             ///< metres between the axles
     float TrackWidth = 1.6f;            ///< metres between the left and right wheels
     float WheelHeight = 0;              ///< metres of the spring tops above the centre of mass
-    float SuspensionRestLength = 0.3f;
+    float SuspensionRestLength = 0.3f;  ///< metres
     float SuspensionStiffness = 28;     ///< per kilogram of the car
     float SuspensionCompression = 4.4f; ///< damping while the spring compresses
     float SuspensionRelaxation = 2.8f;  ///< damping while it extends

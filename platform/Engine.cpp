@@ -95,6 +95,10 @@ void Engine::Guard(std::string_view what, const std::function<void()>& call) {
     }
 }
 
+void Engine::ReportFault(const Component& component, const char* hook, std::exception_ptr fault) {
+    Guard(component.Type().name + "." + hook, [&] { std::rethrow_exception(fault); });
+}
+
 void Engine::Frame(float realSeconds) {
     m_inFrame = true;
     m_clock.RealDeltaTime = realSeconds;
@@ -106,7 +110,7 @@ void Engine::Frame(float realSeconds) {
     Guard("main-thread work", [&] { m_dispatcher.RunPending(); });
     m_scene->RunFirstFrames();
     StepPhysics();
-    m_scene->ForEachActive([&](Component& c) { m_scene->RunHook(c, "OnFrame", [&] { c.OnFrame(); }); });
+    m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnFrame", [&] { c.OnFrame(); }); });
     RunDelayedCalls();
     ResumeSequences();
     EndOfFrame();
@@ -120,8 +124,7 @@ void Engine::Advance(float realSeconds) {
 }
 
 void Engine::SetFocus(bool focused) {
-    m_scene->ForEachActive(
-        [&](Component& c) { m_scene->RunHook(c, "OnFocusChanged", [&] { c.OnFocusChanged(focused); }); });
+    m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnFocusChanged", [&] { c.OnFocusChanged(focused); }); });
 }
 
 void Engine::AddPhysicsStepHandler(std::function<void(float)> handler) {
@@ -138,7 +141,7 @@ void Engine::StepPhysics() {
         }
         m_clock.PhysicsTime += step;
         ++steps;
-        m_scene->ForEachActive([&](Component& c) { m_scene->RunHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+        m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
         for (auto& handler : m_physicsHandlers) Guard("physics step", [&] { handler(m_clock.FixedDeltaTime); });
     }
 }
@@ -152,11 +155,12 @@ void Engine::CallLater(Component& target, std::string_view operation, float dela
     }
     Ref<Component> ref = target.SelfRef();
     std::string name(operation);
+    // Type tables live for the whole run, so the operation is looked up once, here.
     m_calls.push_back({m_nextId++, ref, true, name,
-                       [ref, name, this] {
+                       [ref, op, this] {
                            if (auto* c = ref.Get()) {
-                               std::string error = CallOperation(*c, name);
-                               if (!error.empty()) m_log.Error("delayed call " + name + ": " + error);
+                               std::string error = op->call(c, {}, c->GetScene());
+                               if (!error.empty()) m_log.Error("delayed call " + op->name + ": " + error);
                            }
                        },
                        m_clock.Time + std::max(0.0f, delay), interval});
@@ -204,13 +208,22 @@ void Engine::RunDelayedCalls() {
                 call.cancelled = true;
                 continue;
             }
-            auto work = call.call;
-            std::string label = call.operation;
-            if (call.interval > 0)
+            // A one-off call is done with its work; a repeating one keeps it for the next time.
+            std::function<void()> work;
+            if (call.interval > 0) {
+                work = call.call;
                 call.due += call.interval;
-            else
+            } else {
+                work = std::move(call.call);
                 call.cancelled = true;
-            Guard("delayed call " + label, work);
+            }
+            try {
+                work();
+            } catch (...) {
+                // The list may have grown while the call ran: find it again by position.
+                auto fault = std::current_exception();
+                Guard("delayed call " + m_calls[index].operation, [&] { std::rethrow_exception(fault); });
+            }
         }
     }
     std::erase_if(m_calls, [](const DelayedCall& c) { return c.cancelled || (c.targeted && c.target.Empty()); });

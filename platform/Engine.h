@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -104,8 +105,17 @@ public:
     void StopAllSequences(const Component& owner);
     std::size_t RunningSequenceCount() const;
 
-    // Runs a game hook, turning a thrown fault into a log line naming the component and the hook.
+    // Runs game code, turning a thrown fault into a log line naming what ran ("Probe.OnFrame failed: ...").
     void Guard(std::string_view what, const std::function<void()>& call);
+    // The same for one hook of a component; the name is only put together when something fails.
+    template <class F>
+    void GuardHook(const Component& component, const char* hook, F&& call) {
+        try {
+            call();
+        } catch (...) {
+            ReportFault(component, hook, std::current_exception());
+        }
+    }
 
 private:
     struct DelayedCall {
@@ -127,6 +137,7 @@ private:
         bool running = false;
     };
 
+    void ReportFault(const Component& component, const char* hook, std::exception_ptr fault);
     void StepPhysics();
     void RunDelayedCalls();
     void ResumeSequences();

@@ -97,6 +97,7 @@ struct PhysicsEntry {
     std::unique_ptr<btCollisionObject> bullet;  ///< a btRigidBody for body entries
     std::uint64_t poseVersion = 0;
     bool inWorld = false;
+    int group = 0, mask = 0;  ///< as last added to the world
     bool shapeDirty = false;
     bool built = false;      ///< bodies: shaped at least once
     bool kinematic = false;  ///< as built
@@ -387,6 +388,8 @@ struct PhysicsWorld::Impl {
     }
 
     void AddToWorld(PhysicsEntry& e, int group, int mask) {
+        e.group = group;
+        e.mask = mask;
         if (e.kind == EntryKind::Body)
             world.addRigidBody(e.Body(), group, mask);
         else
@@ -586,7 +589,11 @@ struct PhysicsWorld::Impl {
     void Resolve() {
         if (!topologyDirty) return;
         topologyDirty = false;
-        for (auto* c : colliders) {
+        // A copy: taking an entry out may report to game code, which may switch colliders on or off meanwhile.
+        // Those stay in memory until the end of the frame, so the check below is safe.
+        const std::vector<Collider*> joined = colliders;
+        for (auto* c : joined) {
+            if (c->m_registration.world == nullptr) continue;
             PhysicsEntry* body = nullptr;
             for (SceneObject* o = &c->Owner(); o && !body; o = o->Parent())
                 for (auto* rb : o->GetAll<RigidBody>())
@@ -670,8 +677,12 @@ struct PhysicsWorld::Impl {
             e->bullet->setFriction(c->Friction);
             e->bullet->setRestitution(c->Bounciness);
             if (shapeChanged) {
+                // Out and in again: the world keeps per-pair work made for the old shape otherwise.
+                bool wasIn = e->inWorld;
+                RemoveFromWorld(*e);
                 e->shape = MakeShape(*c);
                 e->bullet->setCollisionShape(e->shape.get());
+                if (wasIn) AddToWorld(*e, e->group, e->mask);
                 e->poseVersion = 0;  // the centre may have moved: place it again below
             }
         }
@@ -879,7 +890,8 @@ struct PhysicsWorld::Impl {
         return now;
     }
 
-    // Calls the hook on every enabled component of the side's objects.
+    // Calls the hook on every component of the side's objects, enabled or not: a switched-off behaviour may switch
+    // itself on in answer to a contact.
     void Deliver(const Side& side, SceneObject& other, Event event) {
         SceneObject* first = side.object.Get();
         SceneObject* second = side.bodyObject.Get();
@@ -887,7 +899,7 @@ struct PhysicsWorld::Impl {
             if (!receiver || !receiver->ActiveInHierarchy() || receiver->DestroyRequested()) continue;
             auto components = receiver->Components();
             for (auto& c : components) {
-                if (!c->ActiveAndEnabled() || !other.Alive()) continue;
+                if (!c->Alive() || !other.Alive()) continue;
                 switch (event) {
                     case Event::Begin:
                         engine.Guard(c->Type().name + ".OnContactBegin", [&] { c->OnContactBegin(other); });

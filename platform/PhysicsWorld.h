@@ -42,8 +42,8 @@ struct Penetration {
 // off are reported, the cars' drive is applied, the world advances one fixed step, dynamic bodies write their pose
 // back to their objects, and contacts are reported: begin on the first step two colliders overlap, persist on each
 // following step, end on the first step they no longer do. Only pairs in which at least one collider is a trigger
-// are reported (two triggers included), to every enabled component of both objects (and of the rigid body's object
-// when a trigger sits on one of its children), ends first, then begins, then persists, each in the order the
+// are reported (two triggers included), to every component of both objects, enabled or not (and of the rigid body's
+// object when a trigger sits on one of its children), ends first, then begins, then persists, each in the order the
 // colliders joined the world.
 //
 // When one side leaves the world (switched off, its collider disabled) its contacts end at the next step; only the

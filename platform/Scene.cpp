@@ -188,7 +188,7 @@ void Scene::EndBuild() {
 }
 
 void Scene::RunHook(Component& component, const char* hook, const std::function<void()>& call) {
-    m_engine.Guard(component.Type().name + "." + hook, call);
+    m_engine.GuardHook(component, hook, call);
 }
 
 void Scene::ActivateHooks(SceneObject& object) {
@@ -254,18 +254,6 @@ void Scene::RunFirstFrames() {
             if (component->m_started || !component->ActiveAndEnabled()) continue;
             component->m_started = true;
             RunHook(*component, "OnFirstFrame", [&] { component->OnFirstFrame(); });
-        }
-    }
-}
-
-void Scene::ForEachActive(const std::function<void(Component&)>& visit) {
-    for (std::size_t i = 0; i < m_objects.size(); ++i) {
-        SceneObject* o = m_objects[i].get();
-        if (o->m_pendingDestroy || !o->ActiveInHierarchy()) continue;
-        for (std::size_t k = 0; k < o->m_components.size(); ++k) {
-            auto component = o->m_components[k];
-            if (component->m_started && component->m_enabled && component->Alive() && o->ActiveInHierarchy())
-                visit(*component);
         }
     }
 }

@@ -72,7 +72,21 @@ public:
     void BeginBuild() { m_building = true; }
     void EndBuild();
     void RunFirstFrames();
-    void ForEachActive(const std::function<void(Component&)>& visit);
+    // Every started, enabled component of an active object, in scene order. Objects made while walking are seen
+    // from the next walk on; destruction waits for the end of the frame, so no component goes away meanwhile.
+    template <class F>
+    void ForEachActive(F&& visit) {
+        const std::size_t count = m_objects.size();
+        for (std::size_t i = 0; i < count && i < m_objects.size(); ++i) {
+            SceneObject* o = m_objects[i].get();
+            if (o->m_pendingDestroy || !o->ActiveInHierarchy()) continue;
+            for (std::size_t k = 0; k < o->m_components.size(); ++k) {
+                Component* component = o->m_components[k].get();
+                if (component->m_started && component->m_enabled && component->Alive() && o->ActiveInHierarchy())
+                    visit(*component);
+            }
+        }
+    }
     void DestroyPending();
     void DestroyAllExceptSurvivors(std::vector<std::shared_ptr<SceneObject>>& survivors);
     void Adopt(std::vector<std::shared_ptr<SceneObject>> survivors);

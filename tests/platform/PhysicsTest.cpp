@@ -292,6 +292,7 @@ TEST(ContactPairs, ReportsComeInTheOrderTheCollidersJoined) {
     engine.LoadSceneNow("S");
     engine.Frame(1 / 60.f);
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(StoryOf(engine, "A"), (Lines{"begin Mover"})) << "a disabled component hears its object's contacts too";
 }
 
 TEST(ContactPairs, ASceneLoadReportsNothingAndEmptiesTheWorld) {
