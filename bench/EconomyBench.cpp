@@ -1,43 +1,15 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "economy/CarInventory.h"
 #include "platform/Engine.h"
 #include "platform/PreferencesStore.h"
 
 namespace carlot {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Both benches write into one folder, so the owned-car list and the single float hit the same disk.
-// CARLOT_BENCH_DIR picks the disk; otherwise a fresh folder under the system's temporary folder.
-class EconomyBenchFolder {
-public:
-    EconomyBenchFolder() {
-        const char* chosen = std::getenv("CARLOT_BENCH_DIR");
-        std::string pattern =
-            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "carlot-economy-bench-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~EconomyBenchFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-const fs::path& Folder() {
-    static EconomyBenchFolder folder;
-    return folder.Path();
-}
 
 constexpr int kOwnedCars = 50;
 
@@ -58,10 +30,10 @@ CarInventory& FillYard(Engine& engine) {
 }
 
 void BM_EconomySaveCars50(benchmark::State& state) {
-    if (Folder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
+    if (BenchFolder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
     EngineOptions options;
     options.QuietLog = true;
-    options.DataDir = Folder() / "game";
+    options.DataDir = BenchFolder() / "game";
     Engine engine(options);
     CarInventory& inventory = FillYard(engine);
     float price = 10000;
@@ -77,10 +49,10 @@ BENCHMARK(BM_EconomySaveCars50)->UseRealTime();
 
 // The yardstick beside it: a change of cash, one float written and flushed.
 void BM_EconomyFlushOneFloat(benchmark::State& state) {
-    if (Folder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
+    if (BenchFolder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
     Log log;
     log.Quiet = true;
-    PreferencesStore store(Folder() / "float.sqlite", log);
+    PreferencesStore store(BenchFolder() / "float.sqlite", log);
     float balance = 5000;
     for (auto _ : state) {
         store.SetFloat("PlayerBalance", balance += 1);

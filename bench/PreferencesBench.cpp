@@ -6,40 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "platform/PreferencesStore.h"
 
 namespace carlot {
 namespace {
 
-namespace fs = std::filesystem;
-
-// One folder for every bench here, so the store and the plain-file writes hit the same disk.
-// CARLOT_BENCH_DIR picks the disk; otherwise a fresh folder under the system's temporary folder.
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* chosen = std::getenv("CARLOT_BENCH_DIR");
-        std::string pattern =
-            ((chosen && *chosen) ? fs::path(chosen) : fs::temp_directory_path()) / "carlot-bench-XXXXXX";
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-const fs::path& Folder() {
-    static BenchFolder folder;
-    return folder.Path();
-}
-
 bool NeedFolder(benchmark::State& state) {
-    if (!Folder().empty()) return true;
+    if (!BenchFolder().empty()) return true;
     state.SkipWithError("cannot make a folder for the bench; set CARLOT_BENCH_DIR to a writable folder");
     return false;
 }
@@ -49,7 +23,7 @@ void BM_PreferencesFlushOneFloat(benchmark::State& state) {
     if (!NeedFolder(state)) return;
     Log log;
     log.Quiet = true;
-    PreferencesStore store(Folder() / "preferences.sqlite", log);
+    PreferencesStore store(BenchFolder() / "preferences.sqlite", log);
     float balance = 5000;
     for (auto _ : state) {
         store.SetFloat("PlayerBalance", balance += 1);
@@ -64,7 +38,7 @@ void BM_PreferencesFlushPurchaseScope(benchmark::State& state) {
     if (!NeedFolder(state)) return;
     Log log;
     log.Quiet = true;
-    PreferencesStore store(Folder() / "purchase.sqlite", log);
+    PreferencesStore store(BenchFolder() / "purchase.sqlite", log);
     int cars = 0;
     for (auto _ : state) {
         PreferencesStore::Scope purchase(store);
@@ -81,7 +55,7 @@ BENCHMARK(BM_PreferencesFlushPurchaseScope)->UseRealTime();
 // The yardstick: the cheapest durable write of a small file, opened and closed each time.
 void BM_WriteAndFsync100Bytes(benchmark::State& state) {
     if (!NeedFolder(state)) return;
-    const std::string file = (Folder() / "plain.bin").string();
+    const std::string file = (BenchFolder() / "plain.bin").string();
     const std::string bytes(100, 'x');
     for (auto _ : state) {
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -98,7 +72,7 @@ BENCHMARK(BM_WriteAndFsync100Bytes)->UseRealTime();
 // The same write on a file kept open: only the data and the sync.
 void BM_PwriteAndFsync100Bytes(benchmark::State& state) {
     if (!NeedFolder(state)) return;
-    const std::string file = (Folder() / "open.bin").string();
+    const std::string file = (BenchFolder() / "open.bin").string();
     const std::string bytes(100, 'x');
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -8,26 +8,14 @@
 #include "platform/Collider.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/RigidBody.h"
+#include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {
 namespace {
 
+using testing::ContactJournal;
 using testing::QuietOptions;
-
-// Writes every contact it hears as "begin Other@step" (the physics step it came in).
-class ContactRecorder : public Component {
-    CARLOT_COMPONENT(ContactRecorder)
-public:
-    std::vector<std::string> Heard;
-    void OnContactBegin(SceneObject& other) override { Note("begin", other); }
-    void OnContactPersist(SceneObject& other) override { Note("persist", other); }
-    void OnContactEnd(SceneObject& other) override { Note("end", other); }
-    void Note(const char* what, SceneObject& other) {
-        Heard.push_back(std::string(what) + " " + other.Name + "@" +
-                        std::to_string(GetEngine().Service<PhysicsWorld>().StepCount()));
-    }
-};
 
 // A run of persists on consecutive steps reads "persist Other xN": a missed or doubled step breaks the run.
 std::vector<std::string> Story(const std::vector<std::string>& heard) {
@@ -63,7 +51,7 @@ SceneObject& Zone(Scene& s, const std::string& name, Vec3 at, Vec3 size) {
     auto& c = zone.Add<Collider>();
     c.Size = size;
     c.IsTrigger = true;
-    zone.Add<ContactRecorder>();
+    zone.Add<ContactJournal>();
     return zone;
 }
 
@@ -74,12 +62,12 @@ SceneObject& Crate(Scene& s, const std::string& name, Vec3 at, bool kinematic, f
     auto& body = crate.Add<RigidBody>();
     body.IsKinematic = kinematic;
     body.Mass = mass;
-    crate.Add<ContactRecorder>();
+    crate.Add<ContactJournal>();
     return crate;
 }
 
 std::vector<std::string> StoryOf(Engine& engine, const char* name) {
-    return Story(engine.ActiveScene().Find(name)->Get<ContactRecorder>()->Heard);
+    return Story(engine.ActiveScene().Find(name)->Get<ContactJournal>()->Heard);
 }
 
 using Lines = std::vector<std::string>;
@@ -159,14 +147,14 @@ TEST_F(Contacts, DestroyingOneSideEndsItAtOnceForTheLiveSideOnly) {
     class EndWatcher : public Component {
     public:
         std::vector<std::string>* seen = nullptr;
-        const TypeInfo& Type() const override { return ContactRecorder::StaticType(); }
+        const TypeInfo& Type() const override { return ContactJournal::StaticType(); }
         void OnContactEnd(SceneObject& other) override { seen->push_back(other.Name + " tagged " + other.Tag); }
     };
     zone->Add<EndWatcher>().seen = &endedWith;
     mover->Tag = "Cars";
     auto keep = mover->shared_from_this();  // so its log can still be read after it is gone
     engine.ActiveScene().Destroy(*mover);
-    auto* moverLog = &mover->Get<ContactRecorder>()->Heard;
+    auto* moverLog = &mover->Get<ContactJournal>()->Heard;
     std::size_t moverHeard = moverLog->size();
     engine.Frame(1 / 60.f);  // the destruction happens at the end of this frame
     EXPECT_EQ(endedWith, (std::vector<std::string>{"Mover tagged Cars"})) << "the zone can still read who left";
@@ -195,18 +183,18 @@ TEST_F(Contacts, AZoneGrownOverABodyBeginsAContact) {
 }
 
 TEST_F(Contacts, AFaultInOneHandlerIsLoggedAndTheOthersStillHear) {
-    class Faulty : public ContactRecorder {
+    class Faulty : public ContactJournal {
     public:
         void OnContactBegin(SceneObject&) override { throw std::runtime_error("zone broke"); }
     };
     zone->Add<Faulty>();  // after the recorder: the recorder hears first
-    auto& late = zone->Add<ContactRecorder>();
+    auto& late = zone->Add<ContactJournal>();
     engine.Logger().TakeCaptured();
     mover->SetPosition({0, 0, 0});
     Frames(1);
     auto lines = engine.Logger().TakeCaptured();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "ContactRecorder.OnContactBegin failed: zone broke");
+    EXPECT_EQ(lines[0].text, "ContactJournal.OnContactBegin failed: zone broke");
     EXPECT_EQ(Story(late.Heard), (Lines{"begin Mover"}));
     EXPECT_EQ(StoryOf(engine, "Mover"), (Lines{"begin Zone"}));
 }
@@ -236,7 +224,7 @@ TEST(ContactPairs, OnlyPairsWithATriggerAndSomethingThatMovesAreReported) {
                     auto& body = o.Add<RigidBody>();
                     body.IsKinematic = true;
                 }
-                o.Add<ContactRecorder>();
+                o.Add<ContactJournal>();
             };
             make("First", c.firstTrigger, c.firstMoves, {0, 0, 0});
             make("Second", c.secondTrigger, c.secondMoves, {1, 0, 0});
@@ -257,7 +245,7 @@ TEST(ContactPairs, ATriggerOnABodysChildIgnoresItsOwnBodyAndItsBodyHearsItsConta
         auto& reach = seller.Add<Collider>();
         reach.Size = {2, 2, 2};
         reach.IsTrigger = true;
-        seller.Add<ContactRecorder>();
+        seller.Add<ContactJournal>();
         Crate(s, "Walker", {20, 0, 0}, true);
     });
     engine.LoadSceneNow("S");
@@ -279,13 +267,13 @@ TEST(ContactPairs, ReportsComeInTheOrderTheCollidersJoined) {
     class Order : public Component {
     public:
         std::vector<std::string>* order = nullptr;
-        const TypeInfo& Type() const override { return ContactRecorder::StaticType(); }
+        const TypeInfo& Type() const override { return ContactJournal::StaticType(); }
         void OnContactBegin(SceneObject& other) override { order->push_back(other.Name); }
     };
     engine.RegisterScene("S", [&](Scene& s) {
         for (const char* name : {"B", "A", "C"}) {
             auto& zone = Zone(s, name, {0, 0, 0}, {4, 4, 4});
-            zone.Get<ContactRecorder>()->SetEnabled(false);
+            zone.Get<ContactJournal>()->SetEnabled(false);
         }
         Crate(s, "Mover", {0, 0, 0}, true).Add<Order>().order = &order;
     });
@@ -301,7 +289,7 @@ TEST(ContactPairs, ASceneLoadReportsNothingAndEmptiesTheWorld) {
     class Listener : public Component {
     public:
         std::vector<std::string>* heard = nullptr;
-        const TypeInfo& Type() const override { return ContactRecorder::StaticType(); }
+        const TypeInfo& Type() const override { return ContactJournal::StaticType(); }
         void OnContactEnd(SceneObject& other) override { heard->push_back(other.Name); }
     };
     engine.RegisterScene("S", [&](Scene& s) {
@@ -439,8 +427,6 @@ TEST_F(Bodies, ARaycastHitNamesTheChildColliderOfABody) {
     EXPECT_EQ(hit->Object->Name, "Cabin");
     EXPECT_NEAR(hit->Distance, 9.5f, 1e-3f);
 }
-
-CARLOT_REFLECT(ContactRecorder, FIELD(Heard));
 
 }  // namespace
 }  // namespace carlot

@@ -15,6 +15,7 @@
 #include "platform/RigidBody.h"
 #include "platform/TestCityScene.h"
 #include "platform/VehicleSettings.h"
+#include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {
@@ -22,20 +23,7 @@ namespace {
 
 using testing::QuietOptions;
 
-// Writes the contacts its object hears as "begin Other@step".
-class ZoneJournal : public Component {
-    CARLOT_COMPONENT(ZoneJournal)
-public:
-    std::vector<std::string> Heard;
-    void OnContactBegin(SceneObject& other) override { Note("begin", other); }
-    void OnContactPersist(SceneObject& other) override { Note("persist", other); }
-    void OnContactEnd(SceneObject& other) override { Note("end", other); }
-    void Note(const char* what, SceneObject& other) {
-        Heard.push_back(std::string(what) + " " + other.Name + "@" +
-                        std::to_string(GetEngine().Service<PhysicsWorld>().StepCount()));
-    }
-};
-CARLOT_REFLECT(ZoneJournal, FIELD(Heard));
+using testing::ContactJournal;
 
 struct Step {
     std::string what;
@@ -91,8 +79,8 @@ protected:
 };
 
 TEST_F(City, ACarDrivenThroughTheZoneBeginsPersistsEveryStepAndEnds) {
-    Find("Zone").Add<ZoneJournal>();
-    car->Add<ZoneJournal>();
+    Find("Zone").Add<ContactJournal>();
+    car->Add<ContactJournal>();
     Drive();
     controller->Throttle = 0.4f;
     int frames = RunUntil([&] { return car->Position().z > 20; }, 20);
@@ -100,7 +88,7 @@ TEST_F(City, ACarDrivenThroughTheZoneBeginsPersistsEveryStepAndEnds) {
     engine.Advance(0.2f);
     for (const char* name : {"Zone", "ParkedCar"}) {
         SCOPED_TRACE(name);
-        auto steps = Parse(Find(name).Get<ZoneJournal>()->Heard);
+        auto steps = Parse(Find(name).Get<ContactJournal>()->Heard);
         std::string other = name == std::string("Zone") ? "ParkedCar" : "Zone";
         ASSERT_GE(steps.size(), 3u);
         EXPECT_EQ(steps.front().what, "begin " + other);
@@ -114,7 +102,7 @@ TEST_F(City, ACarDrivenThroughTheZoneBeginsPersistsEveryStepAndEnds) {
 }
 
 TEST_F(City, SwitchingTheCarOffInsideTheZoneEndsTheContact) {
-    auto& journal = Find("Zone").Add<ZoneJournal>();
+    auto& journal = Find("Zone").Add<ContactJournal>();
     car->SetPosition({70, 0.55f, 0});
     engine.Advance(0.1f);
     ASSERT_FALSE(journal.Heard.empty());

@@ -9,6 +9,7 @@
 #include "platform/RigidBody.h"
 #include "platform/TestCityScene.h"
 #include "platform/Walker.h"
+#include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {
@@ -16,20 +17,7 @@ namespace {
 
 using testing::QuietOptions;
 
-// Writes the contacts its object hears as "begin Other@step".
-class WalkJournal : public Component {
-    CARLOT_COMPONENT(WalkJournal)
-public:
-    std::vector<std::string> Heard;
-    void OnContactBegin(SceneObject& other) override { Note("begin", other); }
-    void OnContactPersist(SceneObject& other) override { Note("persist", other); }
-    void OnContactEnd(SceneObject& other) override { Note("end", other); }
-    void Note(const char* what, SceneObject& other) {
-        Heard.push_back(std::string(what) + " " + other.Name + "@" +
-                        std::to_string(GetEngine().Service<PhysicsWorld>().StepCount()));
-    }
-};
-CARLOT_REFLECT(WalkJournal, FIELD(Heard));
+using testing::ContactJournal;
 
 SceneObject& Wall(Scene& s, const char* name, Vec3 center, Vec3 size) {
     auto& wall = s.Create(name);
@@ -129,7 +117,7 @@ TEST_F(Walking, StepsUpAKerbButNotOntoACrate) {
 }
 
 TEST_F(Walking, EnteringTheZoneBeginsPersistsEveryStepAndLeavingEnds) {
-    auto& journal = engine.ActiveScene().Find("Zone")->Add<WalkJournal>();
+    auto& journal = engine.ActiveScene().Find("Zone")->Add<ContactJournal>();
     walking->SetInput(1, 0, true);  // east, from x = 60 across the 10 m zone and out
     engine.Advance(4);
     ASSERT_GE(journal.Heard.size(), 3u);
@@ -150,7 +138,7 @@ TEST_F(Walking, EnteringTheZoneBeginsPersistsEveryStepAndLeavingEnds) {
 }
 
 TEST_F(Walking, SwitchedOffItLeavesTheZoneAndStandsSwitchedOnItIsBackInIt) {
-    auto& journal = engine.ActiveScene().Find("Zone")->Add<WalkJournal>();
+    auto& journal = engine.ActiveScene().Find("Zone")->Add<ContactJournal>();
     walker->SetPosition({70, 0, 0});
     engine.Advance(0.1f);
     Vec3 standing = walker->Position();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Reflection.h"
+
+namespace carlot::testing {
+
+// Writes the contacts its object hears as "begin Other@step" (the physics step they came in).
+class ContactJournal : public Component {
+    CARLOT_COMPONENT(ContactJournal)
+public:
+    std::vector<std::string> Heard;
+    void OnContactBegin(SceneObject& other) override { Note("begin", other); }
+    void OnContactPersist(SceneObject& other) override { Note("persist", other); }
+    void OnContactEnd(SceneObject& other) override { Note("end", other); }
+    void Note(const char* what, SceneObject& other);
+};
+
+}  // namespace carlot::testing
