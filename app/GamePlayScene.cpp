@@ -39,6 +39,10 @@
 #include "platform/UiElement.h"
 #include "platform/Walker.h"
 #include "world/GameManager.h"
+#include "world/HideObject.h"
+#include "world/TriggerHandler.h"
+#include "world/selfDistruct.h"
+#include "world/selfTurnOff.h"
 
 namespace carlot {
 
@@ -617,6 +621,7 @@ SceneObject& GamePlayBuilder::BuildCar(const CarCatalogue::Entry& entry, SceneOb
     SceneObject& car = Make(entry.id, &parent, pose);
     car.Tag = "Cars";
     auto& data = car.Add<CarEntity>();
+    car.Add<TriggerHandler>();
     CarCatalogue::Apply(entry, data);
     Mesh(car, MeshRenderer::Kind::CarBody, kCarBody, data.CarMat);
     auto& body = car.Add<RigidBody>();
@@ -767,6 +772,7 @@ void GamePlayBuilder::BuildRace(const Json& race) {
 void GamePlayBuilder::BuildPlayer(const Json& city) {
     SceneObject& walker = Make("FPS_Character", nullptr, ToPose(Member(city, "walker")));
     walker.Tag = "Player";
+    walker.Add<TriggerHandler>();
     auto& legs = walker.Add<Walker>();
     m_walkerMap = walker.Add<MinimapCamera>().SelfAs<MinimapCamera>();
     SceneObject& head = Make("Head", &walker);
@@ -821,6 +827,12 @@ void GamePlayBuilder::BuildBuyers(const Json& buyers) {
     for (const auto& look : buyers) {
         SceneObject& buyer = m_scene.CreateTemplate(Text(look, "name", "Buyer"));
         Person(buyer, ToColor(Member(look, "color"), {0.3f, 0.3f, 0.35f, 1}), "Buyer");
+        buyer.Add<selfDistruct>();
+        // A buyer is sent to the height of a car's origin, which rides above the ground: the figure and its volume
+        // stand that much lower, on the ground beside the car.
+        for (SceneObject* part : buyer.Children())
+            part->SetLocalPosition(part->LocalPosition() - Vec3{0, kRideHeight, 0});
+        if (auto* volume = buyer.Get<Collider>()) volume->Center.y -= kRideHeight;
         m_game->Buyers.push_back(buyer.SelfRef());
     }
     if (m_game->Buyers.empty()) m_log.Error("GamePlay: city.json has no buyers; nobody will come to buy a car");
@@ -1006,7 +1018,12 @@ void GamePlayBuilder::WireHud(const Json& hud) {
             m_game->MiniMap = renderer->SelfAs<MinimapRenderer>();
         }
     }
-    if (SceneObject* emoji = Find("MoneyEmoji", "CarInventory.MoneyEmoji")) m_inventory->MoneyEmoji = emoji->SelfRef();
+    // The money shown after a sale goes by itself; the not-enough-cash notice is closed by its own button.
+    if (SceneObject* emoji = Find("MoneyEmoji", "CarInventory.MoneyEmoji")) {
+        m_inventory->MoneyEmoji = emoji->SelfRef();
+        emoji->Add<selfTurnOff>();
+    }
+    if (SceneObject* notice = Find("NotEnoughCashPanel", "the not-enough-cash notice's HideObject")) notice->Add<HideObject>();
 }
 
 // A control bound to an operation the game does not have yet (a later part of the game) is left unbound and
@@ -1021,8 +1038,15 @@ void GamePlayBuilder::WireControls() {
                 });
             continue;
         }
-        auto it = m_managers.find(b.target);
-        Component* component = it != m_managers.end() ? it->second : m_scene.FindComponentByTypeName(b.target);
+        Component* component = nullptr;
+        if (auto colon = b.target.find(':'); colon != std::string::npos) {
+            // "Element:Type" names a component of one HUD element, such as the HideObject of a notice.
+            auto element = m_named.find(b.target.substr(0, colon));
+            if (element != m_named.end()) component = element->second->GetByTypeName(b.target.substr(colon + 1));
+        } else {
+            auto it = m_managers.find(b.target);
+            component = it != m_managers.end() ? it->second : m_scene.FindComponentByTypeName(b.target);
+        }
         if (!component || !component->Type().Operation(b.operation)) continue;
         if (auto* button = b.control->Get<UiButton>()) {
             button->Bind(*component, b.operation, b.argument);

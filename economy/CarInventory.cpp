@@ -7,10 +7,12 @@
 #include <unordered_map>
 
 #include "economy/CarEntity.h"
+#include "economy/PlayerWallet.h"
 #include "hud/UI_Manager.h"
 #include "platform/AmountText.h"
 #include "platform/Engine.h"
 #include "platform/PreferencesStore.h"
+#include "platform/RouteLine.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "platform/Singleton.h"
@@ -28,7 +30,7 @@ CARLOT_REFLECT(CarInventory, FIELD(Instance), FIELD(MoneyEmoji), FIELD(ActualID)
                FIELD(AllCars), FIELD(carList), FIELD(CAR_LIST_KEY), FIELD(CAR_LIST_BACKUP_KEY), OP(LoadCars),
                OP(SaveCars), OP(AssignCarTemplates), OP(RepositionAllBoughtVehicles), OP(ResetData), OP(TurnOffAllCars),
                OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice), OP(ChangePriceForPurchaseBargin),
-               OP(ChangePriceForSaleBargin));
+               OP(ChangePriceForSaleBargin), OP(TryToPurchaseCar), OP(SellCar), OP(BuyCarinAuction), OP(GoToRaceCourt));
 
 CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", CarInventoryCarManager, FIELD(carTemplates));
 
@@ -36,6 +38,12 @@ namespace {
 
 const std::string kCustomPriceKey = "Custom";
 constexpr float kListingBand = 1.5f;
+constexpr int kOwned = 2;
+constexpr int kSold = 0;
+
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
 
 // Numbers for the car objects of one run, handed out in the order cars are first saved, so a run's saved text is
 // the same every time it is replayed. They name an object only while it lives; loading never reads them.
@@ -359,7 +367,7 @@ void CarInventory::ChangePrice() {
         ActualPrice = CustomizedPrice;
         car->price = ActualPrice;
         SaveCars();
-        // The office computer's screen is refreshed here (GameManager.ComputerStats) once the computer is in.
+        if (GameManager* game = GameManager::Instance.Get()) game->ComputerStats();
     } else {
         Logger().Error("Customized price in else: " + AmountText(CustomizedPrice));
         Logger().Error("Actual Car Price price in else: " + AmountText(highest));
@@ -370,7 +378,7 @@ void CarInventory::ChangePrice() {
 
 void CarInventory::ChangePriceForPurchaseBargin() {
     CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
-    // The haggling dialog answers the proposal here (UI_Manager.UserBargains) once it is in.
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->UserBargains(CustomizedPrice);
     if (CustomizedPrice >= LowestPrice) {
         ActualPrice = CustomizedPrice;
         CloseBarginPanel();
@@ -383,10 +391,147 @@ void CarInventory::ChangePriceForPurchaseBargin() {
 
 void CarInventory::ChangePriceForSaleBargin() {
     CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
-    // The haggling dialog answers the proposal here (UI_Manager.UserBargains) once it is in.
+    // The dialog answers against the seller's lowest price of the last car shown for buying; whatever it says, the
+    // typed price goes on the table, and a buyer's offer is drawn from it.
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->UserBargains(CustomizedPrice);
     ActualPrice = CustomizedPrice;
     CloseBarginPanel();
     ShowCardPrice(ActualPrice);
+}
+
+// The price on the table is the seller's, or the one agreed by haggling. The ownership key, the cash and the list
+// are written in that order, and land together when the purchase's scope ends.
+void CarInventory::TryToPurchaseCar() {
+    if (!CanBuy("TryToPurchaseCar")) return;
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    if (PlayerWallet::Instance->Balance < ActualPrice) {
+        if (hud) UI_Manager::Show(hud->NotEnoughCashPanel, true);
+        return;
+    }
+    PreferencesStore::Scope commit(Prefs());
+    PayAndRecord();
+    GameManager* game = GameManager::Instance.Get();
+    if (hud) {
+        UI_Manager::Show(hud->purchaseUI, false);
+        UI_Manager::Show(hud->SetDestinationAfterCarPurchase, true);
+    }
+    TotalCars += 1;
+    if (game) {
+        SetShown(game->OfficeCheckPoint, true);
+        // The seller has sold the car: nobody stands beside it any more.
+        if (SceneObject* car = game->HighlightedCar.Get())
+            if (SceneObject* seller = car->Child(0)) seller->SetActive(false);
+    }
+    if (hud) {
+        UI_Manager::Show(hud->ChatBtn, false);
+        UI_Manager::Show(hud->GoToOfficeBtn, true);
+    }
+    if (game) SetShown(game->FPS_Character, true);
+    // The purchase interstitial behind "CarPurchased_Ad_Active" and the "Gameplay_Car_<id>_Purchased" event go
+    // here, once the game has an ad controller.
+}
+
+// The sale is of the current car, the last one whose card was shown, at the buyer's offer.
+void CarInventory::SellCar() {
+    auto sold = std::find_if(carList.begin(), carList.end(), [&](const Car& car) { return car.id == ActualID; });
+    if (sold == carList.end()) {
+        Logger().Error("Car not found in inventory!");
+        return;
+    }
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    PlayerWallet* wallet = PlayerWallet::Instance.Get();
+    if (!wallet) {
+        Logger().Error("SellCar: the scene has no PlayerWallet to pay into: " + ActualID + " is not sold");
+        return;
+    }
+    PreferencesStore::Scope commit(Prefs());
+    Prefs().SetInt(ActualID, kSold);
+    wallet->AddMoney(hud ? hud->offeredPrice : 0.0f);
+    carList.erase(sold);
+    SaveCars();
+    if (GameManager* game = GameManager::Instance.Get()) {
+        SetShown(game->HighlightedCar, false);
+        if (SceneObject* buyer = game->HighlightedBuyer.Get()) {
+            GetScene().Destroy(*buyer);
+            game->BuyersSpawned -= 1;
+        }
+        if (hud) {
+            hud->TurnOffAllPanels();
+            UI_Manager::Show(hud->FPS_Canvas, true);
+            UI_Manager::Show(hud->ChatBtn, false);
+        }
+        SetShown(game->FPS_Character, true);
+    }
+    TotalCars -= 1;
+    SetShown(MoneyEmoji, true);
+    // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the
+    // game has an ad controller.
+}
+
+// The auction sets the highlighted car and the final bid before it calls this, when the player holds the last bid.
+void CarInventory::BuyCarinAuction() {
+    if (!CanBuy("BuyCarinAuction")) return;
+    if (PlayerWallet::Instance->Balance < ActualPrice) {
+        // The auction's own not-enough-cash panel (AuctionManager.NotEnoghCashPanel) opens here, with the time
+        // scale at 0 until its continue button, once the auction house is in the game.
+        return;
+    }
+    PreferencesStore::Scope commit(Prefs());
+    PayAndRecord();
+    TotalCars += 1;
+    // The auction's result panel ("You Bought the Car in Auction"), AuctionManager.BoughtACarInAuction and its
+    // emoji are set here, once the auction house is in the game.
+}
+
+void CarInventory::GoToRaceCourt(std::string Location) {
+    GameManager* game = GameManager::Instance.Get();
+    if (!game) return;
+    Ref<SceneObject> destination;
+    if (Location == "Home") {
+        destination = game->RouteToGoHome;
+    } else if (Location == "RaceCourt") {
+        destination = game->RouteToGoRaceCourt;
+    } else {
+        Logger().Error("GoToRaceCourt: no route to \"" + Location + "\" (the routes go to \"Home\" or \"RaceCourt\")");
+        return;
+    }
+    RouteLine* route = game->RouteToHome.Get();
+    if (!route) return;
+    route->SetStart(game->HighlightedCar);
+    route->SetDestination(destination);
+    route->Owner().SetActive(true);
+}
+
+// A purchase needs a car on the card that the player does not own yet, and a wallet to pay from; anything else is
+// refused before any cash moves.
+bool CarInventory::CanBuy(std::string_view action) const {
+    std::string refused = std::string(action) + ": ";
+    if (ActualID.empty()) {
+        Logger().Error(refused +
+                       "no car has been shown on the car card (CarInventory.ActualID is empty): nothing bought");
+        return false;
+    }
+    if (std::any_of(carList.begin(), carList.end(), [&](const Car& car) { return car.id == ActualID; })) {
+        Logger().Error(refused + ActualID + " is already yours: nothing bought");
+        return false;
+    }
+    if (!PlayerWallet::Instance) {
+        Logger().Error(refused + "the scene has no PlayerWallet to pay from: nothing bought");
+        return false;
+    }
+    return true;
+}
+
+// What every purchase does, from the seller or at auction: panels closed, the car marked owned, paid for, and added
+// to the list with the highlighted car object (which may differ from the car on the card, if the player has
+// moved to another car since).
+void CarInventory::PayAndRecord() {
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->TurnOffAllPanels();
+    Prefs().SetInt(ActualID, kOwned);
+    PlayerWallet& wallet = *PlayerWallet::Instance;
+    wallet.Balance -= ActualPrice;
+    wallet.SaveBalance();
+    AddCar(ActualID, ActualName, ActualModel, ActualYear, ActualPrice);
 }
 
 CarInventory::Car* CarInventory::ComputerSelectedCar(std::string_view action) {

@@ -63,10 +63,20 @@ public:
     void ChangePriceForPurchaseBargin();
     void ChangePriceForSaleBargin();
 
+    // Trading the current car: buying it from its seller or at auction, selling it to the buyer at hand, and the
+    // map route from it. Each trade is one durable commit: after a crash the store holds the state before the trade
+    // or after it, never the cash without the car or the car without the cash.
+    void TryToPurchaseCar();
+    void SellCar();
+    void BuyCarinAuction();
+    void GoToRaceCourt(std::string Location);  ///< "Home" (the office) or "RaceCourt"
+
     void OnCreated() override;
     void OnFirstFrame() override;
 
 private:
+    bool CanBuy(std::string_view action) const;
+    void PayAndRecord();
     Car* ComputerSelectedCar(std::string_view action);
     void ShowCardPrice(float price);
     void CloseBarginPanel();

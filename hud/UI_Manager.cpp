@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "economy/CarInventory.h"
+#include "platform/AmountText.h"
 #include "platform/AudioMixer.h"
 #include "platform/Engine.h"
 #include "platform/PreferencesStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneObject.h"
 #include "platform/Singleton.h"
 #include "platform/ValueText.h"
+#include "world/GameManager.h"
 
 namespace carlot {
 
@@ -32,11 +37,21 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(offeredPrice), FIELD(chatIndex),
                FIELD(bargainCount), FIELD(isTimerRunning), OP(TurnOffAllPanels), OP(TurnOffChatBtn), OP(Pause),
                OP(Resume), OP(Home), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay), OP(TimerEnded),
+               OP(ChatWithSeller), OP(LeaveChat), OP(EndNegotiation), OP(UserBargains), OP(UserBargainsForSale),
                OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
 
 namespace {
 
 constexpr const char* kCustomPriceKey = "Custom";
+constexpr int kTalkingToBuyer = 2;
+constexpr int kTalkingToSeller = 3;
+constexpr int kRefusalsBeforeLeave = 2;  ///< the proposal after the third refusal only gets told to leave
+
+// The first child of a person in the street is the marker shown while the player talks to them.
+SceneObject* MarkerOf(const Ref<SceneObject>& person) {
+    SceneObject* p = person.Get();
+    return p ? p->Child(0) : nullptr;
+}
 
 // "00"-style padding: at least two digits, the sign in front.
 std::string TwoDigits(int value) {
@@ -151,6 +166,104 @@ void UI_Manager::TimerEnded() {
         text->Text = "00:00";
     }
     isTimerRunning = false;
+}
+
+void UI_Manager::ChatWithSeller() {
+    TurnOffAllPanels();
+    Show(CommunicationPanel, true);
+    GameManager* game = GameManager::Instance.Get();
+    CarInventory* inventory = CarInventory::Instance.Get();
+    float onTable = inventory ? inventory->ActualPrice : 0.0f;
+    SceneObject* dialog = CommunicationPanel.Get();
+    // The dialog's first child holds what only a seller offers (haggling, buying the car).
+    SceneObject* sellerOnly = dialog ? dialog->Child(0) : nullptr;
+    int who = game ? game->BuyerSeller : 0;
+    if (who == kTalkingToBuyer) {
+        if (SceneObject* marker = MarkerOf(game->HighlightedBuyer)) marker->SetActive(true);
+        offeredPrice = Rand().Range(onTable * 0.5f, onTable + onTable * 0.25f);
+        if (UiText* headline = CarPriceInCommunication.Get())
+            headline->Text = "I am Offering " + AmountText(offeredPrice);
+        if (sellerOnly) sellerOnly->SetActive(false);
+    } else if (who == kTalkingToSeller) {
+        if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(true);
+        if (UiText* headline = CarPriceInCommunication.Get()) headline->Text = "My Demand is $" + AmountText(onTable);
+        Logger().Error("Car Price is :" + AmountText(onTable));
+        if (sellerOnly) sellerOnly->SetActive(true);
+    }
+    for (const auto* rows : {&userTextBox, &sellerTextBox})
+        for (const auto& row : *rows)
+            if (UiText* text = row.Get()) text->Text.clear();
+    chatIndex = 0;
+    bargainCount = 0;
+    if (game) Show(game->FPS_Character, false);
+}
+
+// A buyer the player has talked to (its marker shows) goes when the dialog closes; the spawner may send another.
+void UI_Manager::LeaveChat() {
+    TurnOffAllPanels();
+    GameManager* game = GameManager::Instance.Get();
+    if (!game) return;
+    if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(false);
+    if (SceneObject* marker = MarkerOf(game->HighlightedBuyer); marker && marker->ActiveSelf()) {
+        Show(ChatBtn, false);
+        GetScene().Destroy(*game->HighlightedBuyer);
+        game->BuyersSpawned -= 1;
+    }
+    Show(game->FPS_Character, true);
+    Show(FPS_Canvas, true);
+}
+
+void UI_Manager::EndNegotiation() {
+    chatIndex = 0;
+    bargainCount = 0;
+}
+
+// Each exchange fills row chatIndex: the player's proposal, then the answer, measured against the seller's lowest
+// price in single precision (a proposal of exactly the lowest price is a deal). A deal starts the counting afresh
+// from row 1.
+void UI_Manager::UserBargains(float proposedValue) {
+    const int row = chatIndex;
+    if (bargainCount > kRefusalsBeforeLeave) {
+        WriteChatRow(sellerTextBox, row, "I Think You Should Leave", "sellerTextBox");
+        Show(BarginBtn, false);
+        Show(purchaseButton, false);
+        chatIndex = 0;
+        bargainCount = 0;
+        return;
+    }
+    WriteChatRow(userTextBox, row, "How about $" + AmountText(proposedValue) + "?", "userTextBox");
+    CarInventory* inventory = CarInventory::Instance.Get();
+    float lowest = inventory ? inventory->LowestPrice : 0.0f;
+    if (proposedValue < lowest) {
+        WriteChatRow(sellerTextBox, row, "That's a no from my side", "sellerTextBox");
+        chatIndex += 1;
+        bargainCount += 1;
+        return;
+    }
+    WriteChatRow(sellerTextBox, row, "Hmm, OK Deal", "sellerTextBox");
+    Show(BarginBtn, false);
+    if (inventory) inventory->ActualPrice = proposedValue;
+    Logger().Error("Actual Price is :" + AmountText(proposedValue));
+    if (UiText* headline = CarPriceInCommunication.Get())
+        headline->Text = "Deal Closed at $" + AmountText(proposedValue);
+    chatIndex = 1;
+    bargainCount = 1;
+}
+
+void UI_Manager::UserBargainsForSale(float proposedValue) {
+    UserBargains(proposedValue);
+}
+
+// A row the dialog does not have shows nothing; the exchange itself still counts.
+void UI_Manager::WriteChatRow(const std::vector<Ref<UiText>>& rows, int row, std::string line,
+                              std::string_view rowsName) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) {
+        Logger().Error("UI_Manager." + std::string(rowsName) + " has no row " + std::to_string(row) + " (it has " +
+                       std::to_string(rows.size()) + "): \"" + line +
+                       "\" is not shown; give the chat at least 4 rows in the GamePlay scene");
+        return;
+    }
+    if (UiText* text = rows[static_cast<std::size_t>(row)].Get()) text->Text = std::move(line);
 }
 
 char UI_Manager::PriceCharacter(const std::string& text, char addedChar) {

@@ -126,6 +126,15 @@ public:
     void UpdateTimerDisplay(float timeInSeconds);
     void TimerEnded();
 
+    // The chat with the buyer or seller at hand (GameManager.BuyerSeller: 2 a buyer, 3 a seller). A buyer names an
+    // offer for the current car, a seller its asking price; each proposal the player makes is answered in the next
+    // row, and after three refusals the other side ends the talk. The dialog stays open until LeaveChat().
+    void ChatWithSeller();
+    void LeaveChat();
+    void EndNegotiation();
+    void UserBargains(float proposedValue);
+    void UserBargainsForSale(float proposedValue);
+
     // The three price fields accept digits and one decimal point; the typed value is kept under "Custom".
     char ValidateInput(const std::string& text, int charIndex, char addedChar);
     char ValidateInputForBuyBargin(const std::string& text, int charIndex, char addedChar);
@@ -140,6 +149,7 @@ public:
 private:
     static char PriceCharacter(const std::string& text, char addedChar);
     bool StoreTypedPrice(const std::string& text);
+    void WriteChatRow(const std::vector<Ref<UiText>>& rows, int row, std::string line, std::string_view rowsName);
 };
 
 }  // namespace carlot

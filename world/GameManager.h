@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Material.h"
@@ -23,6 +25,11 @@ class RouteLine;
 // again, and every load runs the same start-up here: the walker at the location's arrival spot, the walking HUD, the
 // play music, buyers scheduled, the next sky, fresh paint on the street racers' cars. The very first play shows the
 // intro cut-scene before the start-up and the instructions after it.
+//
+// The player is always walking, driving (freely or on a 30 s test drive) or sitting at the office computer, and
+// every switch between these is one operation here. While the player walks, buyers come to the parked owned cars;
+// the bus and a car driven to the office end in a reload at the new location; the paint platform, car wash and
+// repair bay service the car being driven.
 class GameManager : public Component {
     CARLOT_COMPONENT(GameManager)
 public:
@@ -98,7 +105,42 @@ public:
     void EnemyCarPaint();
     static void ChangeLocation(int newLocation);
     void CallLoad();
+
+    // Player modes: walking, driving the highlighted car, a 30 s test drive, the office computer. Every switch acts
+    // on HighlightedCar, which the car's contact sets before its button can be pressed.
+    void TurnOnVehicle();
+    void TurnOnTestDrive();
+    void RidePurchasedCar();
+    void TurnOnFPS();
+    void OffAfterKill();
+    void TurnOnSeller();
+    void TurnONOffDoor();
+    void TurnONComputer();
+    void TurnOffComputer();
+    void ComputerStats();
+    void ChangeComputerStats(std::string Txt);  ///< "Next" or "Previous"
+    void WatchVideoToGet1000Cash();
+    void GiveCoinsAfterAdSuccessful();
+
+    // Buyers: one attempt every 15 s while the player walks, at most two counted at a time.
     void SpawnBuyerNearPlayer();
+
+    // Bus travel and arrival at the office: a 5 s cover, then the play scene again at the new location.
+    void TravelPanels();
+    void RideBusTo(std::string Place);
+    void SaveDataOnOfficeArrival();
+
+    // Car services for the car being driven: paint (free), wash and repair (1000 each).
+    void PaintThisCar(std::string Coloris);
+    void TurnOnCarWash();
+    void TurnOnWashSpray();
+    void TurnOnWashBrush();
+    void TurnOffCarWash();
+    void CarWash();
+    void RepairThisCar();
+    void LiftCar();
+    void RepairCarNow();
+    void RepairedCar();
 
     void OnCreated() override;
     void OnFirstFrame() override;
@@ -110,15 +152,21 @@ public:
 private:
     static int SkyBoxInt;  ///< the sky of the next start-up
 
-    bool TestDrive = false;
+    bool TestDrive = false;  ///< the current drive is a timed test drive
     std::vector<Ref<SceneObject>> BuyersArray;
     int paint = 0;
     int CarToPaint = 0;
-    Ref<SceneObject> PersonToSpawn;
-    int lastSpawnDirection = -1;
-    int BuyerSpawnBy = 0;
-    int buyerInt = 0;
-    Vec3 Pos;
+    Ref<SceneObject> PersonToSpawn;  ///< the car the next buyer comes to
+    int lastSpawnDirection = -1;     ///< side of the last buyer, 0 to 2; -1 before the first
+    int BuyerSpawnBy = 0;            ///< entry of the owned-car list picked last
+    int buyerInt = 0;                ///< buyer template picked last
+    Vec3 Pos;                        ///< where the mechanic stood before going under the car
+
+    Vec3 GetRandomSpawnPosition();
+    SceneObject* CarInHand(std::string_view action);
+    void ScheduleWashEnd(float delay);
+    void Charge(float price);
+    std::string CarKey(const SceneObject& car) const;
 };
 
 }  // namespace carlot

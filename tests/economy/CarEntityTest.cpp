@@ -174,8 +174,10 @@ TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
         EXPECT_EQ(Shown(world.Hud().ExceededAllowedPrice), !step.accepted);
         if (step.accepted) {
             EXPECT_EQ(inventory.ActualPrice, step.typed);
+            // The office computer's screen is refreshed after the change.
             EXPECT_EQ(world.TakeErrors(), (std::vector<std::string>{"Customized price is: " + AmountText(step.typed),
-                                                                    "Actual Car Price price is: " + AmountText(band)}));
+                                                                    "Actual Car Price price is: " + AmountText(band),
+                                                                    "Computer list index is 0"}));
         } else {
             EXPECT_EQ(world.Store().GetString("CarList"), savedBefore) << "nothing is stored";
             EXPECT_EQ(
@@ -214,14 +216,14 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         const char* custom;  ///< nullptr: never typed
         float actualAfter;
         const char* cardPrice;
-        bool refused;
+        std::vector<std::string> errors;  ///< the dialog's line on a deal, the seller's refusal
     } cases[] = {
-        {"buying, at the lowest price", true, "10000", 10000, "10000", false},
-        {"buying, above the asking price", true, "14000.5", 14000.5f, "14000.5", false},
-        {"buying, below the lowest price", true, "9999.5", 13000, "Price 13000", true},
-        {"buying, nothing typed", true, nullptr, 13000, "Price 13000", true},
-        {"selling, whatever is typed", false, "3", 3, "3", false},
-        {"selling, nothing typed", false, nullptr, 0, "0", false},
+        {"buying, at the lowest price", true, "10000", 10000, "10000", {"Actual Price is :10000"}},
+        {"buying, above the asking price", true, "14000.5", 14000.5f, "14000.5", {"Actual Price is :14000.5"}},
+        {"buying, below the lowest price", true, "9999.5", 13000, "Price 13000", {"I don't wanna Sale to You"}},
+        {"buying, nothing typed", true, nullptr, 13000, "Price 13000", {"I don't wanna Sale to You"}},
+        {"selling, whatever is typed", false, "3", 3, "3", {}},
+        {"selling, nothing typed", false, nullptr, 0, "0", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,8 +240,7 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         EXPECT_EQ(world.Inventory().ActualPrice, c.actualAfter);
         EXPECT_EQ(TextOf(world.Hud().CarPrice), c.cardPrice);
         EXPECT_FALSE(Shown(world.Hud().BarginPanel));
-        EXPECT_EQ(world.TakeErrors(),
-                  c.refused ? std::vector<std::string>{"I don't wanna Sale to You"} : std::vector<std::string>{});
+        EXPECT_EQ(world.TakeErrors(), c.errors);
     }
 }
 

@@ -73,6 +73,22 @@ void EconomyWorld::Build(Scene& s) {
     hud.TestDriveBtn = button("TestDriveBtn");
     hud.GoToOfficeBtn = button("GoToOfficeBtn");
     hud.BarginBtn = button("BarginBtn");
+    hud.NotEnoughCashPanel = panel("NotEnoughCashPanel");
+    hud.NotEnoughCashPanel->SetActive(false);
+    hud.SetDestinationAfterCarPurchase = panel("SetDestinationAfterCarPurchase");
+    hud.SetDestinationAfterCarPurchase->SetActive(false);
+    hud.ChatBtn = button("ChatBtn");
+    // The chat dialog: its first child holds what only a seller offers, then a headline and four rows a side.
+    hud.CommunicationPanel = panel("CommunicationPanel");
+    s.Create("SellerControls", hud.CommunicationPanel.Get());
+    hud.CommunicationPanel->SetActive(false);
+    hud.CarPriceInCommunication = text("CarPriceInCommunication");
+    for (int row = 0; row < 4; ++row) {
+        hud.userTextBox.push_back(text(("UserLine" + std::to_string(row)).c_str()));
+        hud.sellerTextBox.push_back(text(("OtherLine" + std::to_string(row)).c_str()));
+    }
+    hud.Panels = {hud.purchaseUI, hud.BarginPanel, hud.CommunicationPanel, hud.NotEnoughCashPanel,
+                  hud.SetDestinationAfterCarPurchase};
 
     SceneObject& gameObject = s.Create("GameManager");
     gameObject.SetActive(false);
@@ -90,7 +106,12 @@ void EconomyWorld::Build(Scene& s) {
     wallet.IsTestCurrency = testCurrency;
     auto& inventory = s.Create("Inventory").Add<CarInventory>();
 
-    s.Create("Walker").Tag = "Player";
+    SceneObject& walker = s.Create("Walker");
+    walker.Tag = "Player";
+    game.FPS_Character = walker.SelfRef();
+    SceneObject& checkPoint = s.Create("OfficeCheckPoint");
+    checkPoint.SetActive(false);
+    game.OfficeCheckPoint = checkPoint.SelfRef();
 
     float x = 0;
     for (const FixtureCar& c : cars) {

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "economy/CarEntity.h"
+#include "platform/AmountText.h"
+#include "platform/Scene.h"
+#include "platform/UiInputField.h"
+#include "tests/world/PlaySceneFixture.h"
+
+namespace carlot::testing {
+
+namespace {
+
+// The real play scene with the dialog open at the seller of a car asking 13000, who goes down to 10000.
+class Haggling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        play.MarkVisited();
+        play.Start();
+        for (CarEntity* entity : play.ActiveScene().FindComponents<CarEntity>())
+            if (entity->carPrice == 13000) car = &entity->Owner();
+        ASSERT_TRUE(car) << "the catalogue has a car at 13000";
+        car->Get<CarEntity>()->detailsToBuy();
+        seller = car->Child(0);
+        play.Game().HighlightedSeller = seller->SelfRef();
+        play.Game().BuyerSeller = 3;
+        play.Hud().ChatWithSeller();
+        play.TakeErrors();
+    }
+
+    std::vector<std::string> Rows(const std::vector<Ref<UiText>>& rows) {
+        std::vector<std::string> texts;
+        for (const auto& row : rows) texts.push_back(TextIn(row));
+        return texts;
+    }
+
+    SceneObject& Buyer() {
+        SceneObject& buyer =
+            play.ActiveScene().Instantiate(*play.Game().Buyers.front(), car->Position() + Vec3{3, 0, 0}, {});
+        play.Game().HighlightedBuyer = buyer.SelfRef();
+        play.Game().BuyerSeller = 2;
+        return buyer;
+    }
+
+    PlayScene play;
+    SceneObject* car = nullptr;
+    SceneObject* seller = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Haggling, ASellerStatesTheAskingPriceInAFreshDialog) {
+    UI_Manager& hud = play.Hud();
+    hud.userTextBox[2]->Text = "left from the last talk";
+    hud.chatIndex = 2;
+    hud.bargainCount = 2;
+    hud.ChatWithSeller();
+    EXPECT_TRUE(On(hud.CommunicationPanel));
+    EXPECT_EQ(TextIn(hud.CarPriceInCommunication), "My Demand is $13000");
+    EXPECT_TRUE(hud.CommunicationPanel->Child(0)->ActiveSelf()) << "haggling and buying are offered";
+    EXPECT_TRUE(seller->Child(0)->ActiveSelf()) << "the seller's marker shows";
+    EXPECT_EQ(Rows(hud.userTextBox), std::vector<std::string>(4));
+    EXPECT_EQ(Rows(hud.sellerTextBox), std::vector<std::string>(4));
+    EXPECT_EQ(hud.chatIndex, 0);
+    EXPECT_EQ(hud.bargainCount, 0);
+    EXPECT_FALSE(On(play.Game().FPS_Character));
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Car Price is :13000"});
+}
+
+TEST_F(Haggling, ThreeRefusalsThenTheSellerEndsTheTalk) {
+    UI_Manager& hud = play.Hud();
+    UI_Manager::Show(hud.BarginBtn, true);
+    UI_Manager::Show(hud.purchaseButton, true);
+    for (float proposal : {8000.0f, 9000.0f, 9500.0f}) hud.UserBargains(proposal);
+    EXPECT_EQ(hud.chatIndex, 3);
+    EXPECT_EQ(hud.bargainCount, 3);
+    EXPECT_TRUE(On(hud.BarginBtn));
+
+    hud.UserBargainsForSale(12000);
+    EXPECT_EQ(Rows(hud.userTextBox),
+              (std::vector<std::string>{"How about $8000?", "How about $9000?", "How about $9500?", ""}));
+    EXPECT_EQ(Rows(hud.sellerTextBox),
+              (std::vector<std::string>{"That's a no from my side", "That's a no from my side",
+                                        "That's a no from my side", "I Think You Should Leave"}));
+    EXPECT_FALSE(On(hud.BarginBtn));
+    EXPECT_FALSE(On(hud.purchaseButton));
+    EXPECT_EQ(hud.chatIndex, 0);
+    EXPECT_EQ(hud.bargainCount, 0);
+    EXPECT_EQ(play.Inventory().ActualPrice, 13000.0f) << "nothing was agreed";
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+TEST_F(Haggling, AProposalOfExactlyTheLowestPriceIsADeal) {
+    UI_Manager& hud = play.Hud();
+    UI_Manager::Show(hud.BarginBtn, true);
+    hud.UserBargains(9999.99f);
+    hud.UserBargains(10000);
+    EXPECT_EQ(TextIn(hud.userTextBox[1]), "How about $10000?");
+    EXPECT_EQ(TextIn(hud.sellerTextBox[1]), "Hmm, OK Deal");
+    EXPECT_EQ(TextIn(hud.CarPriceInCommunication), "Deal Closed at $10000");
+    EXPECT_EQ(play.Inventory().ActualPrice, 10000.0f);
+    EXPECT_FALSE(On(hud.BarginBtn));
+    EXPECT_EQ(hud.chatIndex, 1);
+    EXPECT_EQ(hud.bargainCount, 1);
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Actual Price is :10000"});
+
+    // Counting starts afresh after a deal: two more refusals are allowed before the seller has had enough.
+    for (float proposal : {9000.0f, 9000.0f}) hud.UserBargains(proposal);
+    EXPECT_EQ(TextIn(hud.sellerTextBox[2]), "That's a no from my side");
+    hud.UserBargains(9000);
+    EXPECT_EQ(TextIn(hud.sellerTextBox[3]), "I Think You Should Leave");
+}
+
+TEST_F(Haggling, ABuyerOffersBetweenHalfAndOneAndAQuarterOfTheListingPrice) {
+    UI_Manager& hud = play.Hud();
+    SceneObject& buyer = Buyer();
+    play.Inventory().ActualPrice = 20000;
+    float lowest = 1e9f, highest = 0;
+    for (int talk = 0; talk < 400; ++talk) {
+        hud.ChatWithSeller();
+        lowest = std::min(lowest, hud.offeredPrice);
+        highest = std::max(highest, hud.offeredPrice);
+        ASSERT_EQ(TextIn(hud.CarPriceInCommunication), "I am Offering " + AmountText(hud.offeredPrice));
+    }
+    EXPECT_GE(lowest, 10000.0f);
+    EXPECT_LE(highest, 25000.0f);
+    EXPECT_LT(lowest, 11000.0f) << "the offers spread over the whole band";
+    EXPECT_GT(highest, 24000.0f);
+    EXPECT_FALSE(hud.CommunicationPanel->Child(0)->ActiveSelf()) << "a buyer is not haggled with";
+    EXPECT_TRUE(buyer.Child(0)->ActiveSelf());
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
+    UI_Manager& hud = play.Hud();
+    GameManager& game = play.Game();
+    Ref<SceneObject> waiting = Buyer().SelfRef();  // highlighted, never talked to
+    game.BuyerSeller = 3;
+    game.BuyersSpawned = 1;
+    UI_Manager::Show(hud.ChatBtn, true);
+    hud.LeaveChat();
+    play.engine.Frame(1.0f / 60);
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(game.BuyersSpawned, 1);
+    EXPECT_FALSE(seller->Child(0)->ActiveSelf());
+    EXPECT_TRUE(On(hud.ChatBtn));
+    EXPECT_FALSE(On(hud.CommunicationPanel));
+    EXPECT_TRUE(On(game.FPS_Character));
+    EXPECT_TRUE(On(hud.FPS_Canvas));
+
+    game.BuyerSeller = 2;
+    hud.ChatWithSeller();
+    hud.LeaveChat();
+    play.engine.Frame(1.0f / 60);
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(game.BuyersSpawned, 0);
+    EXPECT_FALSE(On(hud.ChatBtn));
+    EXPECT_TRUE(On(game.FPS_Character));
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+// A row the dialog does not have is left out with a line saying so; the haggling itself goes on.
+TEST_F(Haggling, AnExchangeBeyondTheRowsIsNotShownAndStillCounts) {
+    UI_Manager& hud = play.Hud();
+    const std::string advice = "\" is not shown; give the chat at least 4 rows in the GamePlay scene";
+    for (int row : {-1, 4, 1000}) {
+        SCOPED_TRACE(row);
+        hud.chatIndex = row;
+        hud.bargainCount = 0;
+        hud.UserBargains(500);
+        EXPECT_EQ(hud.chatIndex, row + 1);
+        EXPECT_EQ(hud.bargainCount, 1);
+        EXPECT_EQ(Rows(hud.userTextBox), std::vector<std::string>(4));
+        EXPECT_EQ(Rows(hud.sellerTextBox), std::vector<std::string>(4));
+        const std::string at = " has no row " + std::to_string(row) + " (it has 4): \"";
+        EXPECT_EQ(play.TakeErrors(),
+                  (std::vector<std::string>{"UI_Manager.userTextBox" + at + "How about $500?" + advice,
+                                            "UI_Manager.sellerTextBox" + at + "That's a no from my side" + advice}));
+    }
+    hud.userTextBox.resize(2);
+    hud.sellerTextBox.resize(2);
+    hud.chatIndex = 0;
+    hud.bargainCount = 0;
+    for (float proposal : {1.0f, 2.0f, 3.0f, 4.0f}) hud.UserBargains(proposal);
+    EXPECT_FALSE(On(hud.BarginBtn)) << "the seller still ends the talk after three refusals";
+    EXPECT_EQ(play.TakeErrors().size(), 3u);
+}
+
+// A price that reads as infinite or as not a number is no price: "Custom" keeps the last one.
+TEST_F(Haggling, ATypedPriceThatIsNoNumberStoresNothing) {
+    UI_Manager& hud = play.Hud();
+    UI_Manager::Show(hud.BarginPanel, true);
+    UI_Manager::Show(hud.BuyBarginPanel, true);
+    UiInputField& field = *hud.BuyBarginField;
+    field.CharacterLimit = 0;
+    play.Store().SetFloat("Custom", 11000);
+    field.SetText("");
+    field.Type(std::string(40, '9'));
+    EXPECT_EQ(field.Text, std::string(40, '9')) << "every digit gets through the filter";
+    field.EndEdit();
+    EXPECT_EQ(play.Store().GetFloat("Custom"), 11000.0f);
+    for (const char* text : {"1e39", "inf", "-INF", "nan", "NaN(1)", "", "."}) {
+        SCOPED_TRACE(text);
+        for (const auto& f : {hud.PriceEditor, hud.BuyBarginField, hud.SaleBarginField}) {
+            f->SetText(text);
+            f->EndEdit();
+            EXPECT_EQ(play.Store().GetFloat("Custom"), 11000.0f);
+        }
+    }
+    EXPECT_TRUE(play.engine.Logger().TakeCaptured().empty());
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "economy/CarEntity.h"
+#include "tests/world/CityPlay.h"
+
+namespace carlot::testing {
+
+namespace {
+
+// The side a buyer stands on, read back from where it stands: 0 along the car's forward plus world -z, 1 the
+// car's left, 2 its right, each 1.2 to 2.5 times that offset away; -1 for anywhere else.
+int SideOf(const SceneObject& car, Vec3 buyer) {
+    const Vec3 offset = buyer - car.Position();
+    const Vec3 sides[] = {car.Forward() + Vec3{0, 0, -1}, -car.Right(), car.Right()};
+    for (int side = 0; side < 3; ++side) {
+        Vec3 unit = sides[side];
+        if (unit.Length() < 1e-4f) {
+            if (offset.Length() < 1e-4f) return side;
+            continue;
+        }
+        float d = offset.Length() / unit.Length();
+        if (d >= 1.2f - 1e-4f && d <= 2.5f + 1e-4f && Near(offset, unit * d) < 1e-3f) return side;
+    }
+    return -1;
+}
+
+// Attempts made one after the other, each with room under the cap, and the buyers they sent.
+std::vector<SceneObject*> Attempts(PlayScene& play, int count) {
+    std::vector<SceneObject*> sent;
+    std::set<SceneObject*> seen;
+    for (SceneObject* buyer : BuyersInTheStreet(play)) seen.insert(buyer);
+    for (int i = 0; i < count; ++i) {
+        play.Game().BuyersSpawned = 0;
+        play.Game().SpawnBuyerNearPlayer();
+        for (SceneObject* buyer : BuyersInTheStreet(play))
+            if (seen.insert(buyer).second) sent.push_back(buyer);
+    }
+    return sent;
+}
+
+}  // namespace
+
+TEST(BuyerSpawning, BuyersComeToAParkedCarFromSidesThatChangeAndFaceIt) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    OwnCars(play, {"Car01"});
+    SceneObject& car = CarObject(play, "Car01");
+    car.SetRotation(Quat::Euler(0, 90, 0));  // facing +x: every side stands clear of the car
+
+    play.engine.Advance(4.9f);
+    EXPECT_TRUE(BuyersInTheStreet(play).empty());
+    play.engine.Advance(0.2f);
+    auto buyers = BuyersInTheStreet(play);
+    ASSERT_EQ(buyers.size(), 1u) << "the first buyer comes 5 s after the start";
+    int first = SideOf(car, buyers[0]->Position());
+    EXPECT_NE(first, -1) << "beside the car, 1.2 to 2.5 from it";
+    EXPECT_LT(Near(buyers[0]->Forward(), (car.Position() - buyers[0]->Position()).Normalized()), 1e-3f);
+    EXPECT_EQ(buyers[0]->Tag, "Buyer");
+
+    play.engine.Advance(15);
+    buyers = BuyersInTheStreet(play);
+    ASSERT_EQ(buyers.size(), 2u) << "the next one 15 s later";
+    EXPECT_EQ(play.Game().BuyersSpawned, 2);
+    EXPECT_NE(SideOf(car, buyers[1]->Position()), first);
+}
+
+TEST(BuyerSpawning, SidesNeverRepeatAndSideZeroFollowsTheCarsForwardPlusWorldBack) {
+    const struct {
+        float yaw;
+        Vec3 sideZero;  ///< the offset of side 0 per unit of distance
+    } headings[] = {{0, {0, 0, 0}}, {180, {0, 0, -2}}, {90, {1, 0, -1}}};
+    for (const auto& heading : headings) {
+        SCOPED_TRACE(heading.yaw);
+        PlayScene play;
+        play.MarkVisited();
+        play.Start();
+        OwnCars(play, {"Car01"});
+        SceneObject& car = CarObject(play, "Car01");
+        car.SetRotation(Quat::Euler(0, heading.yaw, 0));
+
+        std::set<int> sides;
+        int previous = -1;
+        for (SceneObject* buyer : Attempts(play, 24)) {
+            int side = SideOf(car, buyer->Position());
+            ASSERT_NE(side, -1);
+            EXPECT_NE(side, previous) << "two buyers in a row from the same side";
+            previous = side;
+            sides.insert(side);
+            if (side == 0 && heading.yaw == 0) {
+                EXPECT_EQ(buyer->Position(), car.Position()) << "side 0 of a car facing +z is the car's own spot";
+            }
+            if (side == 0) {
+                Vec3 offset = buyer->Position() - car.Position();
+                float d = heading.sideZero.Length() > 0 ? offset.Length() / heading.sideZero.Length() : 0;
+                EXPECT_LT(Near(offset, heading.sideZero * d), 1e-3f);
+            }
+        }
+        EXPECT_EQ(sides.size(), 3u) << "every side comes up";
+    }
+}
+
+TEST(BuyerSpawning, ThreeAttemptsWithTwoBuyersCountedReachTheLimit) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    OwnCars(play, {"Car01"});
+    play.TakeErrors();
+    GameManager& game = play.Game();
+    game.SpawnBuyerNearPlayer();
+    game.SpawnBuyerNearPlayer();
+    EXPECT_TRUE(play.TakeErrors().empty());
+    game.SpawnBuyerNearPlayer();
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Limit Reached"});
+    EXPECT_EQ(BuyersInTheStreet(play).size(), 2u);
+    EXPECT_EQ(game.BuyersSpawned, 2);
+}
+
+TEST(BuyerSpawning, ACarAwayFromItsBayGetsNoBuyersButTheAttemptsCount) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    OwnCars(play, {"Car01"});
+    SceneObject& car = CarObject(play, "Car01");
+    car.SetPosition(car.Position() + Vec3{0, 0, -30});  // left in the street
+    car.Get<CarEntity>()->parked = false;
+    play.TakeErrors();
+
+    play.engine.Advance(20.1f);
+    EXPECT_TRUE(BuyersInTheStreet(play).empty());
+    EXPECT_EQ(play.Game().BuyersSpawned, 2);
+    EXPECT_TRUE(play.TakeErrors().empty());
+    play.engine.Advance(15);
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Limit Reached"});
+}
+
+TEST(BuyerSpawning, DrivingOffSendsTheBuyersAwayAndTheyKeepTheirPlaceUntilTheNextLoad) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    OwnCars(play, {"Car01"});
+    GameManager& game = play.Game();
+    play.engine.Advance(20.1f);
+    ASSERT_EQ(BuyersInTheStreet(play).size(), 2u);
+
+    Highlight(play, CarObject(play, "Car16"));
+    game.RidePurchasedCar();
+    play.engine.Frame(1.0f / 60);
+    EXPECT_TRUE(play.ActiveScene().FindAllByTag("Buyer", true).empty()) << "both gone at once";
+    EXPECT_EQ(game.BuyersSpawned, 2);
+
+    game.TurnOnFPS();
+    play.TakeErrors();
+    play.engine.Advance(5.1f);
+    EXPECT_TRUE(BuyersInTheStreet(play).empty());
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Limit Reached"});
+    play.engine.Advance(15);
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Limit Reached"});
+
+    play.Reload();
+    EXPECT_EQ(play.Game().BuyersSpawned, 0);
+    play.engine.Advance(5.1f);
+    EXPECT_EQ(BuyersInTheStreet(play).size(), 1u) << "a new scene counts afresh";
+}
+
+}  // namespace carlot::testing

@@ -1,0 +1,13 @@
+#include "world/HideObject.h"
+
+#include "platform/SceneObject.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(HideObject, OP(Hide));
+
+void HideObject::Hide() {
+    Owner().SetActive(false);
+}
+
+}  // namespace carlot

@@ -1,0 +1,166 @@
+#include "world/TriggerHandler.h"
+
+#include <algorithm>
+
+#include "economy/CarEntity.h"
+#include "hud/UI_Manager.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "world/GameManager.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(TriggerHandler);
+
+namespace {
+
+constexpr int kTalkingToBuyer = 2;
+constexpr int kTalkingToSeller = 3;
+
+bool SameObject(const std::weak_ptr<SceneObject>& known, SceneObject& object) {
+    const std::weak_ptr<SceneObject> other = object.weak_from_this();
+    return !known.owner_before(other) && !other.owner_before(known);
+}
+
+void SetParked(SceneObject& car, bool parked) {
+    if (auto* entity = car.Get<CarEntity>()) entity->parked = parked;
+}
+
+}  // namespace
+
+// Each tag of the other side has one row per event, tried in the order of the game's tables; the walker's tag is
+// looked at before the car's.
+void TriggerHandler::OnContactBegin(SceneObject& other) {
+    auto it = std::find_if(m_touching.begin(), m_touching.end(),
+                           [&](const Touching& t) { return SameObject(t.other, other); });
+    if (it != m_touching.end()) {
+        ++it->volumes;
+        return;
+    }
+    m_touching.push_back({other.weak_from_this(), 1});
+    if (Owner().Tag == "Player")
+        WalkerBegins(other);
+    else if (Owner().Tag == "Cars")
+        CarBegins(other);
+}
+
+// Every physics step of the contact: standing at a buyer turns the offer into a sale (a buyer never gets the haggle
+// button, even right after a seller showed it), and a car in a parking bay stays marked as parked, which is what
+// brings buyers to it.
+void TriggerHandler::OnContactPersist(SceneObject& other) {
+    if (Owner().Tag == "Player") {
+        if (other.Tag != "Buyer") return;
+        if (UI_Manager* hud = UI_Manager::Instance.Get()) {
+            UI_Manager::Show(hud->ChatBtn, true);
+            UI_Manager::Show(hud->SaleButton, true);
+            UI_Manager::Show(hud->BarginBtn, false);
+        }
+    } else if (Owner().Tag == "Cars") {
+        if (other.Tag == "Blocks") SetParked(Owner(), true);
+    }
+}
+
+void TriggerHandler::OnContactEnd(SceneObject& other) {
+    auto it = std::find_if(m_touching.begin(), m_touching.end(),
+                           [&](const Touching& t) { return SameObject(t.other, other); });
+    if (it != m_touching.end()) {
+        if (--it->volumes > 0) return;
+        m_touching.erase(it);
+    }
+    if (Owner().Tag == "Player")
+        WalkerEnds(other);
+    else if (Owner().Tag == "Cars")
+        CarEnds(other);
+}
+
+// Switched off, it hears no ends; switched on again, its contacts begin afresh.
+void TriggerHandler::OnDisabled() {
+    m_touching.clear();
+}
+
+void TriggerHandler::WalkerBegins(SceneObject& other) {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    GameManager* game = GameManager::Instance.Get();
+    const std::string& tag = other.Tag;
+    if (tag == "Computer") {
+        if (hud) UI_Manager::Show(hud->ComputerBtn, true);
+    } else if (tag == "Door") {
+        if (hud) UI_Manager::Show(hud->DoorBtn, true);
+    } else if (tag == "BusStop") {
+        if (hud) UI_Manager::Show(hud->BusRide, true);
+    } else if (tag == "Buyer") {
+        if (hud) UI_Manager::Show(hud->ChatBtn, true);
+        if (game) {
+            game->HighlightedBuyer = other.SelfRef();
+            game->BuyerSeller = kTalkingToBuyer;
+        }
+    } else if (tag == "Seller") {
+        if (hud) UI_Manager::Show(hud->ChatBtn, true);
+        if (game) game->HighlightedSeller = other.SelfRef();
+        if (hud) UI_Manager::Show(hud->BarginBtn, true);
+        if (game) game->BuyerSeller = kTalkingToSeller;
+    } else if (tag == "Auction") {
+        // The auction house's start panel (AuctionManager.AuctionStartPanel) opens here once the auction is in.
+    } else if (tag == "Enemy") {
+        // A street racer offers a race for a bet here (GameManager.OfferRace) once drag races are in.
+    }
+}
+
+void TriggerHandler::CarBegins(SceneObject& other) {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    GameManager* game = GameManager::Instance.Get();
+    const std::string& tag = other.Tag;
+    if (tag == "PaintPlatform") {
+        if (hud) UI_Manager::Show(hud->PaintBtn, true);
+    } else if (tag == "CarWash") {
+        if (game) game->HighlightedCar = Owner().SelfRef();
+        if (hud) UI_Manager::Show(hud->CarWashBtn, true);
+    } else if (tag == "CarRepair") {
+        if (game) game->HighlightedCar = Owner().SelfRef();
+        if (hud) UI_Manager::Show(hud->RepairCarBtn, true);
+        UiButton* repair = hud ? hud->RepairCarBtn.Get() : nullptr;
+        Logger().Error("Working Car Repair " + (repair ? repair->Owner().Name : std::string()));
+    } else if (tag == "Office") {
+        if (game) game->SaveDataOnOfficeArrival();
+    } else if (tag == "Finish") {
+        // The race ends here (GameManager.CompletedRace) once drag races are in.
+    }
+}
+
+// Leaving a seller or the auction entrance changes nothing: the chat and haggle buttons a seller showed stay until
+// another action hides them, and HighlightedSeller keeps the last seller.
+void TriggerHandler::WalkerEnds(SceneObject& other) {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    const std::string& tag = other.Tag;
+    if (tag == "Door") {
+        if (hud) UI_Manager::Show(hud->DoorBtn, false);
+    } else if (tag == "Computer") {
+        if (hud) UI_Manager::Show(hud->ComputerBtn, false);
+    } else if (tag == "BusStop") {
+        if (hud) UI_Manager::Show(hud->BusRide, false);
+    } else if (tag == "Buyer") {
+        if (hud) UI_Manager::Show(hud->ChatBtn, false);
+        if (GameManager* game = GameManager::Instance.Get()) game->HighlightedBuyer = nullptr;
+    } else if (tag == "Enemy") {
+        // Walking away from a street racer declines the race (GameManager.DeclineRace) once drag races are in.
+    }
+}
+
+void TriggerHandler::CarEnds(SceneObject& other) {
+    UI_Manager* hud = UI_Manager::Instance.Get();
+    const std::string& tag = other.Tag;
+    if (tag == "PaintPlatform") {
+        if (hud) UI_Manager::Show(hud->PaintBtn, false);
+    } else if (tag == "CarWash") {
+        if (hud) UI_Manager::Show(hud->CarWashBtn, false);
+    } else if (tag == "CarRepair") {
+        if (hud) {
+            UI_Manager::Show(hud->RepairCarBtn, false);
+            UI_Manager::Show(hud->SaleAtHighPrice, false);
+        }
+    } else if (tag == "Blocks") {
+        SetParked(Owner(), false);
+    }
+}
+
+}  // namespace carlot
