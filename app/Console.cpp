@@ -225,14 +225,14 @@ std::string Console::Usage(std::string_view command) {
     return "usage: " + std::string(command);
 }
 
-std::string Console::ResolveMember(std::string_view spec, MemberTarget& target) {
-    const std::size_t colon = spec.rfind(':');
-    const std::size_t dot = spec.rfind('.');
+std::string Console::ResolveMember(std::string_view memberText, MemberTarget& target) {
+    const std::size_t colon = memberText.rfind(':');
+    const std::size_t dot = memberText.rfind('.');
     if (dot == std::string_view::npos || (colon != std::string_view::npos && dot < colon) || dot == 0 ||
-        dot + 1 == spec.size())
-        return Quoted(spec) + " is not TARGET.MEMBER (Type.Member, or PATH:Type.Member for an object's component)";
-    std::string_view targetText = spec.substr(0, dot);
-    target.member = std::string(spec.substr(dot + 1));
+        dot + 1 == memberText.size())
+        return Quoted(memberText) + " is not TARGET.MEMBER (Type.Member, or PATH:Type.Member for an object's component)";
+    std::string_view targetText = memberText.substr(0, dot);
+    target.member = std::string(memberText.substr(dot + 1));
     carlot::Scene& scene = m_engine.ActiveScene();
 
     if (colon != std::string_view::npos) {
@@ -300,10 +300,10 @@ std::string Console::RunQuit(std::string_view args, std::string&) {
 }
 
 std::string Console::RunCall(std::string_view args, std::string&) {
-    std::string_view spec = TakeWord(args);
-    if (spec.empty()) return Usage("call");
+    std::string_view memberText = TakeWord(args);
+    if (memberText.empty()) return Usage("call");
     MemberTarget target;
-    if (std::string error = ResolveMember(spec, target); !error.empty()) return error;
+    if (std::string error = ResolveMember(memberText, target); !error.empty()) return error;
     const std::string name = target.type->name + "." + target.member;
     const OperationInfo* op = target.type->Operation(target.member);
     if (!op) {
@@ -340,10 +340,10 @@ std::string Console::RunGet(std::string_view args, std::string& out) {
 }
 
 std::string Console::RunSet(std::string_view args, std::string&) {
-    std::string_view spec = TakeWord(args);
-    if (spec.empty()) return Usage("set");
+    std::string_view memberText = TakeWord(args);
+    if (memberText.empty()) return Usage("set");
     MemberTarget target;
-    if (std::string error = ResolveMember(spec, target); !error.empty()) return error;
+    if (std::string error = ResolveMember(memberText, target); !error.empty()) return error;
     const std::string name = target.type->name + "." + target.member;
     const FieldInfo* field = target.type->Field(target.member);
     if (!field) {

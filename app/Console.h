@@ -41,7 +41,7 @@ private:
     static const std::vector<Command>& Commands();
     static std::string Usage(std::string_view command);
 
-    std::string ResolveMember(std::string_view spec, MemberTarget& target);
+    std::string ResolveMember(std::string_view memberText, MemberTarget& target);
     SceneObject* Object(std::string_view path, std::string& error);
 
     std::string RunScene(std::string_view args, std::string& out);
