@@ -141,6 +141,18 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         case SDLK_KP_ENTER:
             m_hud.EnterPressed();
             return;
+        // Held down, these repeat: the selected slider keeps moving.
+        case SDLK_LEFT:
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            if (!imguiKeys) m_hud.StepPressed(-1);
+            return;
+        case SDLK_RIGHT:
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            if (!imguiKeys) m_hud.StepPressed(1);
+            return;
         default:
             break;
     }
@@ -250,6 +262,7 @@ void DesktopApp::DrawOverlays() {
         ImGui::TextUnformatted("Drive: W / S or arrows for throttle and brake, A / D to steer,");
         ImGui::TextUnformatted("       Space for the hand-brake");
         ImGui::TextUnformatted("Buttons: the key shown on each button, or click or touch it");
+        ImGui::TextUnformatted("Sliders: the key shown beside one (or a click), then Left / Right or - / +");
         ImGui::TextUnformatted("Esc: pause menu (or frees the mouse)   F11: fullscreen");
         ImGui::TextUnformatted("Hold Alt: free the mouse; click the world to look again");
         ImGui::TextUnformatted("Controller: sticks, triggers, A hand-brake, Start pause");
@@ -329,6 +342,7 @@ int DesktopApp::Run() {
 
         PollEvents();
         m_hud.ApplyInput(m_engine);
+        m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
         m_walkerOn = m_input.Apply(m_engine, m_look, !m_hud.EditingText() && m_focused, realSeconds);
         UpdatePointerCapture();
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();

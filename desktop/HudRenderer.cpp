@@ -9,6 +9,7 @@
 #include "desktop/MinimapView.h"
 #include "desktop/RichText.h"
 #include "desktop/RichTextLayout.h"
+#include "desktop/SliderKeys.h"
 #include "platform/Engine.h"
 #include "platform/MinimapRenderer.h"
 #include "platform/UiButton.h"
@@ -55,6 +56,12 @@ const char* FindFace(const char* const* faces, std::size_t count) {
 std::string ButtonLabel(const UiButton& button) {
     if (const auto* text = button.Owner().GetInChildren<UiText>()) return StripRichText(text->Text);
     return button.Owner().Name;
+}
+
+// A slider has no label of its own: its text child when it has one, else its object's name.
+std::string SliderLabel(const UiSlider& slider) {
+    if (const auto* text = slider.Owner().GetInChildren<UiText>()) return StripRichText(text->Text);
+    return slider.Owner().Name;
 }
 
 bool IsAncestor(const SceneObject* ancestor, const SceneObject* object) {
@@ -151,6 +158,9 @@ void HudRenderer::AssignHotkeys() {
     std::vector<HotkeyAssigner::Candidate> buttons;
     for (const Entry& e : m_entries)
         if (e.Offered && e.Button) buttons.push_back({e.Button, ButtonLabel(*e.Button)});
+    // Sliders after the buttons: a slider coming on screen never takes the letter a button would have had.
+    for (const Entry& e : m_entries)
+        if (e.Offered && e.Slider && e.Slider->Interactable) buttons.push_back({e.Slider, SliderLabel(*e.Slider)});
     m_hotkeys.Assign(buttons);
 }
 
@@ -162,6 +172,10 @@ const HudRenderer::Entry* HudRenderer::TopmostAt(float x, float y) const {
 
 bool HudRenderer::EditingText() const {
     return m_focused.Get() != nullptr;
+}
+
+bool HudRenderer::SliderSelected() const {
+    return m_selected.Get() != nullptr;
 }
 
 bool HudRenderer::PointerOverHud(float x, float y) const {
@@ -185,6 +199,12 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
         bool shown = std::any_of(m_entries.begin(), m_entries.end(),
                                  [&](const Entry& e) { return e.Field == field && e.Offered; });
         if (!shown) Focus(nullptr);
+    }
+    if (UiSlider* slider = m_selected.Get()) {
+        bool shown = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+            return e.Slider == slider && e.Offered && slider->Interactable;
+        });
+        if (!shown) m_selected.Reset();
     }
 
     m_wantsPointer = m_paused;
@@ -245,9 +265,15 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
                            half);
         list.AddRectFilled({e.X0, cy - half}, {handleX, cy + half},
                            IM_COL32(80, 170, 255, static_cast<int>(255 * alpha)), half);
+        bool selected = m_selected.Get() == &s;
+        if (selected)
+            list.AddRect({e.X0 - 3 * m_scale, e.Y0}, {e.X1 + 3 * m_scale, e.Y1}, IM_COL32(255, 230, 120, 220),
+                         rounding, 0, std::max(1.0f, 1.5f * m_scale));
         list.AddCircleFilled(
             {handleX, cy}, std::max(4.0f, (e.Y1 - e.Y0) * 0.35f),
-            hovered || m_dragged.Get() == &s ? IM_COL32(255, 255, 255, 255) : IM_COL32(225, 225, 230, 255));
+            hovered || m_dragged.Get() == &s || selected ? IM_COL32(255, 255, 255, 255) : IM_COL32(225, 225, 230, 255));
+        if (e.Offered && s.Interactable)
+            if (char key = m_hotkeys.KeyOf(&s); key != '\0') DrawHotkey(list, e, key, true, selected);
     }
 
     if (e.Field) {
@@ -277,19 +303,29 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
         DrawRichText(list, *e.Text, e.X0 + pad, e.Y0, e.X1 - pad, e.Y1, alpha);
     }
 
-    if (e.Button && e.Offered) {
-        char key = m_hotkeys.KeyOf(e.Button);
-        if (key != '\0') {
-            float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
-            char label[2] = {key, '\0'};
-            ImVec2 textSize = m_bold->CalcTextSizeA(size, FLT_MAX, 0, label);
-            float pad = 3 * m_scale;
-            ImVec2 max{e.X1 - pad, e.Y0 + pad + textSize.y + 2 * pad};
-            ImVec2 min{max.x - textSize.x - 4 * pad, e.Y0 + pad};
-            list.AddRectFilled(min, max, IM_COL32(20, 20, 30, 200), 3 * m_scale);
-            list.AddText(m_bold, size, {min.x + 2 * pad, min.y + pad}, IM_COL32(255, 230, 120, 255), label);
-        }
+    if (e.Button && e.Offered)
+        if (char key = m_hotkeys.KeyOf(e.Button); key != '\0') DrawHotkey(list, e, key, false, false);
+}
+
+// A button's key sits in its top corner; a slider's just past its right end, where the handle never covers it,
+// with the arrows that move it once it is selected.
+void HudRenderer::DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected) {
+    float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
+    std::string label(1, key);
+    if (outside) label += selected ? "  \xE2\x86\x90 \xE2\x86\x92" : "";
+    ImVec2 textSize = m_bold->CalcTextSizeA(size, FLT_MAX, 0, label.c_str());
+    float pad = 3 * m_scale;
+    ImVec2 min, max;
+    if (outside) {
+        float cy = (e.Y0 + e.Y1) * 0.5f;
+        min = {e.X1 + 4 * pad, cy - textSize.y * 0.5f - pad};
+        max = {min.x + textSize.x + 4 * pad, cy + textSize.y * 0.5f + pad};
+    } else {
+        max = {e.X1 - pad, e.Y0 + pad + textSize.y + 2 * pad};
+        min = {max.x - textSize.x - 4 * pad, e.Y0 + pad};
     }
+    list.AddRectFilled(min, max, selected ? IM_COL32(70, 60, 20, 230) : IM_COL32(20, 20, 30, 200), 3 * m_scale);
+    list.AddText(m_bold, size, {min.x + 2 * pad, min.y + pad}, IM_COL32(255, 230, 120, 255), label.c_str());
 }
 
 void HudRenderer::DrawRichText(ImDrawList& list, const UiText& text, float x0, float y0, float x1, float y1,
@@ -340,6 +376,7 @@ void HudRenderer::PointerDown(float x, float y) {
     if (hit->Button && hit->Button->Interactable) m_pressed = hit->Button->SelfAs<UiButton>();
     if (hit->Slider && hit->Slider->Interactable) {
         m_dragged = hit->Slider->SelfAs<UiSlider>();
+        m_selected = m_dragged;
         SetSliderFromPointer(*hit->Slider, x, hit->X0, hit->X1);
     }
     if (hit->Field && hit->Field->Interactable) Focus(hit->Field);
@@ -416,8 +453,14 @@ bool HudRenderer::EnterPressed() {
 
 bool HudRenderer::KeyPressed(char hotkey) {
     if (EditingText()) return true;  // typing goes to the field (it arrives as text)
-    auto* button = static_cast<const UiButton*>(m_hotkeys.ButtonFor(hotkey));
-    if (!button) return false;
+    const void* owner = m_hotkeys.ButtonFor(hotkey);
+    if (!owner) return false;
+    for (const Entry& e : m_entries)
+        if (e.Slider && e.Slider == owner && e.Offered && e.Slider->Interactable) {
+            m_selected = e.Slider->SelfAs<UiSlider>();
+            return true;
+        }
+    auto* button = static_cast<const UiButton*>(owner);
     for (const Entry& e : m_entries)
         if (e.Button == button && e.Offered && e.Button->Interactable) {
             m_flash = e.Button->SelfAs<UiButton>();
@@ -426,6 +469,16 @@ bool HudRenderer::KeyPressed(char hotkey) {
             return true;
         }
     return false;
+}
+
+bool HudRenderer::StepPressed(int direction) {
+    if (EditingText() || !m_selected.Get()) return false;
+    // The value is read when the step runs, so several presses within one frame each count.
+    m_pending.push_back([target = m_selected, direction] {
+        if (UiSlider* s = target.Get(); s && s->Interactable)
+            s->SetValue(SliderKeys::Stepped(s->Value, s->MinValue, s->MaxValue, direction));
+    });
+    return true;
 }
 
 bool HudRenderer::PressOperationButton(std::string_view operation) {
@@ -445,8 +498,12 @@ bool HudRenderer::EscapePressed() {
         Focus(nullptr);
         return true;
     }
-    return m_paused ? PressOperationButton("Resume") || PressOperationButton("Pause")
-                    : PressOperationButton("Pause") || PressOperationButton("Resume");
+    // Letting go of a slider never costs an extra press: Esc still pauses or resumes as well.
+    bool released = m_selected.Get() != nullptr;
+    m_selected.Reset();
+    bool pressed = m_paused ? PressOperationButton("Resume") || PressOperationButton("Pause")
+                            : PressOperationButton("Pause") || PressOperationButton("Resume");
+    return pressed || released;
 }
 
 }  // namespace carlot

@@ -25,7 +25,8 @@ class UiText;
 
 // Draws the HUD of the loaded scene with Dear ImGui and plays it with mouse, touch and keyboard. Every UI element
 // on is drawn at its rectangle of the 1280 x 720 canvas, scaled to the window and centred in it; buttons are
-// pressed by pointer or by the key shown on them; text fields take typed characters through their filter.
+// pressed by pointer or by the key shown on them; sliders are dragged, or selected by their key (or a click) and
+// stepped with Left/Right; text fields take typed characters through their filter.
 // Presses never run game code while the HUD is drawn or walked: they wait for ApplyInput, which the window calls
 // before the game's frame, as it does with every other input.
 class HudRenderer {
@@ -46,12 +47,16 @@ public:
     void PointerUp(float x, float y);
     // Keyboard. Each returns true when the HUD used the key, so it does not also move the player.
     bool TextTyped(std::string_view utf8);
-    bool KeyPressed(char hotkey);  ///< a letter or digit
+    bool KeyPressed(char hotkey);  ///< a letter or digit; a slider's key selects it
+    // Left/Right or - / +: moves the selected slider by one step (`direction` -1 or 1).
+    bool StepPressed(int direction);
+    // A slider is selected, so Left and Right move it rather than the player.
+    bool SliderSelected() const;
     bool BackspacePressed();
     bool EnterPressed();
     bool PasteText(std::string_view text);
     // Esc: leaves a text field, or presses the pause (or, when paused, the resume) button the HUD offers.
-    bool EscapePressed();
+    bool EscapePressed();  ///< also lets go of the selected slider
 
     bool EditingText() const;
     // A panel is up that the player works with the pointer: the mouse is not taken for looking around.
@@ -88,6 +93,7 @@ private:
     void Click(UiButton& button);
     void Focus(UiInputField* field);
     void SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1);
+    void DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected);
     bool PressOperationButton(std::string_view operation);
 
     ImFont* m_regular = nullptr;
@@ -99,6 +105,7 @@ private:
     Ref<UiButton> m_pressed;
     Ref<UiSlider> m_dragged;
     Ref<UiInputField> m_focused;
+    Ref<UiSlider> m_selected;  ///< by its hotkey or a click: the one Left/Right move
     Ref<UiButton> m_flash;  ///< pressed by its hotkey: drawn pressed for a moment
     double m_flashUntil = 0;
     float m_pointerX = -1, m_pointerY = -1;

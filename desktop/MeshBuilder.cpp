@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/CarWheelPlacement.h"
+
 namespace carlot {
 
 namespace {
@@ -41,6 +43,15 @@ MeshData MeshBuilder::Build(MeshRenderer::Kind kind, Vec3 size) {
             b.Person(size);
             break;
     }
+    return b.Take();
+}
+
+MeshData MeshBuilder::Build(Part part, Vec3 size) {
+    MeshBuilder b;
+    if (part == Part::Wheel)
+        b.Wheel(size);
+    else
+        b.CarBody(size, false);
     return b.Take();
 }
 
@@ -142,10 +153,10 @@ void MeshBuilder::Plane(Vec3 c, Vec3 s, int slot) {
          {c.x + h.x, c.y, c.z - h.z}, {0, 1, 0}, slot);
 }
 
-void MeshBuilder::CarBody(Vec3 s) {
+void MeshBuilder::CarBody(Vec3 s, bool wheels) {
     // Proportions of a small hatchback, fitted to the size: width x, height y, length z.
     float wheelRadius = std::min(0.22f * s.y, 0.12f * s.z);
-    float wheelWidth = 0.12f * s.x;
+    float wheelWidth = CarWheelPlacement::WheelWidth(s);
     float bottom = -s.y * 0.5f;
     float sill = bottom + 0.6f * wheelRadius;
     float belt = bottom + 0.55f * s.y;
@@ -159,14 +170,28 @@ void MeshBuilder::CarBody(Vec3 s) {
         {0.86f * s.x, roofThickness, (cabinFront - cabinBack) * 1.02f}, 0);
     for (float side : {-1.0f, 1.0f})
         for (float end : {-1.0f, 1.0f})
-            Cylinder({side * (s.x * 0.5f - wheelWidth * 0.5f + 0.02f * s.x), bottom + wheelRadius,
-                      end * (s.z * 0.5f - 1.4f * wheelRadius)},
-                     {wheelWidth, 2 * wheelRadius, 2 * wheelRadius}, 0, 2, 12);
+            if (wheels)
+                Cylinder({side * CarWheelPlacement::WheelSideX(s), bottom + wheelRadius,
+                          end * (s.z * 0.5f - 1.4f * wheelRadius)},
+                         {wheelWidth, 2 * wheelRadius, 2 * wheelRadius}, 0, 2, 12);
     // Lamps at both ends; the same light colour serves head and tail lamps.
     for (float side : {-1.0f, 1.0f})
         for (float end : {-1.0f, 1.0f})
             Box({side * 0.32f * s.x, belt - 0.12f * s.y, end * (s.z * 0.5f + 0.005f)},
                 {0.18f * s.x, 0.08f * s.y, 0.02f}, 3);
+}
+
+void MeshBuilder::Wheel(Vec3 s) {
+    Cylinder({}, s, 0, 2, 14);
+    // Rims on both faces, as the wheel is drawn on either side of the car; the spokes' cross turns with it.
+    float rim = 0.62f * std::min(s.y, s.z);
+    float face = 0.5f * s.x;
+    float depth = std::max(0.01f, 0.08f * s.x);
+    for (float sign : {-1.0f, 1.0f}) {
+        Cylinder({sign * (face + depth * 0.5f), 0, 0}, {depth, rim, rim}, 0, 1, 12);
+        Box({sign * (face + depth), 0, 0}, {depth, 0.92f * rim, 0.16f * rim}, 0);
+        Box({sign * (face + depth), 0, 0}, {depth, 0.16f * rim, 0.92f * rim}, 0);
+    }
 }
 
 void MeshBuilder::Person(Vec3 s) {

@@ -26,6 +26,9 @@ struct MeshData {
 class MeshBuilder {
 public:
     static MeshData Build(MeshRenderer::Kind kind, Vec3 size);
+    // Pieces the renderer puts together itself: a car whose wheels are drawn one by one, and such a wheel.
+    enum class Part { CarBodyWithoutWheels, Wheel };
+    static MeshData Build(Part part, Vec3 size);
 
     void Box(Vec3 center, Vec3 size, int slot);
     // Round along `axis` (0 x, 1 y, 2 z); radii along the other two axes from `size`.
@@ -33,7 +36,9 @@ public:
     void Ellipsoid(Vec3 center, Vec3 size, int slot, int segments = 16, int rings = 10);
     void Capsule(Vec3 center, Vec3 size, int slot);  ///< upright
     void Plane(Vec3 center, Vec3 size, int slot);    ///< flat in x and z, facing up
-    void CarBody(Vec3 size);
+    void CarBody(Vec3 size, bool wheels = true);
+    // A wheel rolling about x: tyre, rim and a cross of spokes, so its turning shows.
+    void Wheel(Vec3 size);
     void Person(Vec3 size);
 
     MeshData Take() { return std::move(m_data); }

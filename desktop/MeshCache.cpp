@@ -12,6 +12,7 @@ namespace {
 int Centimetres(float metres) {
     return static_cast<int>(std::lround(metres * 100.0f));
 }
+constexpr int kFirstPart = 1000;
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -22,12 +23,21 @@ MeshCache::~MeshCache() {
 }
 
 const MeshCache::Mesh& MeshCache::Get(MeshRenderer::Kind kind, Vec3 size) {
-    Key key{static_cast<int>(kind), Centimetres(size.x), Centimetres(size.y), Centimetres(size.z)};
+    return Find(static_cast<int>(kind), kind, size);
+}
+
+const MeshCache::Mesh& MeshCache::Get(MeshBuilder::Part part, Vec3 size) {
+    return Find(kFirstPart + static_cast<int>(part), part, size);
+}
+
+template <typename Shape>
+const MeshCache::Mesh& MeshCache::Find(int shape, Shape which, Vec3 size) {
+    Key key{shape, Centimetres(size.x), Centimetres(size.y), Centimetres(size.z)};
     auto it = m_meshes.find(key);
     if (it != m_meshes.end()) return it->second;
 
     Vec3 rounded{std::get<1>(key) / 100.0f, std::get<2>(key) / 100.0f, std::get<3>(key) / 100.0f};
-    MeshData data = MeshBuilder::Build(kind, rounded);
+    MeshData data = MeshBuilder::Build(which, rounded);
     Mesh mesh;
     glGenVertexArrays(1, &mesh.VertexArray);
     glGenBuffers(2, mesh.Buffers);

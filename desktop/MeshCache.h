@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "desktop/MeshBuilder.h"
 #include "platform/Math.h"
 #include "platform/MeshRenderer.h"
 
@@ -25,10 +26,13 @@ public:
     MeshCache& operator=(const MeshCache&) = delete;
 
     const Mesh& Get(MeshRenderer::Kind kind, Vec3 size);
+    const Mesh& Get(MeshBuilder::Part part, Vec3 size);
     std::size_t Size() const { return m_meshes.size(); }
 
 private:
-    using Key = std::tuple<int, int, int, int>;
+    using Key = std::tuple<int, int, int, int>;  ///< shape (parts after the kinds), then centimetres
+    template <typename Shape>
+    const Mesh& Find(int shape, Shape which, Vec3 size);
     std::map<Key, Mesh> m_meshes;
 };
 

@@ -72,8 +72,8 @@ InputState PlayerInput::Read(bool keyboard) const {
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         in.Forward = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
         in.Back = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
-        in.Left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
-        in.Right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
+        in.Left = keys[SDL_SCANCODE_A] || (keys[SDL_SCANCODE_LEFT] && !m_sideArrowsToHud);
+        in.Right = keys[SDL_SCANCODE_D] || (keys[SDL_SCANCODE_RIGHT] && !m_sideArrowsToHud);
         in.Run = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
         in.HandBrake = keys[SDL_SCANCODE_SPACE];
     }

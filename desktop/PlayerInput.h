@@ -27,6 +27,8 @@ public:
     void HandleEvent(const SDL_Event& event, bool lookCaptured);
     // `keyboard` false while a text field takes the keys. Returns true when a walker is on (it can use the mouse).
     bool Apply(Engine& engine, const LookSettings& look, bool keyboard, float realSeconds);
+    // While the HUD has a slider selected, Left and Right move it and neither steer nor walk (A and D still do).
+    void LeaveSideArrowsToHud(bool toHud) { m_sideArrowsToHud = toHud; }
     void ReleaseAll();    ///< the window lost focus: nothing stays pressed
     bool StartPressed();  ///< the controller's Start, since last asked (the pause menu)
 
@@ -36,6 +38,7 @@ private:
     _SDL_GameController* m_pad = nullptr;
     float m_mouseX = 0, m_mouseY = 0;
     bool m_start = false;
+    bool m_sideArrowsToHud = false;
     Ref<CarController> m_car;
     Ref<Walker> m_walker;
 };

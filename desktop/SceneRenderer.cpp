@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/CarWheelPlacement.h"
 #include "desktop/Gl.h"
 #include "platform/Camera.h"
+#include "platform/CarController.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/MinimapCamera.h"
@@ -136,11 +138,11 @@ std::string SceneRenderer::Init() {
     return {};
 }
 
-void SceneRenderer::AddShape(MeshRenderer::Kind kind, Vec3 size, const Mat4& model, Vec3 center, float radius,
+void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius,
                              const Color (&colors)[4]) {
     DrawItem item;
     item.Model = model;
-    item.Mesh = &m_meshes.Get(kind, size);
+    item.Mesh = &mesh;
     std::copy(std::begin(colors), std::end(colors), item.Colors);
     item.Center = center;
     item.Radius = radius;
@@ -150,6 +152,29 @@ void SceneRenderer::AddShape(MeshRenderer::Kind kind, Vec3 size, const Mat4& mod
                 model.At(0, 2) * (model.At(1, 0) * model.At(2, 1) - model.At(1, 1) * model.At(2, 0));
     item.Mirrored = det < 0;
     m_items.push_back(item);
+}
+
+bool SceneRenderer::AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]) {
+    // The controller sits on the car's object, which may carry the body's shape itself or as a child.
+    const SceneObject* carObject = &object;
+    const CarController* car = object.Get<CarController>();
+    if (!car && object.Parent()) car = (carObject = object.Parent())->Get<CarController>();
+    if (!car) return false;
+    const auto* body = carObject->Get<RigidBody>();
+    Vec3 bodySize{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
+    auto wheels = CarWheelPlacement::Place(*car, bodySize, carObject->Position(), carObject->Rotation(),
+                                           !body || body->IsKinematic);
+    if (wheels.empty()) return false;
+
+    Vec3 position = object.Position();
+    AddShape(m_meshes.Get(MeshBuilder::Part::CarBodyWithoutWheels, size),
+             Mat4::Pose(position, object.Rotation(), scale), position, bodySize.Length() * 0.5f, colors);
+    Vec3 wheelSize = CarWheelPlacement::WheelSize(car->WheelRadius, bodySize);
+    const MeshCache::Mesh& wheelMesh = m_meshes.Get(MeshBuilder::Part::Wheel, wheelSize);
+    for (const auto& wheel : wheels)
+        AddShape(wheelMesh, Mat4::Pose(wheel.Position, wheel.Rotation, {1, 1, 1}), wheel.Position,
+                 wheelSize.Length() * 0.5f, colors);
+    return true;
 }
 
 void SceneRenderer::Collect(Engine& engine) {
@@ -179,8 +204,9 @@ void SceneRenderer::Collect(Engine& engine) {
                 colors[slot] = renderer->Materials[slot]->MainColor;
         }
         Vec3 size = renderer->Size;
+        if (renderer->Shape == MeshRenderer::Kind::CarBody && AddDrivenCar(object, size, scale, colors)) continue;
         Vec3 extent{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
-        AddShape(renderer->Shape, size, Mat4::Pose(position, object.Rotation(), scale), position,
+        AddShape(m_meshes.Get(renderer->Shape, size), Mat4::Pose(position, object.Rotation(), scale), position,
                  extent.Length() * 0.5f, colors);
     }
     for (Collider* collider : engine.ActiveScene().FindComponents<Collider>()) {
@@ -196,7 +222,8 @@ void SceneRenderer::Collect(Engine& engine) {
             kind = MeshRenderer::Kind::Capsule, size = {2 * r, std::max(collider->Height, 2 * r), 2 * r};
         size = {std::abs(size.x), std::abs(size.y), std::abs(size.z)};
         const Color colors[4] = {kBareColliderColor, kBareColliderColor, kBareColliderColor, kBareColliderColor};
-        AddShape(kind, size, Mat4::Pose(center, rotation, {1, 1, 1}), center, size.Length() * 0.5f, colors);
+        AddShape(m_meshes.Get(kind, size), Mat4::Pose(center, rotation, {1, 1, 1}), center, size.Length() * 0.5f,
+                 colors);
     }
 }
 

@@ -14,6 +14,7 @@ namespace carlot {
 
 class Engine;
 class MinimapCamera;
+class SceneObject;
 
 // Draws the loaded scene: the sky, then every shape on, lit by one sun and the sky's ambient light, as the
 // screen's camera sees it up to its far clip. Also draws the same world from above for the minimap.
@@ -56,8 +57,11 @@ private:
         bool Transparent = false;
         bool Mirrored = false;  ///< a negative scale turns its faces inside out
     };
-    void AddShape(MeshRenderer::Kind kind, Vec3 size, const Mat4& model, Vec3 center, float radius,
+    void AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius,
                   const Color (&colors)[4]);
+    // A car body whose wheels the physics runs: the body bare, and each wheel at its own pose. False when the
+    // body should draw its own fixed wheels.
+    bool AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]);
     void DrawItems(const Mat4& viewProjection, Vec3 eye, float farClip, Color fog, float fogStart, Vec3 ambient,
                    bool cullByDistance, bool transparent);
 
