@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "economy/CarInventory.h"
 #include "platform/AmountText.h"
@@ -54,13 +55,23 @@ SceneObject* MarkerOf(const Ref<SceneObject>& person) {
 }
 
 // "00"-style padding: at least two digits, the sign in front.
-std::string TwoDigits(int value) {
-    char buffer[16];
+std::string TwoDigits(long long value) {
+    char buffer[32];
     if (value < 0)
-        std::snprintf(buffer, sizeof buffer, "-%02d", -value);
+        std::snprintf(buffer, sizeof buffer, "-%02lld", -value);
     else
-        std::snprintf(buffer, sizeof buffer, "%02d", value);
+        std::snprintf(buffer, sizeof buffer, "%02lld", value);
     return buffer;
+}
+
+// Whole minutes or seconds of the countdown. A duration typed on the console may be beyond what an int holds, or
+// not a number at all; it saturates (nothing is 0) instead of wrapping.
+int WholeUnits(float value) {
+    double whole = std::floor(static_cast<double>(value));
+    if (std::isnan(whole)) return 0;
+    if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
 }
 
 }  // namespace
@@ -155,8 +166,8 @@ Sequence UI_Manager::TimerRoutine(float durationInSeconds) {
 }
 
 void UI_Manager::UpdateTimerDisplay(float timeInSeconds) {
-    int minutes = static_cast<int>(std::floor(timeInSeconds / 60.0f));
-    int seconds = static_cast<int>(std::floor(std::fmod(timeInSeconds, 60.0f)));
+    int minutes = WholeUnits(timeInSeconds / 60.0f);
+    int seconds = WholeUnits(std::fmod(timeInSeconds, 60.0f));
     if (auto* text = timerText.Get()) text->Text = TwoDigits(minutes) + ":" + TwoDigits(seconds);
 }
 
@@ -199,17 +210,20 @@ void UI_Manager::ChatWithSeller() {
 }
 
 // A buyer the player has talked to (its marker shows) goes when the dialog closes; the spawner may send another.
+// The object itself only goes at the end of the frame, so its marker is switched off at once: leaving twice in one
+// frame counts the buyer out once.
 void UI_Manager::LeaveChat() {
     TurnOffAllPanels();
-    GameManager* game = GameManager::Instance.Get();
-    if (!game) return;
-    if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(false);
-    if (SceneObject* marker = MarkerOf(game->HighlightedBuyer); marker && marker->ActiveSelf()) {
-        Show(ChatBtn, false);
-        GetScene().Destroy(*game->HighlightedBuyer);
-        game->BuyersSpawned -= 1;
+    if (GameManager* game = GameManager::Instance.Get()) {
+        if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(false);
+        if (SceneObject* marker = MarkerOf(game->HighlightedBuyer); marker && marker->ActiveSelf()) {
+            Show(ChatBtn, false);
+            marker->SetActive(false);
+            GetScene().Destroy(*game->HighlightedBuyer);
+            game->BuyersSpawned -= 1;
+        }
+        Show(game->FPS_Character, true);
     }
-    Show(game->FPS_Character, true);
     Show(FPS_Canvas, true);
 }
 

@@ -27,7 +27,7 @@ public:
     Ref<SceneObject> VehicleCanvasObj;  ///< controls and HUD while driving
     Ref<SceneObject> Fader;
     std::vector<Ref<SceneObject>> Panels;        ///< every panel TurnOffAllPanels closes
-    std::vector<Ref<SceneObject>> TravelPanels;  ///< one view per bus destination group
+    std::vector<Ref<SceneObject>> TravelPanels;  ///< one view per bus destination
     Ref<SceneObject> BuyBarginPanel;
     Ref<SceneObject> SaleBarginPanel;
     Ref<SceneObject> purchaseUI;  ///< the car card with its buttons

@@ -154,6 +154,7 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     game.BuyerSeller = 2;
     hud.ChatWithSeller();
     hud.LeaveChat();
+    hud.LeaveChat();  // the buyer is still there until the frame ends, but already counted out
     play.engine.Frame(1.0f / 60);
     EXPECT_FALSE(waiting);
     EXPECT_EQ(game.BuyersSpawned, 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/AudioMixer.h"
 #include "platform/UiButton.h"
 #include "platform/UiInputField.h"
@@ -27,6 +30,7 @@ TEST(UI_Manager, TheTimerShowsMinutesAndSeconds) {
         const char* shown;
     } cases[] = {
         {75.5f, "01:15"}, {600, "10:00"}, {6000, "100:00"}, {30, "00:30"}, {59.99f, "00:59"}, {0.4f, "00:00"},
+        {-5, "-01:-05"}, {std::nanf(""), "00:00"},
     };
     PlayScene play;
     play.Start();
@@ -34,6 +38,11 @@ TEST(UI_Manager, TheTimerShowsMinutesAndSeconds) {
         SCOPED_TRACE(c.shown);
         play.Hud().UpdateTimerDisplay(c.seconds);
         EXPECT_EQ(TextIn(play.Hud().timerText), c.shown);
+    }
+    // A duration from the console beyond what the minutes can count stops at the largest count, never wraps.
+    for (float huge : {1e12f, std::numeric_limits<float>::infinity()}) {
+        play.Hud().UpdateTimerDisplay(huge);
+        EXPECT_EQ(TextIn(play.Hud().timerText).rfind("2147483647:", 0), 0u) << TextIn(play.Hud().timerText);
     }
 }
 
