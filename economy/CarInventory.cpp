@@ -449,19 +449,22 @@ void CarInventory::SellCar() {
     wallet->AddMoney(hud ? hud->offeredPrice : 0.0f);
     carList.erase(sold);
     SaveCars();
-    if (GameManager* game = GameManager::Instance.Get()) {
+    GameManager* game = GameManager::Instance.Get();
+    if (game) {
         SetShown(game->HighlightedCar, false);
+        // The spawn counter counts buyers standing in the street. With the walker gone from the buyer (no highlighted
+        // buyer), that buyer stays where it is and so stays counted; only a buyer that goes here is counted out.
         if (SceneObject* buyer = game->HighlightedBuyer.Get()) {
             GetScene().Destroy(*buyer);
             game->BuyersSpawned -= 1;
         }
-        if (hud) {
-            hud->TurnOffAllPanels();
-            UI_Manager::Show(hud->FPS_Canvas, true);
-            UI_Manager::Show(hud->ChatBtn, false);
-        }
-        SetShown(game->FPS_Character, true);
     }
+    if (hud) {
+        hud->TurnOffAllPanels();
+        UI_Manager::Show(hud->FPS_Canvas, true);
+        UI_Manager::Show(hud->ChatBtn, false);
+    }
+    if (game) SetShown(game->FPS_Character, true);
     TotalCars -= 1;
     SetShown(MoneyEmoji, true);
     // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the

@@ -166,6 +166,27 @@ TEST(Trade, ASalePaysTheOfferAndLeavesTheCarsOtherKeys) {
     EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"Value Added is: 14321.37"});
 }
 
+// The sale button stays up after the walker steps away from the buyer, who then waits on in the street: selling
+// from there must leave that buyer counted, or the spawner would send more buyers than it allows.
+TEST(Trade, ASaleAwayFromTheBuyerKeepsTheBuyerCounted) {
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car02", 13000);
+    Ref<SceneObject> buyer = world.engine.ActiveScene().Create("Buyer").SelfRef();
+    world.Game().BuyersSpawned = 1;
+    world.Game().HighlightedBuyer = nullptr;  // the walker has left the buyer
+
+    WalkUpTo(world, "Car02");
+    world.Hud().offeredPrice = 9000;
+    world.Inventory().SellCar();
+    world.engine.Frame(1.0f / 60);
+
+    EXPECT_TRUE(world.Inventory().carList.empty());
+    EXPECT_EQ(world.Wallet().Balance, 14000.0f);
+    EXPECT_TRUE(buyer);
+    EXPECT_EQ(world.Game().BuyersSpawned, 1);
+}
+
 // With no card shown since play began, or a card of a car the player does not own, there is nothing to sell.
 TEST(Trade, SellingACarThatIsNotOwnedOnlyLogs) {
     for (const char* card : {"", "Car03"}) {
