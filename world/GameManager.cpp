@@ -224,7 +224,7 @@ void GameManager::SetAtStart() {
     }
     SetShown(IntroCutScene, false);
     if (auto* inventory = CarInventory::Instance.Get(); inventory && !inventory->carList.empty())
-        CallRepeating("SpawnBuyerNearPlayer", 5, 15);
+        CallRepeating("SpawnBuyerNearPlayer", kBuyerFirstAttempt, kBuyerInterval);
     PlacePlayerAtDesiredLocation();
     // A skip during the intro runs the start-up now; the one still scheduled for the intro's end must not run it
     // a second time.
