@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/RigidBody.h"
+#include "platform/TestCityScene.h"
 
 namespace carlot {
 namespace {
@@ -40,20 +41,6 @@ SceneObject& StaticBox(Scene& s, const std::string& name, Vec3 center, Vec3 size
     collider.Size = size;
     collider.IsTrigger = trigger;
     return box;
-}
-
-SceneObject& Car(Scene& s, const std::string& name, Vec3 at, bool parked) {
-    auto& car = s.Create(name);
-    car.Tag = "Cars";
-    car.SetPosition(at);
-    auto& body = car.Add<RigidBody>();
-    body.Mass = 1200;
-    body.IsKinematic = parked;
-    auto& chassis = car.Add<Collider>();
-    chassis.Size = {1.8f, 1.1f, 4.3f};
-    chassis.Center = {0, 0.3f, 0};
-    car.Add<CarController>();
-    return car;
 }
 
 constexpr float kPi = 3.14159265358979f;
@@ -88,18 +75,18 @@ void BuildBenchCity(Scene& s, bool allDriving, int parkedCars = 28) {
                                                   -200 + 40.0f * static_cast<float>(c / 7)}
                              : Vec3{-354 + 40.0f * static_cast<float>(c % 14), 0.55f,
                                     -120 + 80.0f * static_cast<float>(c / 14)};
-        auto& car = Car(s, "Parked" + std::to_string(c), at, !allDriving);
+        auto& car = BuildTestCar(s, "Parked" + std::to_string(c), at, !allDriving);
         if (allDriving) {
             auto& cruise = car.Add<BenchCruise>();
             cruise.Speed = 20;
             cruise.Steer = 1;
         }
     }
-    auto& player = Car(s, "Player", kRingCentre + Vec3{0, 0.55f, -20}, false);
+    auto& player = BuildTestCar(s, "Player", kRingCentre + Vec3{0, 0.55f, -20}, false);
     auto& cruise = player.Add<BenchCruise>();
     cruise.Speed = 40;
     cruise.Steer = 0.5f;
-    auto& rival = Car(s, "Rival", kRingCentre + Vec3{-kRingRadius, 0.55f, 0}, false);
+    auto& rival = BuildTestCar(s, "Rival", kRingCentre + Vec3{-kRingRadius, 0.55f, 0}, false);
     auto& driver = rival.Add<AiCarController>();
     driver.SetEnabled(false);
     driver.Loop = true;

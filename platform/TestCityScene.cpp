@@ -35,6 +35,20 @@ SceneObject& Block(Scene& scene, const std::string& name, Vec3 center, Vec3 size
 
 }  // namespace
 
+SceneObject& BuildTestCar(Scene& scene, std::string name, Vec3 at, bool parked) {
+    auto& car = scene.Create(std::move(name));
+    car.Tag = "Cars";
+    car.SetPosition(at);
+    auto& body = car.Add<RigidBody>();
+    body.Mass = 1200;
+    body.IsKinematic = parked;
+    auto& chassis = car.Add<Collider>();
+    chassis.Size = {1.8f, 1.1f, 4.3f};
+    chassis.Center = {0, 0.3f, 0};
+    car.Add<CarController>();
+    return car;
+}
+
 void BuildTestCity(Scene& scene) {
     auto grass = Material::Create("Grass", {0.33f, 0.48f, 0.27f, 1});
     auto asphalt = Material::Create("Asphalt", {0.2f, 0.2f, 0.22f, 1});
@@ -93,16 +107,7 @@ void BuildTestCity(Scene& scene) {
 
     // A parked car on the east road, facing north into the zone 15 m ahead. Its origin is its centre of mass,
     // 0.55 m up, where it sits on its springs.
-    auto& car = scene.Create("ParkedCar");
-    car.Tag = "Cars";
-    car.SetPosition({70, 0.55f, -20});
-    auto& body = car.Add<RigidBody>();
-    body.Mass = 1200;
-    body.IsKinematic = true;
-    auto& chassis = car.Add<Collider>();
-    chassis.Size = {1.8f, 1.1f, 4.3f};
-    chassis.Center = {0, 0.3f, 0};
-    car.Add<CarController>();
+    auto& car = BuildTestCar(scene, "ParkedCar", {70, 0.55f, -20}, true);
     auto& shell = scene.Create("Body", &car);
     shell.SetLocalPosition({0, 0.3f, 0});
     Paint(shell, MeshRenderer::Kind::CarBody, {1.8f, 1.4f, 4.3f}, carPaint);

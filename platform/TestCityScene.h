@@ -1,8 +1,17 @@
 #pragma once
 
+#include <string>
+
+#include "platform/Math.h"
+
 namespace carlot {
 
 class Scene;
+class SceneObject;
+
+// A drivable car as the test city builds it ("Cars" tag, a 1200 kg body, the chassis collider and a car
+// controller), its origin the centre of mass; kinematic when parked. No body mesh.
+SceneObject& BuildTestCar(Scene& scene, std::string name, Vec3 at, bool parked);
 
 // A small flat city block for trying out the world simulation: ground, a ring road ("RoadLoop", its corners as
 // waypoints in driving order) around a block of buildings, a trigger zone tagged "Zone" across the road's east
