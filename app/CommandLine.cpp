@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/DataDir.h"
+#include "platform/store/DataDir.h"
 
 namespace carlot {
 

@@ -6,13 +6,13 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/ObjectPath.h"
-#include "platform/PreferencesStore.h"
-#include "platform/Reflection.h"
-#include "platform/UiButton.h"
-#include "platform/UiInputField.h"
-#include "platform/UiText.h"
-#include "platform/ValueText.h"
+#include "platform/core/ObjectPath.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiInputField.h"
+#include "platform/ui/UiText.h"
+#include "platform/core/ValueText.h"
 
 namespace carlot {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace carlot {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Reflection.h"
-#include "platform/UiText.h"
+#include "platform/core/Reflection.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot {
 

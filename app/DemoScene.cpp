@@ -1,10 +1,10 @@
 #include "app/DemoScene.h"
 
 #include "app/DemoCounter.h"
-#include "platform/UiButton.h"
-#include "platform/UiElement.h"
-#include "platform/UiInputField.h"
-#include "platform/UiText.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiElement.h"
+#include "platform/ui/UiInputField.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot {
 

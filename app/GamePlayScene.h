@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace carlot {
 

@@ -4,7 +4,7 @@
 
 #include "app/Console.h"
 #include "app/SceneRegistry.h"
-#include "platform/PreferencesStore.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 

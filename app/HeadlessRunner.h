@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "app/CommandLine.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace carlot {
 

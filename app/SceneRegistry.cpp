@@ -2,7 +2,7 @@
 
 #include "app/DemoScene.h"
 #include "app/GamePlayScene.h"
-#include "platform/TestCityScene.h"
+#include "app/TestCityScene.h"
 
 namespace carlot {
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #ifdef CARLOT_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
+#include "desktop/DesktopOptions.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -33,12 +35,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    RegisterGameTypes();
     Engine engine(options->ToEngineOptions());
     if (options->LogFile) engine.Logger().SetFile(*options->LogFile);
     RegisterScenes(engine);
 
 #ifdef CARLOT_HAS_DESKTOP
-    if (!options->Headless) return RunDesktop(engine, *options);
+    if (!options->Headless) {
+        DesktopOptions window;
+        window.Scene = options->Scene.value_or(DefaultSceneName(engine));
+        window.Frames = options->Frames;
+        if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
+        window.Screenshot = options->Screenshot;
+        window.FrameStats = options->FrameStats;
+        return RunDesktop(engine, window);
+    }
 #else
     if (!options->Headless) engine.Logger().Info("this build has no window: running headless");
 #endif

@@ -5,8 +5,8 @@
 
 #include "bench/BenchFolder.h"
 #include "economy/CarInventory.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 namespace {

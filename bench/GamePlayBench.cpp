@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/GamePlayScene.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
 #include "world/GameManager.h"
 
 namespace carlot {

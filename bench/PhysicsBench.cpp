@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/AiCarController.h"
-#include "platform/CarController.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/RigidBody.h"
-#include "platform/TestCityScene.h"
+#include "platform/vehicles/AiCarController.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "app/TestCityScene.h"
 
 namespace carlot {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/BenchFolder.h"
-#include "platform/PreferencesStore.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 namespace {

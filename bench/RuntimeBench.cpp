@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 namespace {

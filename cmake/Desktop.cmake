@@ -7,8 +7,7 @@ find_package(OpenGL REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
 add_library(carlot_desktop STATIC ${CARLOT_DESKTOP_SOURCES})
-# Through carlot_all, as the executable takes the runtime: naming carlot_platform again would link it twice.
-target_link_libraries(carlot_desktop PUBLIC carlot_all PRIVATE PkgConfig::IMGUI SDL2::SDL2 OpenGL::GL)
+target_link_libraries(carlot_desktop PUBLIC carlot_platform PRIVATE PkgConfig::IMGUI SDL2::SDL2 OpenGL::GL)
 
 # The check CI runs on a screenshot: reads a PNG and tells a drawn world from a blank or broken frame.
 add_executable(carlot_screenshot_check desktop/tools/ScreenshotCheckMain.cpp desktop/ScreenshotCheck.cpp

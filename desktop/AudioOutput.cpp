@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "desktop/AudioSynth.h"
-#include "platform/AudioMixer.h"
-#include "platform/Engine.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Engine.h"
 
 namespace carlot {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/CarController.h"
-#include "platform/Math.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/CommandLine.h"
-#include "app/SceneRegistry.h"
 #include "desktop/AudioOutput.h"
+#include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
@@ -23,8 +22,8 @@
 #include "desktop/PngFile.h"
 #include "desktop/SceneRenderer.h"
 #include "desktop/Window.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 
@@ -42,7 +41,7 @@ double Seconds(std::uint64_t counter) {
 // Owns everything the window needs for one run, in the order it is made and ended.
 class DesktopApp {
 public:
-    DesktopApp(Engine& engine, const CommandLine& options)
+    DesktopApp(Engine& engine, const DesktopOptions& options)
         : m_engine(engine), m_options(options), m_audio(engine.Logger()) {}
     ~DesktopApp();
     int Run();
@@ -58,7 +57,7 @@ private:
     bool Scripted() const { return m_options.Screenshot || m_options.FrameStats; }
 
     Engine& m_engine;
-    const CommandLine& m_options;
+    const DesktopOptions& m_options;
     bool m_sdlStarted = false;
     bool m_imguiStarted = false;
     Window m_window;
@@ -312,7 +311,7 @@ std::string DesktopApp::WriteScreenshot(const std::filesystem::path& file) {
 }
 
 int DesktopApp::Run() {
-    const std::string scene = m_options.Scene.value_or(DefaultSceneName(m_engine));
+    const std::string scene = m_options.Scene;
     if (!m_engine.HasScene(scene)) {
         std::string names;
         for (const auto& name : m_engine.SceneNames()) names += (names.empty() ? "" : ", ") + name;
@@ -327,7 +326,6 @@ int DesktopApp::Run() {
     m_startedAt = m_engine.Clock().RealTime;
 
     std::optional<int> frameLimit = m_options.FrameStats ? m_options.FrameStats : m_options.Frames;
-    if (m_options.Screenshot && !frameLimit) frameLimit = CommandLine::kDefaultFrames;
     FrameStats stats, gameStats, drawStats;
     std::uint64_t last = SDL_GetPerformanceCounter();
     int frames = 0;
@@ -407,7 +405,7 @@ int DesktopApp::Run() {
 
 }  // namespace
 
-int RunDesktop(Engine& engine, const CommandLine& options) {
+int RunDesktop(Engine& engine, const DesktopOptions& options) {
     int code = 0;
     {
         DesktopApp app(engine, options);

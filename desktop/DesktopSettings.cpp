@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/AmountText.h"
-#include "platform/Log.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/AmountText.h"
+#include "platform/core/Log.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 

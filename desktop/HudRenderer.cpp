@@ -10,12 +10,12 @@
 #include "desktop/RichText.h"
 #include "desktop/RichTextLayout.h"
 #include "desktop/SliderKeys.h"
-#include "platform/Engine.h"
-#include "platform/MinimapRenderer.h"
-#include "platform/UiButton.h"
-#include "platform/UiInputField.h"
-#include "platform/UiSlider.h"
-#include "platform/UiText.h"
+#include "platform/core/Engine.h"
+#include "platform/minimap/MinimapRenderer.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiInputField.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot {
 

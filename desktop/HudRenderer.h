@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "desktop/HotkeyAssigner.h"
-#include "platform/Ref.h"
-#include "platform/UiElement.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/UiElement.h"
 
 struct ImFont;
 struct ImDrawList;

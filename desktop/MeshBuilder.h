@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/MeshRenderer.h"
+#include "platform/math/Math.h"
+#include "platform/visuals/MeshRenderer.h"
 
 namespace carlot {
 

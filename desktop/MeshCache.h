@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "desktop/MeshBuilder.h"
-#include "platform/Math.h"
-#include "platform/MeshRenderer.h"
+#include "platform/math/Math.h"
+#include "platform/visuals/MeshRenderer.h"
 
 namespace carlot {
 

@@ -8,13 +8,13 @@
 
 #include "desktop/Gl.h"
 #include "desktop/SceneRenderer.h"
-#include "platform/Engine.h"
-#include "platform/MinimapCamera.h"
-#include "platform/MinimapItem.h"
-#include "platform/MinimapRenderer.h"
-#include "platform/RoadGraph.h"
-#include "platform/RouteLine.h"
-#include "platform/UiElement.h"
+#include "platform/core/Engine.h"
+#include "platform/minimap/MinimapCamera.h"
+#include "platform/minimap/MinimapItem.h"
+#include "platform/minimap/MinimapRenderer.h"
+#include "platform/minimap/RoadGraph.h"
+#include "platform/minimap/RouteLine.h"
+#include "platform/ui/UiElement.h"
 
 namespace carlot {
 

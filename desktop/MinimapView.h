@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "platform/Math.h"
-#include "platform/UiElement.h"
+#include "platform/math/Math.h"
+#include "platform/ui/UiElement.h"
 
 struct ImDrawList;
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/CarController.h"
-#include "platform/Engine.h"
-#include "platform/VehicleSettings.h"
-#include "platform/Walker.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/core/Engine.h"
+#include "platform/vehicles/VehicleSettings.h"
+#include "platform/vehicles/Walker.h"
 
 namespace carlot {
 

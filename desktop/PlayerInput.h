@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/InputMapper.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 union SDL_Event;
 struct _SDL_GameController;

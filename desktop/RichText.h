@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

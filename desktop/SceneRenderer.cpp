@@ -5,13 +5,13 @@
 
 #include "desktop/CarWheelPlacement.h"
 #include "desktop/Gl.h"
-#include "platform/Camera.h"
-#include "platform/CarController.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/MinimapCamera.h"
-#include "platform/RigidBody.h"
-#include "platform/Sky.h"
+#include "platform/visuals/Camera.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/minimap/MinimapCamera.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/visuals/Sky.h"
 
 namespace carlot {
 

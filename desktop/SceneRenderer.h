@@ -7,8 +7,8 @@
 #include "desktop/Mat4.h"
 #include "desktop/MeshCache.h"
 #include "desktop/ShaderProgram.h"
-#include "platform/Math.h"
-#include "platform/MeshRenderer.h"
+#include "platform/math/Math.h"
+#include "platform/visuals/MeshRenderer.h"
 
 namespace carlot {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "economy/CarEntity.h"
-#include "platform/Material.h"
+#include "platform/visuals/Material.h"
 
 namespace carlot {
 

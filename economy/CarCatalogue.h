@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Math.h"
+#include "platform/core/Log.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -2,10 +2,10 @@
 
 #include "economy/CarInventory.h"
 #include "hud/UI_Manager.h"
-#include "platform/AmountText.h"
-#include "platform/PreferencesStore.h"
-#include "platform/SceneObject.h"
-#include "platform/UiText.h"
+#include "platform/core/AmountText.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiText.h"
 #include "world/GameManager.h"
 
 namespace carlot {

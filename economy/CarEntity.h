@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Material.h"
-#include "platform/Reflection.h"
+#include "platform/visuals/Material.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

@@ -9,14 +9,14 @@
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "hud/UI_Manager.h"
-#include "platform/AmountText.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
-#include "platform/RouteLine.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Singleton.h"
-#include "platform/UiText.h"
+#include "platform/core/AmountText.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/minimap/RouteLine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Singleton.h"
+#include "platform/ui/UiText.h"
 #include "world/GameManager.h"
 
 namespace carlot {
@@ -32,7 +32,7 @@ CARLOT_REFLECT(CarInventory, FIELD(Instance), FIELD(MoneyEmoji), FIELD(ActualID)
                OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice), OP(ChangePriceForPurchaseBargin),
                OP(ChangePriceForSaleBargin), OP(TryToPurchaseCar), OP(SellCar), OP(BuyCarinAuction), OP(GoToRaceCourt));
 
-CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", CarInventoryCarManager, FIELD(carTemplates));
+CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", FIELD(carTemplates));
 
 namespace {
 

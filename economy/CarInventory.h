@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "economy/SerializableList.h"
-#include "platform/Math.h"
-#include "platform/Reflection.h"
+#include "platform/math/Math.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

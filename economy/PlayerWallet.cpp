@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "hud/UI_Manager.h"
-#include "platform/AmountText.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
-#include "platform/Singleton.h"
-#include "platform/UiText.h"
+#include "platform/core/AmountText.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/core/Singleton.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

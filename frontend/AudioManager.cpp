@@ -1,6 +1,6 @@
 #include "frontend/AudioManager.h"
 
-#include "platform/Singleton.h"
+#include "platform/core/Singleton.h"
 
 namespace carlot {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Reflection.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Reflection.h"
-#include "platform/Sequence.h"
-#include "platform/UiButton.h"
-#include "platform/UiInputField.h"
-#include "platform/UiSlider.h"
-#include "platform/UiText.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Sequence.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiInputField.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Material.h"
-#include "platform/Math.h"
-#include "platform/Reflection.h"
+#include "platform/visuals/Material.h"
+#include "platform/math/Math.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

@@ -1,6 +1,6 @@
 #include "world/HideObject.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace carlot {
 

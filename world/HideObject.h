@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

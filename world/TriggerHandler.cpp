@@ -4,8 +4,8 @@
 
 #include "economy/CarEntity.h"
 #include "hud/UI_Manager.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "world/GameManager.h"
 
 namespace carlot {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot {
 

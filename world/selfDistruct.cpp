@@ -1,7 +1,7 @@
 #include "world/selfDistruct.h"
 
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "world/GameManager.h"
 
 namespace carlot {

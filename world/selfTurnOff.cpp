@@ -1,6 +1,6 @@
 #include "world/selfTurnOff.h"
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace carlot {
 

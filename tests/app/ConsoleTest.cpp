@@ -8,7 +8,7 @@
 #include "app/Console.h"
 #include "app/DemoCounter.h"
 #include "app/SceneRegistry.h"
-#include "platform/PreferencesStore.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "desktop/CarWheelPlacement.h"
-#include "platform/CarController.h"
-#include "platform/Engine.h"
-#include "platform/RigidBody.h"
-#include "platform/TestCityScene.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "app/TestCityScene.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "desktop/DesktopSettings.h"
-#include "platform/Log.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Log.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/AmountText.h"
+#include "platform/core/AmountText.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace carlot::testing {

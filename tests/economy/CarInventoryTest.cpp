@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/Reflection.h"
-#include "platform/Scene.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace carlot::testing {

@@ -1,7 +1,7 @@
 #include "tests/economy/EconomyFixture.h"
 
-#include "platform/UiButton.h"
-#include "platform/UiText.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot::testing {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace carlot::testing {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "platform/AmountText.h"
-#include "platform/RouteLine.h"
-#include "platform/Scene.h"
+#include "platform/core/AmountText.h"
+#include "platform/minimap/RouteLine.h"
+#include "platform/core/Scene.h"
 #include "tests/economy/EconomyFixture.h"
 #include "tests/world/PlaySceneFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "tests/world/PlaySceneFixture.h"
 
 namespace carlot::testing {

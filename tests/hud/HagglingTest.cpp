@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "economy/CarEntity.h"
-#include "platform/AmountText.h"
-#include "platform/Scene.h"
-#include "platform/UiInputField.h"
+#include "platform/core/AmountText.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiInputField.h"
 #include "tests/world/PlaySceneFixture.h"
 
 namespace carlot::testing {

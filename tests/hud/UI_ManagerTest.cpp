@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/AudioMixer.h"
-#include "platform/UiButton.h"
-#include "platform/UiInputField.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiInputField.h"
 #include "tests/world/PlaySceneFixture.h"
 
 namespace carlot::testing {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

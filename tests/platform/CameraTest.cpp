@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/Camera.h"
-#include "platform/Material.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Sky.h"
+#include "platform/visuals/Camera.h"
+#include "platform/visuals/Material.h"
+#include "platform/visuals/MeshRenderer.h"
+#include "platform/visuals/Sky.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

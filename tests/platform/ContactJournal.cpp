@@ -1,7 +1,7 @@
 #include "tests/platform/ContactJournal.h"
 
-#include "platform/Engine.h"
-#include "platform/PhysicsWorld.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace carlot::testing {
 

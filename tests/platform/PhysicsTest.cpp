@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/RigidBody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 

@@ -15,8 +15,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/DataDir.h"
-#include "platform/PreferencesStore.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 namespace {

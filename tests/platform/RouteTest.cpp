@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/MinimapCamera.h"
-#include "platform/MinimapRenderer.h"
-#include "platform/RoadGraph.h"
-#include "platform/RouteLine.h"
+#include "platform/minimap/MinimapCamera.h"
+#include "platform/minimap/MinimapRenderer.h"
+#include "platform/minimap/RoadGraph.h"
+#include "platform/minimap/RouteLine.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

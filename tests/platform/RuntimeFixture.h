@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Reflection.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 namespace carlot::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/TimelinePlayer.h"
+#include "platform/visuals/TimelinePlayer.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

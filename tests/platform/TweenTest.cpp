@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Tween.h"
+#include "platform/visuals/Tween.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/UiButton.h"
-#include "platform/UiInputField.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiInputField.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

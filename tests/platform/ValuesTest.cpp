@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/AmountText.h"
-#include "platform/Random.h"
+#include "platform/core/AmountText.h"
+#include "platform/core/Random.h"
 
 namespace carlot {
 

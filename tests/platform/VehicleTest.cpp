@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/AiCarController.h"
-#include "platform/Camera.h"
-#include "platform/CarController.h"
-#include "platform/Collider.h"
-#include "platform/DrivingCamera.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/RigidBody.h"
-#include "platform/TestCityScene.h"
-#include "platform/VehicleSettings.h"
+#include "platform/vehicles/AiCarController.h"
+#include "platform/visuals/Camera.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicles/DrivingCamera.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "app/TestCityScene.h"
+#include "platform/vehicles/VehicleSettings.h"
 #include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 

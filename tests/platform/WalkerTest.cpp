@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/RigidBody.h"
-#include "platform/TestCityScene.h"
-#include "platform/Walker.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "app/TestCityScene.h"
+#include "platform/vehicles/Walker.h"
 #include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 

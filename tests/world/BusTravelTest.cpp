@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/PlayerWallet.h"
-#include "platform/CarController.h"
+#include "platform/vehicles/CarController.h"
 #include "tests/world/CityPlay.h"
 
 namespace carlot::testing {

@@ -2,11 +2,11 @@
 
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
-#include "platform/AnimationController.h"
-#include "platform/CarController.h"
-#include "platform/DrivingCamera.h"
-#include "platform/TimelinePlayer.h"
-#include "platform/Tween.h"
+#include "platform/visuals/AnimationController.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/vehicles/DrivingCamera.h"
+#include "platform/visuals/TimelinePlayer.h"
+#include "platform/visuals/Tween.h"
 #include "tests/world/CityPlay.h"
 
 namespace carlot::testing {

@@ -5,7 +5,7 @@
 
 #include "app/Console.h"
 #include "economy/CarEntity.h"
-#include "platform/Scene.h"
+#include "platform/core/Scene.h"
 #include "tests/world/PlaySceneFixture.h"
 #include "world/selfDistruct.h"
 

@@ -4,11 +4,11 @@
 #include <tuple>
 
 #include "economy/CarEntity.h"
-#include "platform/AudioMixer.h"
-#include "platform/Reflection.h"
-#include "platform/Sky.h"
-#include "platform/TimelinePlayer.h"
-#include "platform/VehicleSettings.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Reflection.h"
+#include "platform/visuals/Sky.h"
+#include "platform/visuals/TimelinePlayer.h"
+#include "platform/vehicles/VehicleSettings.h"
 #include "tests/world/PlaySceneFixture.h"
 
 namespace carlot::testing {

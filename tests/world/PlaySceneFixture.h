@@ -6,8 +6,8 @@
 #include "economy/CarInventory.h"
 #include "frontend/AudioManager.h"
 #include "hud/UI_Manager.h"
-#include "platform/Engine.h"
-#include "platform/PreferencesStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PreferencesStore.h"
 #include "world/GameManager.h"
 
 namespace carlot::testing {

@@ -1,0 +1,22 @@
+#include "app/GameTypes.h"
+
+#include "app/DemoCounter.h"
+#include "economy/EconomyTypes.h"
+#include "frontend/FrontendTypes.h"
+#include "hud/HudTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/core/Reflection.h"
+#include "world/WorldTypes.h"
+
+namespace carlot {
+
+void RegisterGameTypes() {
+    RegisterPlatformTypes();
+    RegisterWorldTypes();
+    RegisterEconomyTypes();
+    RegisterHudTypes();
+    RegisterFrontendTypes();
+    TypeRegistry::Register<DemoCounter>();
+}
+
+}  // namespace carlot

@@ -1,0 +1,41 @@
+# cmake -DSOURCE_DIR=... -P cmake/CheckLayers.cmake
+# Every include points down the layers: platform/ knows nothing of the game; the game's folders reach libraries only
+# through platform/; desktop/ draws the runtime and knows neither the game nor app/. Prints each wrong include with
+# its file and line, and fails when there is one.
+set(game_folders world economy hud auction frontend viewers ads analytics)
+string(JOIN "|" game_pattern ${game_folders})
+set(library_headers "SDL|GL/|imgui|backends/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|sqlite3|curl/|httplib")
+
+set(problems 0)
+function(check_folder folder forbidden_own forbidden_library)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+    foreach(line ${lines})
+      set(wrong "")
+      if(forbidden_own AND line MATCHES "#[ \t]*include[ \t]*\"(${forbidden_own})/")
+        set(wrong "${CMAKE_MATCH_1}/ is above ${folder}/")
+      elseif(forbidden_library AND line MATCHES "#[ \t]*include[ \t]*[<\"](${forbidden_library})")
+        set(wrong "a library header: ask platform/ for it")
+      endif()
+      if(wrong)
+        string(STRIP "${line}" line)
+        message("${shown}: ${line}: ${wrong}")
+        math(EXPR problems "${problems} + 1")
+        set(problems ${problems} PARENT_SCOPE)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+check_folder(platform "app|desktop|${game_pattern}" "")
+foreach(folder ${game_folders})
+  check_folder(${folder} "app|desktop" "${library_headers}")
+endforeach()
+check_folder(desktop "app|${game_pattern}" "")
+
+if(problems GREATER 0)
+  message(FATAL_ERROR "${problems} include(s) point up the layers or past platform/ (see DESIGN.md)")
+endif()
+message("every include points down the layers")

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace carlot {
+
+// What the window is asked to do, as the entry point resolved it from the command line.
+struct DesktopOptions {
+    std::string Scene;                                ///< the scene to start in
+    std::optional<int> Frames;                        ///< stop after this many frames
+    std::optional<std::filesystem::path> Screenshot;  ///< after the last frame, write it as a PNG
+    std::optional<int> FrameStats;                    ///< frame times over this many frames, then quit
+};
+
+}  // namespace carlot

@@ -1,0 +1,19 @@
+#include "economy/EconomyTypes.h"
+
+#include "economy/CarEntity.h"
+#include "economy/CarIndexFinder.h"
+#include "economy/CarInventory.h"
+#include "economy/PlayerWallet.h"
+#include "platform/core/Reflection.h"
+
+namespace carlot {
+
+void RegisterEconomyTypes() {
+    TypeRegistry::Register<CarEntity>();
+    TypeRegistry::Register<CarIndexFinder>();
+    TypeRegistry::Register<CarInventory>();
+    TypeRegistry::Register<CarInventory::CarManager>();
+    TypeRegistry::Register<PlayerWallet>();
+}
+
+}  // namespace carlot

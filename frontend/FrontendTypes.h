@@ -1,0 +1,9 @@
+#pragma once
+
+namespace carlot {
+
+// The front end: music and sound effects. Adds each to the type registry, so the console, button wiring and delayed
+// calls find it by name.
+void RegisterFrontendTypes();
+
+}  // namespace carlot

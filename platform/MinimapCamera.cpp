@@ -1,7 +1,0 @@
-#include "platform/MinimapCamera.h"
-
-namespace carlot {
-
-CARLOT_REFLECT(MinimapCamera, FIELD(ViewSize), FIELD(RotateWithOwner));
-
-}  // namespace carlot

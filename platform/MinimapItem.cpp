@@ -1,7 +1,0 @@
-#include "platform/MinimapItem.h"
-
-namespace carlot {
-
-CARLOT_REFLECT(MinimapItem, FIELD(Icon), FIELD(IconColor), FIELD(IconSize));
-
-}  // namespace carlot

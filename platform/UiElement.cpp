@@ -1,7 +1,0 @@
-#include "platform/UiElement.h"
-
-namespace carlot {
-
-CARLOT_REFLECT(UiElement, FIELD(Background), FIELD(Order));
-
-}  // namespace carlot

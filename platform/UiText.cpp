@@ -1,7 +1,0 @@
-#include "platform/UiText.h"
-
-namespace carlot {
-
-CARLOT_REFLECT(UiText, FIELD(Text), FIELD(FontSize), FIELD(TextColor));
-
-}  // namespace carlot

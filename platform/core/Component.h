@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Ref.h"
+
+namespace carlot {
+
+class Engine;
+class Log;
+class PreferencesStore;
+class Random;
+class Scene;
+class SceneObject;
+class Sequence;
+struct GameClock;
+struct TypeInfo;
+
+using SequenceId = std::uint64_t;
+
+// A behaviour attached to a scene object. The runtime calls the hooks; a fault thrown from one is caught, logged
+// with the component and hook named, and the game goes on.
+class Component : public LiveObject, public std::enable_shared_from_this<Component> {
+public:
+    Component() = default;
+    Component(const Component& other) : LiveObject(other), std::enable_shared_from_this<Component>(), m_enabled(other.m_enabled) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Lifecycle, in the order the runtime calls them.
+    virtual void OnCreated() {}        ///< once, when its object is first active in the scene
+    virtual void OnEnabled() {}        ///< each time it becomes enabled and active
+    virtual void OnFirstFrame() {}     ///< once, at the start of the first frame it is enabled and active
+    virtual void OnFrame() {}          ///< every frame while enabled and active
+    virtual void OnPhysicsStep() {}    ///< every fixed physics step while enabled and active
+    virtual void OnContactBegin(SceneObject& /*other*/) {}
+    virtual void OnContactPersist(SceneObject& /*other*/) {}  ///< once per physics step while overlapping
+    virtual void OnContactEnd(SceneObject& /*other*/) {}
+    virtual void OnFocusChanged(bool /*focused*/) {}
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}      ///< once, before the object goes; only if OnCreated ran
+
+    virtual const TypeInfo& Type() const = 0;
+
+    SceneObject& Owner() const { return *m_owner; }
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    bool ActiveAndEnabled() const;
+
+    // The runtime's services, reached through the scene the component lives in.
+    Engine& GetEngine() const;
+    Scene& GetScene() const;
+    const GameClock& Clock() const;
+    PreferencesStore& Prefs() const;
+    Random& Rand() const;
+    carlot::Log& Logger() const;
+
+    // Delayed calls of this component's operations by name (seconds of game time).
+    void CallLater(std::string_view operation, float delay);
+    void CallRepeating(std::string_view operation, float delay, float interval);
+    void CancelCalls();
+    void CancelCalls(std::string_view operation);
+    bool HasPendingCall(std::string_view operation) const;
+
+    // Timed sequences: run until their first wait at once, then between frames; they end with the component.
+    SequenceId StartSequence(Sequence sequence);
+    void StopSequence(SequenceId id);
+    void StopAllSequences();
+
+    Ref<Component> SelfRef() { return Ref<Component>(shared_from_this()); }
+    template <class T>
+    Ref<T> SelfAs() {
+        return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
+    }
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    SceneObject* m_owner = nullptr;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_started = false;
+    bool m_startQueued = false;
+    bool m_enabledHookRan = false;  ///< OnEnabled ran without a matching OnDisabled yet
+};
+
+}  // namespace carlot

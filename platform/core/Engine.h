@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameClock.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Sequence.h"
+
+namespace carlot {
+
+class PreferencesStore;
+
+struct EngineOptions {
+    std::uint64_t Seed = 1;
+    std::optional<std::filesystem::path> DataDir;  ///< where the preferences live; none keeps them in memory
+    bool QuietLog = false;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// The runtime: the loaded scene, the clocks, the frame loop and the run's services. One per run (tests build their
+// own); static game operations reach it through Engine::Current().
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Scenes, registered by name and loaded whole. LoadScene takes effect at the end of the current frame.
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    std::vector<std::string> SceneNames() const;
+    void LoadScene(std::string_view name);
+    void LoadSceneNow(std::string_view name);  ///< at start-up, outside a frame
+    Scene& ActiveScene() { return *m_scene; }
+    bool HasPendingLoad() const { return m_pendingLoad.has_value(); }
+
+    // One frame of `realSeconds`; game time advances by that times the time scale.
+    void Frame(float realSeconds);
+    // Frames of 1/60 s of real time until `realSeconds` have passed.
+    void Advance(float realSeconds);
+    void SetFocus(bool focused);
+    void RequestQuit() { m_quitRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+
+    GameClock& Clock() { return m_clock; }
+    Log& Logger() { return m_log; }
+    Random& Rand() { return m_random; }
+    PreferencesStore& Prefs() { return *m_prefs; }
+    MainThreadDispatcher& Dispatcher() { return m_dispatcher; }
+
+    // A runtime service of the run (the physics world, the audio mixer...), made on first use with `T(Engine&)`
+    // and kept until the engine ends. Services are made in the order of first use and ended in reverse.
+    template <class T>
+    T& Service() {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        if (it != m_services.end()) return *static_cast<T*>(it->second.get());
+        auto service = std::make_shared<T>(*this);
+        T& ref = *service;
+        m_services.emplace(std::type_index(typeid(T)), service);
+        m_serviceOrder.push_back(service);
+        return ref;
+    }
+    template <class T>
+    T* FindService() {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Called once per fixed physics step, after the components' physics-step hooks (the physics world lives here).
+    void AddPhysicsStepHandler(std::function<void(float)> handler);
+
+    // Delayed calls by operation name (seconds of game time); interval <= 0 runs once.
+    void CallLater(Component& target, std::string_view operation, float delay, float interval = 0);
+    // A call of a function; it is dropped when `target` is given and destroyed first.
+    void CallLater(Ref<Component> target, std::string label, std::function<void()> call, float delay,
+                   float interval = 0);
+    void CancelCalls(const Component& target);
+    void CancelCalls(const Component& target, std::string_view operation);
+    bool HasPendingCall(const Component& target, std::string_view operation) const;
+    std::size_t PendingCallCount() const { return m_calls.size(); }
+
+    // Timed sequences.
+    SequenceId StartSequence(Component& owner, Sequence sequence);
+    void StopSequence(SequenceId id);
+    void StopAllSequences(const Component& owner);
+    std::size_t RunningSequenceCount() const;
+
+    // Runs game code, turning a thrown fault into a log line naming what ran ("Probe.OnFrame failed: ...").
+    void Guard(std::string_view what, const std::function<void()>& call);
+    // The same for one hook of a component; the name is only put together when something fails.
+    template <class F>
+    void GuardHook(const Component& component, const char* hook, F&& call) {
+        try {
+            call();
+        } catch (...) {
+            ReportFault(component, hook, std::current_exception());
+        }
+    }
+
+private:
+    struct DelayedCall {
+        std::uint64_t id;
+        Ref<Component> target;
+        bool targeted;
+        std::string operation;
+        std::function<void()> call;
+        double due;
+        float interval;
+        bool cancelled = false;
+    };
+    struct RunningSequence {
+        SequenceId id;
+        Ref<Component> owner;
+        Sequence::Handle handle;
+        double due = 0;
+        bool stopRequested = false;
+        bool running = false;
+    };
+
+    void ReportFault(const Component& component, const char* hook, std::exception_ptr fault);
+    void StepPhysics();
+    void RunDelayedCalls();
+    void ResumeSequences();
+    void Resume(RunningSequence& sequence);
+    void ScheduleWake(RunningSequence& sequence);
+    void EndOfFrame();
+    void BuildScene(const std::string& name);
+    void DropDeadWork();
+
+    EngineOptions m_options;
+    GameClock m_clock;
+    Log m_log;
+    Random m_random;
+    std::unique_ptr<PreferencesStore> m_prefs;
+    MainThreadDispatcher m_dispatcher;
+    std::map<std::string, SceneBuilder, std::less<>> m_builders;
+    std::unique_ptr<Scene> m_scene;
+    std::optional<std::string> m_pendingLoad;
+    std::vector<std::function<void(float)>> m_physicsHandlers;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_services;
+    std::vector<std::shared_ptr<void>> m_serviceOrder;
+    std::vector<DelayedCall> m_calls;
+    std::vector<std::unique_ptr<RunningSequence>> m_sequences;
+    std::uint64_t m_nextId = 1;
+    bool m_quitRequested = false;
+    bool m_inFrame = false;
+};
+
+}  // namespace carlot

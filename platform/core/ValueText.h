@@ -1,0 +1,197 @@
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/AmountText.h"
+#include "platform/math/Math.h"
+#include "platform/core/ObjectPath.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace carlot {
+
+class Scene;
+
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class R>
+struct RefTarget;
+template <class T>
+struct RefTarget<Ref<T>> {
+    using type = T;
+};
+
+template <class T>
+SceneObject* ObjectOf(const Ref<T>& ref) {
+    T* target = ref.Get();
+    if (!target) return nullptr;
+    if constexpr (std::is_base_of_v<SceneObject, T>)
+        return target;
+    else
+        return &target->Owner();
+}
+
+template <class T>
+concept JsonRecord = requires(nlohmann::json& j, const T& t) { to_json(j, t); };
+
+std::string ParseFloatText(std::string_view text, float& out);
+std::string ParseIntText(std::string_view text, int& out);
+std::string ParseBoolText(std::string_view text, bool& out);
+std::string ParseVec3Text(std::string_view text, Vec3& out);
+std::string ParseColorText(std::string_view text, Color& out);
+std::string PrintVec3(Vec3 v);
+std::string PrintColor(Color c);
+
+// How a value prints on the console and how it is read back from text.
+template <class T, class Enable = void>
+struct ValueText {
+    static constexpr bool Parsable = false;
+    static std::string Print(const T&) { return "<value>"; }
+    static std::string Parse(std::string_view, T&, Scene&) { return "this field cannot be set from text"; }
+};
+
+template <>
+struct ValueText<bool> {
+    static constexpr bool Parsable = true;
+    static std::string Print(bool v) { return v ? "true" : "false"; }
+    static std::string Parse(std::string_view t, bool& v, Scene&) { return ParseBoolText(t, v); }
+};
+
+template <class T>
+struct ValueText<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr bool Parsable = true;
+    static std::string Print(T v) { return std::to_string(v); }
+    static std::string Parse(std::string_view t, T& v, Scene&) {
+        int parsed = 0;
+        std::string e = ParseIntText(t, parsed);
+        if (e.empty()) v = static_cast<T>(parsed);
+        return e;
+    }
+};
+
+template <class T>
+struct ValueText<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static constexpr bool Parsable = true;
+    static std::string Print(T v) { return std::to_string(static_cast<long long>(v)); }
+    static std::string Parse(std::string_view t, T& v, Scene&) {
+        int parsed = 0;
+        std::string e = ParseIntText(t, parsed);
+        if (e.empty()) v = static_cast<T>(parsed);
+        return e;
+    }
+};
+
+template <class T>
+struct ValueText<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static constexpr bool Parsable = true;
+    static std::string Print(T v) { return AmountText(static_cast<float>(v)); }
+    static std::string Parse(std::string_view t, T& v, Scene&) {
+        float parsed = 0;
+        std::string e = ParseFloatText(t, parsed);
+        if (e.empty()) v = parsed;
+        return e;
+    }
+};
+
+template <>
+struct ValueText<std::string> {
+    static constexpr bool Parsable = true;
+    static std::string Print(const std::string& v) { return v; }
+    static std::string Parse(std::string_view t, std::string& v, Scene&) {
+        v = std::string(t);
+        return {};
+    }
+};
+
+template <>
+struct ValueText<Vec3> {
+    static constexpr bool Parsable = true;
+    static std::string Print(Vec3 v) { return PrintVec3(v); }
+    static std::string Parse(std::string_view t, Vec3& v, Scene&) { return ParseVec3Text(t, v); }
+};
+
+template <>
+struct ValueText<Color> {
+    static constexpr bool Parsable = true;
+    static std::string Print(Color c) { return PrintColor(c); }
+    static std::string Parse(std::string_view t, Color& c, Scene&) { return ParseColorText(t, c); }
+};
+
+template <class T>
+struct ValueText<Ref<T>> {
+    static constexpr bool Parsable = true;
+    static std::string Print(const Ref<T>& r) {
+        SceneObject* o = ObjectOf(r);
+        return o ? o->Path() : "none";
+    }
+    static std::string Parse(std::string_view t, Ref<T>& r, Scene& scene) {
+        if (t == "none") {
+            r.Reset();
+            return {};
+        }
+        std::string error;
+        SceneObject* o = ResolveObjectPath(scene, t, error);
+        if (!o) return error;
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            r = o->SelfRef();
+        } else {
+            r = o->template GetRef<T>();
+            if (!r) return "object " + o->Path() + " has no such component";
+        }
+        return {};
+    }
+};
+
+template <class T>
+struct ValueText<std::vector<T>> {
+    static constexpr bool Parsable = false;
+    static std::string Print(const std::vector<T>& list) {
+        std::string out;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i) out += '\n';
+            out += ValueText<T>::Print(list[i]);
+        }
+        return out;
+    }
+    static std::string Parse(std::string_view, std::vector<T>&, Scene&) { return "a list cannot be set from text"; }
+};
+
+template <class T>
+struct IsRefType : std::false_type {};
+template <class T>
+struct IsRefType<Ref<T>> : std::true_type {};
+
+// Plain records with their own to_json / from_json print and parse as their JSON text.
+template <class T>
+struct ValueText<T, std::enable_if_t<JsonRecord<T> && std::is_class_v<T> && !IsVector<T>::value &&
+                                     !IsRefType<T>::value && !std::is_same_v<T, std::string> &&
+                                     !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color>>> {
+    static constexpr bool Parsable = true;
+    static std::string Print(const T& v) {
+        nlohmann::json j;
+        to_json(j, v);
+        return j.dump();
+    }
+    static std::string Parse(std::string_view t, T& v, Scene&) {
+        try {
+            from_json(nlohmann::json::parse(t), v);
+            return {};
+        } catch (const std::exception& e) {
+            return std::string("not a valid record: ") + e.what();
+        }
+    }
+};
+
+}  // namespace carlot

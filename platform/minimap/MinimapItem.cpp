@@ -1,0 +1,7 @@
+#include "platform/minimap/MinimapItem.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(MinimapItem, FIELD(Icon), FIELD(IconColor), FIELD(IconSize));
+
+}  // namespace carlot

@@ -1,0 +1,59 @@
+#include "platform/physics/RigidBody.h"
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(RigidBody, FIELD(Mass), FIELD(IsKinematic), FIELD(UseGravity), FIELD(Drag), FIELD(AngularDrag),
+               OP(SetKinematic), OP(SetVelocity), OP(SetAngularVelocity), OP(AddForce), OP(AddTorque),
+               OP(AddAngularAcceleration));
+
+void RigidBody::SetKinematic(bool kinematic) {
+    IsKinematic = kinematic;
+    if (m_registration.world) m_registration.world->ApplyKinematic(*this);
+}
+
+Vec3 RigidBody::Velocity() const {
+    return m_registration.world ? m_registration.world->Velocity(*this) : m_registration.velocity;
+}
+
+Vec3 RigidBody::AngularVelocity() const {
+    return m_registration.world ? m_registration.world->AngularVelocity(*this) : m_registration.angularVelocity;
+}
+
+void RigidBody::SetVelocity(Vec3 velocity) {
+    if (IsKinematic) return;
+    if (m_registration.world)
+        m_registration.world->SetVelocity(*this, velocity);
+    else
+        m_registration.velocity = velocity;
+}
+
+void RigidBody::SetAngularVelocity(Vec3 velocity) {
+    if (IsKinematic) return;
+    if (m_registration.world)
+        m_registration.world->SetAngularVelocity(*this, velocity);
+    else
+        m_registration.angularVelocity = velocity;
+}
+
+void RigidBody::AddForce(Vec3 force) { m_registration.force += force; }
+void RigidBody::AddTorque(Vec3 torque) { m_registration.torque += torque; }
+void RigidBody::AddAngularAcceleration(Vec3 acceleration) { m_registration.angularAcceleration += acceleration; }
+
+bool RigidBody::IsSleeping() const { return m_registration.world && m_registration.world->Sleeping(*this); }
+
+RigidBody::~RigidBody() {
+    if (m_registration.world) m_registration.world->Remove(*this, true);
+}
+
+void RigidBody::OnEnabled() { GetEngine().Service<PhysicsWorld>().Add(*this); }
+
+void RigidBody::OnDisabled() {
+    if (m_registration.world) m_registration.world->Remove(*this);
+}
+
+void RigidBody::OnDestroyed() { GetEngine().Service<PhysicsWorld>().Destroyed(Owner()); }
+
+}  // namespace carlot

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/math/Math.h"
+#include "platform/core/Reflection.h"
+
+namespace carlot {
+
+class PhysicsWorld;
+struct PhysicsEntry;
+
+// Makes its object a body of the physics world, shaped by the solid colliders on it and on its children. A dynamic
+// body is moved by physics and writes its pose back to the object after every step; a kinematic one stays where
+// game code puts it (a parked car, the walker) and pushes dynamic bodies out of its way. The body turns about its
+// object's origin, which is its centre of mass: a car keeps it low by raising its collider with Collider::Center.
+class RigidBody : public Component {
+    CARLOT_COMPONENT(RigidBody)
+public:
+    float Mass = 1;            ///< kilograms
+    bool IsKinematic = false;  ///< moved by game code only; may be switched at any time
+    bool UseGravity = true;
+    float Drag = 0;            ///< share of the linear velocity lost per second
+    float AngularDrag = 0.05f; ///< share of the angular velocity lost per second
+
+    void SetKinematic(bool kinematic);
+
+    // Velocities in world space: metres per second, radians per second about each axis. A kinematic body ignores
+    // the setters and reads the speed of its last move.
+    Vec3 Velocity() const;
+    Vec3 AngularVelocity() const;
+    void SetVelocity(Vec3 velocity);
+    void SetAngularVelocity(Vec3 velocity);
+
+    // Pushes gathered until the next physics step, which applies them over that step. AddTorque is in newton metres,
+    // so a heavier body turns more slowly; AddAngularAcceleration (radians per second squared) turns every body
+    // alike, whatever its mass.
+    void AddForce(Vec3 force);
+    void AddTorque(Vec3 torque);
+    void AddAngularAcceleration(Vec3 acceleration);
+
+    bool IsSleeping() const;  ///< at rest and left out of the simulation until something touches or moves it
+
+    RigidBody() = default;
+    ~RigidBody() override;
+
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
+
+private:
+    friend class PhysicsWorld;
+
+    // Kept out of copies: a copy made from a template starts outside the world, at rest.
+    struct Registration {
+        PhysicsWorld* world = nullptr;
+        PhysicsEntry* entry = nullptr;
+        Vec3 velocity, angularVelocity;  ///< held until the body joins the world
+        Vec3 force, torque, angularAcceleration;
+        Registration() = default;
+        Registration(const Registration&) {}
+        Registration& operator=(const Registration&) = default;
+    };
+    Registration m_registration;
+};
+
+}  // namespace carlot

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace carlot {
+
+// The game's small persistent values (balance, owned cars, settings): ints, floats and texts by key, read from
+// memory and written to one file in the player's data folder. Changes wait in memory until Save(), which commits
+// all of them in one durable transaction: once Save() returns they survive a crash or a power cut, and a crash
+// never leaves half of a save behind. Destroying the store drops what was not saved, as a crash would; the game's
+// quit path saves first.
+class PreferencesStore {
+public:
+    // Opens, creating if needed, the store file (and its folder, mode 0700; the file gets 0600). A file that cannot
+    // be opened or is not a sound store of ours is moved aside to "<file>.corrupt-<N>" with one error line saying
+    // so, and the game starts with empty preferences. A file that fails for a passing reason (a full disk, a read
+    // error, another copy of the game holding it) is left in place, and so is every file when moving it fails:
+    // then this run keeps its preferences in memory only, with an error line saying why. Never throws.
+    PreferencesStore(std::filesystem::path file, Log& log);
+    // A store with no file, for tests and benches that need no durability.
+    static std::unique_ptr<PreferencesStore> InMemory(Log& log);
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // Reads. A key stored with another kind reads as the default: GetInt on a float key gives defaultValue.
+    bool HasKey(std::string_view key) const;
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+
+    // Changes, pending until Save(). Setting a key with another kind replaces it.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Commits every pending change in one durable transaction (inside a Scope: asks the outermost one to). A save
+    // that fails is logged with its cause; the changes stay pending and the next save tries them again.
+    void Save();
+
+    std::vector<std::string> Keys() const;  ///< sorted
+    enum class Kind { None, Int, Float, Text };
+    Kind KindOf(std::string_view key) const;
+    const std::filesystem::path& File() const;  ///< empty for an in-memory store
+
+    // One player action: while a Scope is alive, Save() only notes that a save is wanted, and the outermost Scope
+    // commits once when it ends, if anything was changed or saved inside it. An action that saves several times
+    // thus lands whole or not at all.
+    class Scope {
+    public:
+        explicit Scope(PreferencesStore& store);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        PreferencesStore& m_store;
+    };
+
+private:
+    struct Database;
+    using Value = std::variant<int, float, std::string>;
+
+    explicit PreferencesStore(Log& log);
+    void Open();
+    void Set(std::string_view key, Value value);
+    void Changed();
+    void Commit();
+
+    std::filesystem::path m_file;
+    Log& m_log;
+    std::unique_ptr<Database> m_db;  ///< none when even an in-memory database could not be had
+    std::map<std::string, Value, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_changed;  ///< keys set or deleted since the last commit
+    bool m_clearAll = false;                       ///< DeleteAll() since the last commit
+    int m_scopeDepth = 0;
+    bool m_scopeWantsCommit = false;
+};
+
+}  // namespace carlot

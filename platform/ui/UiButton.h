@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Reflection.h"
+
+namespace carlot {
+
+// A HUD button. Its click runs the operations bound to it in the scene (by name, with an optional text argument,
+// such as RideBusTo with "Auction"), then any listeners added in code.
+class UiButton : public Component {
+    CARLOT_COMPONENT(UiButton)
+public:
+    struct Binding {
+        Ref<Component> Target;
+        std::string Operation;
+        std::string Argument;
+    };
+
+    bool Interactable = true;
+    std::vector<Binding> OnClick;
+    std::vector<std::function<void()>> Listeners;
+
+    void Bind(Component& target, std::string operation, std::string argument = {});
+    // What a press does: nothing while the button is hidden, switched off or not interactable.
+    // Returns false when it did nothing.
+    bool Click();
+};
+
+}  // namespace carlot

@@ -1,0 +1,65 @@
+#include "platform/vehicles/DrivingCamera.h"
+
+#include <cmath>
+
+#include "platform/visuals/Camera.h"
+#include "platform/core/Engine.h"
+
+namespace carlot {
+
+CARLOT_REFLECT(DrivingCamera, FIELD(Target), FIELD(Distance), FIELD(Height), FIELD(LookAhead), FIELD(LookHeight),
+               FIELD(FollowSharpness), FIELD(SnapDistance), OP(SetTarget), OP(SetFarClip), OP(Snap));
+
+void DrivingCamera::SetTarget(Ref<SceneObject> target) {
+    Target = std::move(target);
+    Snap();
+}
+
+void DrivingCamera::SetFarClip(float metres) {
+    if (Camera* camera = Owner().GetInChildren<Camera>(true)) camera->SetFarClip(metres);
+}
+
+float DrivingCamera::FarClip() const {
+    Camera* camera = Owner().GetInChildren<Camera>(true);
+    return camera ? camera->FarClip : 0;
+}
+
+void DrivingCamera::OnCreated() {
+    if (!Owner().GetInChildren<Camera>(true)) Owner().Add<Camera>();
+}
+
+void DrivingCamera::OnEnabled() { Snap(); }
+
+bool DrivingCamera::Spot(Vec3& position, Vec3& lookAt) const {
+    SceneObject* target = Target.Get();
+    if (!target) return false;
+    Vec3 forward = target->Forward();
+    forward.y = 0;
+    forward = forward.Length() > 1e-3f ? forward.Normalized() : Vec3::Forward();
+    Vec3 base = target->Position();
+    position = base - forward * Distance + Vec3::Up() * Height;
+    lookAt = base + forward * LookAhead + Vec3::Up() * LookHeight;
+    return true;
+}
+
+void DrivingCamera::Snap() {
+    m_followed = Target;
+    Vec3 position, lookAt;
+    if (Spot(position, lookAt)) Owner().SetPose(position, Quat::LookRotation(lookAt - position));
+}
+
+void DrivingCamera::OnFrame() {
+    Vec3 wanted, lookAt;
+    if (!Spot(wanted, lookAt)) return;
+    Vec3 current = Owner().Position();
+    if (m_followed != Target || Vec3::Distance(current, wanted) > SnapDistance) {
+        Snap();
+        return;
+    }
+    // Eases in by the same share per second whatever the frame rate.
+    float share = 1 - std::exp(-FollowSharpness * Clock().DeltaTime);
+    Vec3 position = current + (wanted - current) * share;
+    Owner().SetPose(position, Quat::LookRotation(lookAt - position));
+}
+
+}  // namespace carlot

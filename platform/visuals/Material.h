@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/math/Math.h"
+#include "platform/core/ValueText.h"
+
+namespace carlot {
+
+class Scene;
+
+// A paint or surface look. Objects hold it by shared pointer, so changing its colour recolours every object that
+// uses it at once: repainting one racer's paint repaints every street racer's car and the race opponent that share it.
+// A sky is a material too: its main colour is drawn overhead, fading to its horizon colour.
+class Material {
+public:
+    std::string Name;
+    Color MainColor{1, 1, 1, 1};
+    Color HorizonColor{1, 1, 1, 1};  ///< skies only: the colour at the horizon
+
+    static std::shared_ptr<Material> Create(std::string name, Color mainColor = {1, 1, 1, 1},
+                                            Color horizonColor = {1, 1, 1, 1});
+};
+
+// Materials print on the console by name; they are scene data and are not set from text.
+template <>
+struct ValueText<std::shared_ptr<Material>> {
+    static constexpr bool Parsable = false;
+    static std::string Print(const std::shared_ptr<Material>& m) { return m ? m->Name : "none"; }
+    static std::string Parse(std::string_view, std::shared_ptr<Material>&, Scene&) {
+        return "a material cannot be set from text";
+    }
+};
+
+}  // namespace carlot
