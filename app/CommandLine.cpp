@@ -29,9 +29,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 arg = arg.substr(0, eq);
             }
         }
-        const bool takesValue =
-            arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" || arg == "--log-file" ||
-                                arg == "--screenshot" || arg == "--frame-stats";
+        const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
+                                arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;

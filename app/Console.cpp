@@ -7,12 +7,12 @@
 #include <ostream>
 
 #include "platform/core/ObjectPath.h"
-#include "platform/store/PreferencesStore.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/ValueText.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiText.h"
-#include "platform/core/ValueText.h"
 
 namespace carlot {
 
@@ -230,7 +230,8 @@ std::string Console::ResolveMember(std::string_view memberText, MemberTarget& ta
     const std::size_t dot = memberText.rfind('.');
     if (dot == std::string_view::npos || (colon != std::string_view::npos && dot < colon) || dot == 0 ||
         dot + 1 == memberText.size())
-        return Quoted(memberText) + " is not TARGET.MEMBER (Type.Member, or PATH:Type.Member for an object's component)";
+        return Quoted(memberText) +
+               " is not TARGET.MEMBER (Type.Member, or PATH:Type.Member for an object's component)";
     std::string_view targetText = memberText.substr(0, dot);
     target.member = std::string(memberText.substr(dot + 1));
     carlot::Scene& scene = m_engine.ActiveScene();

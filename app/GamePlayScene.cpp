@@ -18,26 +18,26 @@
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
 #include "hud/UI_Manager.h"
-#include "platform/vehicles/AiCarController.h"
-#include "platform/visuals/AnimationController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/visuals/Camera.h"
-#include "platform/vehicles/CarController.h"
-#include "platform/physics/Collider.h"
-#include "platform/vehicles/DrivingCamera.h"
 #include "platform/core/Engine.h"
-#include "platform/visuals/Material.h"
-#include "platform/visuals/MeshRenderer.h"
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
-#include "platform/physics/RigidBody.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/minimap/RouteLine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/UiElement.h"
+#include "platform/vehicles/AiCarController.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Walker.h"
+#include "platform/visuals/AnimationController.h"
+#include "platform/visuals/Camera.h"
+#include "platform/visuals/Material.h"
+#include "platform/visuals/MeshRenderer.h"
 #include "platform/visuals/TimelinePlayer.h"
 #include "platform/visuals/Tween.h"
-#include "platform/ui/UiElement.h"
-#include "platform/vehicles/Walker.h"
 #include "world/GameManager.h"
 #include "world/HideObject.h"
 #include "world/TriggerHandler.h"
@@ -1023,7 +1023,8 @@ void GamePlayBuilder::WireHud(const Json& hud) {
         m_inventory->MoneyEmoji = emoji->SelfRef();
         emoji->Add<selfTurnOff>();
     }
-    if (SceneObject* notice = Find("NotEnoughCashPanel", "the not-enough-cash notice's HideObject")) notice->Add<HideObject>();
+    if (SceneObject* notice = Find("NotEnoughCashPanel", "the not-enough-cash notice's HideObject"))
+        notice->Add<HideObject>();
 }
 
 // A control bound to an operation the game does not have yet (a later part of the game) is left unbound and

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/visuals/Camera.h"
-#include "platform/vehicles/CarController.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Walker.h"
+#include "platform/visuals/Camera.h"
 #include "platform/visuals/Material.h"
 #include "platform/visuals/MeshRenderer.h"
-#include "platform/physics/RigidBody.h"
-#include "platform/core/Scene.h"
-#include "platform/vehicles/Walker.h"
 
 namespace carlot {
 
@@ -77,7 +77,7 @@ void BuildTestCity(Scene& scene) {
     }
     // Clockwise seen from above, starting ahead of the parked car.
     auto& loop = scene.Create("RoadLoop");
-    const Vec3 points[] = {{70, 0, 30}, {70, 0, 50}, {0, 0, 50}, {-70, 0, 50},
+    const Vec3 points[] = {{70, 0, 30},   {70, 0, 50}, {0, 0, 50},   {-70, 0, 50},
                            {-70, 0, -50}, {0, 0, -50}, {70, 0, -50}, {70, 0, -20}};
     for (std::size_t i = 0; i < std::size(points); ++i)
         scene.Create("Waypoint" + std::to_string(i), &loop).SetPosition(points[i]);

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/vehicles/AiCarController.h"
-#include "platform/vehicles/CarController.h"
-#include "platform/physics/Collider.h"
+#include "app/TestCityScene.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "app/TestCityScene.h"
+#include "platform/vehicles/AiCarController.h"
+#include "platform/vehicles/CarController.h"
 
 namespace carlot {
 namespace {
@@ -71,10 +71,11 @@ void BuildBenchCity(Scene& s, bool allDriving, int parkedCars = 28) {
 
     for (int c = 0; c < parkedCars; ++c) {
         // Parked along the north-south streets; or, all driving, each round its own small circle south of the ring.
-        Vec3 at = allDriving ? kRingCentre + Vec3{-150 + 40.0f * static_cast<float>(c % 7), 0.55f,
-                                                  -200 + 40.0f * static_cast<float>(c / 7)}
-                             : Vec3{-354 + 40.0f * static_cast<float>(c % 14), 0.55f,
-                                    -120 + 80.0f * static_cast<float>(c / 14)};
+        Vec3 at =
+            allDriving
+                ? kRingCentre +
+                      Vec3{-150 + 40.0f * static_cast<float>(c % 7), 0.55f, -200 + 40.0f * static_cast<float>(c / 7)}
+                : Vec3{-354 + 40.0f * static_cast<float>(c % 14), 0.55f, -120 + 80.0f * static_cast<float>(c / 14)};
         auto& car = BuildTestCar(s, "Parked" + std::to_string(c), at, !allDriving);
         if (allDriving) {
             auto& cruise = car.Add<BenchCruise>();
@@ -122,19 +123,27 @@ void StepCity(benchmark::State& state, bool allDriving, int parkedCars = 28, boo
 }
 
 // One physics step of the city with 28 cars parked (kinematic), one driven and one computer-driven.
-void BM_PhysicsStepCityTwoCarsDriving(benchmark::State& state) { StepCity(state, false); }
+void BM_PhysicsStepCityTwoCarsDriving(benchmark::State& state) {
+    StepCity(state, false);
+}
 BENCHMARK(BM_PhysicsStepCityTwoCarsDriving)->Unit(benchmark::kMicrosecond);
 
 // The same frame paused (no physics step): the engine's own work on the city's objects, to take off the above.
-void BM_FrameCityPaused(benchmark::State& state) { StepCity(state, false, 28, true); }
+void BM_FrameCityPaused(benchmark::State& state) {
+    StepCity(state, false, 28, true);
+}
 BENCHMARK(BM_FrameCityPaused)->Unit(benchmark::kMicrosecond);
 
 // The same city without the 28 parked cars: what parking costs is the difference.
-void BM_PhysicsStepCityTwoCarsNoneParked(benchmark::State& state) { StepCity(state, false, 0); }
+void BM_PhysicsStepCityTwoCarsNoneParked(benchmark::State& state) {
+    StepCity(state, false, 0);
+}
 BENCHMARK(BM_PhysicsStepCityTwoCarsNoneParked)->Unit(benchmark::kMicrosecond);
 
 // The same with all 30 cars driving.
-void BM_PhysicsStepCityAllCarsDriving(benchmark::State& state) { StepCity(state, true); }
+void BM_PhysicsStepCityAllCarsDriving(benchmark::State& state) {
+    StepCity(state, true);
+}
 BENCHMARK(BM_PhysicsStepCityAllCarsDriving)->Unit(benchmark::kMicrosecond);
 
 // A ray cast across the city: along a street past 20 blocks, and diagonally over and through the buildings.
@@ -155,10 +164,14 @@ void RayAcross(benchmark::State& state, Vec3 from, Vec3 to) {
     state.counters["hit"] = hit ? 1 : 0;
 }
 
-void BM_RaycastAlongAStreet(benchmark::State& state) { RayAcross(state, {-400, 1, -160}, {420, 1, -160}); }
+void BM_RaycastAlongAStreet(benchmark::State& state) {
+    RayAcross(state, {-400, 1, -160}, {420, 1, -160});
+}
 BENCHMARK(BM_RaycastAlongAStreet)->Unit(benchmark::kMicrosecond);
 
-void BM_RaycastDiagonallyOverTheCity(benchmark::State& state) { RayAcross(state, {-400, 40, -200}, {400, 5, 200}); }
+void BM_RaycastDiagonallyOverTheCity(benchmark::State& state) {
+    RayAcross(state, {-400, 40, -200}, {400, 5, 200});
+}
 BENCHMARK(BM_RaycastDiagonallyOverTheCity)->Unit(benchmark::kMicrosecond);
 
 CARLOT_REFLECT(BenchCruise, FIELD(Speed), FIELD(Steer));

@@ -5,7 +5,6 @@
 
 namespace carlot {
 
-
 std::vector<CarWheelPlacement::Placed> CarWheelPlacement::Place(const CarController& car, Vec3 bodySize,
                                                                 Vec3 carPosition, Quat carRotation, bool parked) {
     const auto& wheels = car.Wheels();

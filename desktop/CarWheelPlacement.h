@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/vehicles/CarController.h"
 #include "platform/math/Math.h"
+#include "platform/vehicles/CarController.h"
 
 namespace carlot {
 

@@ -267,8 +267,8 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
                            IM_COL32(80, 170, 255, static_cast<int>(255 * alpha)), half);
         bool selected = m_selected.Get() == &s;
         if (selected)
-            list.AddRect({e.X0 - 3 * m_scale, e.Y0}, {e.X1 + 3 * m_scale, e.Y1}, IM_COL32(255, 230, 120, 220),
-                         rounding, 0, std::max(1.0f, 1.5f * m_scale));
+            list.AddRect({e.X0 - 3 * m_scale, e.Y0}, {e.X1 + 3 * m_scale, e.Y1}, IM_COL32(255, 230, 120, 220), rounding,
+                         0, std::max(1.0f, 1.5f * m_scale));
         list.AddCircleFilled(
             {handleX, cy}, std::max(4.0f, (e.Y1 - e.Y0) * 0.35f),
             hovered || m_dragged.Get() == &s || selected ? IM_COL32(255, 255, 255, 255) : IM_COL32(225, 225, 230, 255));

@@ -106,7 +106,7 @@ private:
     Ref<UiSlider> m_dragged;
     Ref<UiInputField> m_focused;
     Ref<UiSlider> m_selected;  ///< by its hotkey or a click: the one Left/Right move
-    Ref<UiButton> m_flash;  ///< pressed by its hotkey: drawn pressed for a moment
+    Ref<UiButton> m_flash;     ///< pressed by its hotkey: drawn pressed for a moment
     double m_flashUntil = 0;
     float m_pointerX = -1, m_pointerY = -1;
     bool m_pointerDown = false;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/vehicles/CarController.h"
 #include "platform/core/Engine.h"
+#include "platform/vehicles/CarController.h"
 #include "platform/vehicles/VehicleSettings.h"
 #include "platform/vehicles/Walker.h"
 

@@ -5,12 +5,12 @@
 
 #include "desktop/CarWheelPlacement.h"
 #include "desktop/Gl.h"
-#include "platform/visuals/Camera.h"
-#include "platform/vehicles/CarController.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapCamera.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/visuals/Camera.h"
 #include "platform/visuals/Sky.h"
 
 namespace carlot {

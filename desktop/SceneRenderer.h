@@ -57,8 +57,7 @@ private:
         bool Transparent = false;
         bool Mirrored = false;  ///< a negative scale turns its faces inside out
     };
-    void AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius,
-                  const Color (&colors)[4]);
+    void AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius, const Color (&colors)[4]);
     // A car body whose wheels the physics runs: the body bare, and each wheel at its own pose. False when the
     // body should draw its own fixed wheels.
     bool AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]);

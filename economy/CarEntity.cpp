@@ -3,8 +3,8 @@
 #include "economy/CarInventory.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
-#include "platform/store/PreferencesStore.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiText.h"
 #include "world/GameManager.h"
 

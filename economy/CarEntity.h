@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/visuals/Material.h"
 #include "platform/core/Reflection.h"
+#include "platform/visuals/Material.h"
 
 namespace carlot {
 

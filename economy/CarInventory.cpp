@@ -11,11 +11,11 @@
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
-#include "platform/store/PreferencesStore.h"
-#include "platform/minimap/RouteLine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Singleton.h"
+#include "platform/minimap/RouteLine.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiText.h"
 #include "world/GameManager.h"
 

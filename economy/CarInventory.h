@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "economy/SerializableList.h"
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -5,8 +5,8 @@
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
-#include "platform/store/PreferencesStore.h"
 #include "platform/core/Singleton.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiText.h"
 
 namespace carlot {

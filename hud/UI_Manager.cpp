@@ -6,14 +6,14 @@
 #include <limits>
 
 #include "economy/CarInventory.h"
-#include "platform/core/AmountText.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
-#include "platform/store/PreferencesStore.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/ValueText.h"
+#include "platform/store/PreferencesStore.h"
 #include "world/GameManager.h"
 
 namespace carlot {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/visuals/Material.h"
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
+#include "platform/visuals/Material.h"
 
 namespace carlot {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/AmountText.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
 
 namespace carlot {

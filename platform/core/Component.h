@@ -26,22 +26,23 @@ using SequenceId = std::uint64_t;
 class Component : public LiveObject, public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
-    Component(const Component& other) : LiveObject(other), std::enable_shared_from_this<Component>(), m_enabled(other.m_enabled) {}
+    Component(const Component& other)
+        : LiveObject(other), std::enable_shared_from_this<Component>(), m_enabled(other.m_enabled) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
     // Lifecycle, in the order the runtime calls them.
-    virtual void OnCreated() {}        ///< once, when its object is first active in the scene
-    virtual void OnEnabled() {}        ///< each time it becomes enabled and active
-    virtual void OnFirstFrame() {}     ///< once, at the start of the first frame it is enabled and active
-    virtual void OnFrame() {}          ///< every frame while enabled and active
-    virtual void OnPhysicsStep() {}    ///< every fixed physics step while enabled and active
+    virtual void OnCreated() {}      ///< once, when its object is first active in the scene
+    virtual void OnEnabled() {}      ///< each time it becomes enabled and active
+    virtual void OnFirstFrame() {}   ///< once, at the start of the first frame it is enabled and active
+    virtual void OnFrame() {}        ///< every frame while enabled and active
+    virtual void OnPhysicsStep() {}  ///< every fixed physics step while enabled and active
     virtual void OnContactBegin(SceneObject& /*other*/) {}
     virtual void OnContactPersist(SceneObject& /*other*/) {}  ///< once per physics step while overlapping
     virtual void OnContactEnd(SceneObject& /*other*/) {}
     virtual void OnFocusChanged(bool /*focused*/) {}
     virtual void OnDisabled() {}
-    virtual void OnDestroyed() {}      ///< once, before the object goes; only if OnCreated ran
+    virtual void OnDestroyed() {}  ///< once, before the object goes; only if OnCreated ran
 
     virtual const TypeInfo& Type() const = 0;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/core/Reflection.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/PreferencesStore.h"
-#include "platform/core/Reflection.h"
 
 namespace carlot {
 

@@ -31,7 +31,7 @@ public:
     const std::vector<LogLine>& Captured() const { return m_captured; }
 
     void SetFile(const std::string& path);
-    bool Quiet = false;                   ///< no copy to stderr (tests, console)
+    bool Quiet = false;  ///< no copy to stderr (tests, console)
     LogLevel MinimumLevel = LogLevel::Debug;
 
 private:

@@ -31,11 +31,9 @@ public:
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& target) : m_target(target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : m_target(other.Weak()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : m_target(other.Weak()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const std::shared_ptr<U>& target) : m_target(target) {}
+    requires std::is_convertible_v<U*, T*> Ref(const std::shared_ptr<U>& target) : m_target(target) {}
 
     T* Get() const {
         auto p = m_target.lock();

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math/Math.h"
 #include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -39,11 +39,11 @@ public:
     void Destroy(SceneObject& object, float delay = 0.0f);
 
     // Searches over live scene objects (templates excluded).
-    SceneObject* Find(std::string_view name) const;            ///< first object with this name, active or not
+    SceneObject* Find(std::string_view name) const;  ///< first object with this name, active or not
     SceneObject* FindTemplate(std::string_view name) const;
-    SceneObject* FindByPath(std::string_view path) const;      ///< "/City/Office/Computer"
+    SceneObject* FindByPath(std::string_view path) const;  ///< "/City/Office/Computer"
     std::vector<SceneObject*> FindAllByTag(std::string_view tag, bool includeInactive = false) const;
-    SceneObject* FindByTag(std::string_view tag) const;        ///< first active one
+    SceneObject* FindByTag(std::string_view tag) const;  ///< first active one
     std::vector<SceneObject*> Roots() const;
     const std::vector<std::shared_ptr<SceneObject>>& Objects() const { return m_objects; }
     template <class T>

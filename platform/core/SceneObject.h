@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/math/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

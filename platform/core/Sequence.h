@@ -65,8 +65,14 @@ struct SequenceWait {
     void await_resume() const noexcept {}
 };
 
-inline SequenceWait WaitSeconds(double seconds) { return {Sequence::WaitKind::GameTime, seconds}; }
-inline SequenceWait WaitRealSeconds(double seconds) { return {Sequence::WaitKind::RealTime, seconds}; }
-inline SequenceWait NextFrame() { return {Sequence::WaitKind::NextFrame, 0}; }
+inline SequenceWait WaitSeconds(double seconds) {
+    return {Sequence::WaitKind::GameTime, seconds};
+}
+inline SequenceWait WaitRealSeconds(double seconds) {
+    return {Sequence::WaitKind::RealTime, seconds};
+}
+inline SequenceWait NextFrame() {
+    return {Sequence::WaitKind::NextFrame, 0};
+}
 
 }  // namespace carlot

@@ -3,23 +3,21 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/AmountText.h"
-#include "platform/math/Math.h"
 #include "platform/core/ObjectPath.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
 class Scene;
-
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -44,7 +42,9 @@ SceneObject* ObjectOf(const Ref<T>& ref) {
 }
 
 template <class T>
-concept JsonRecord = requires(nlohmann::json& j, const T& t) { to_json(j, t); };
+concept JsonRecord = requires(nlohmann::json& j, const T& t) {
+    to_json(j, t);
+};
 
 std::string ParseFloatText(std::string_view text, float& out);
 std::string ParseIntText(std::string_view text, int& out);
@@ -175,9 +175,9 @@ struct IsRefType<Ref<T>> : std::true_type {};
 
 // Plain records with their own to_json / from_json print and parse as their JSON text.
 template <class T>
-struct ValueText<T, std::enable_if_t<JsonRecord<T> && std::is_class_v<T> && !IsVector<T>::value &&
-                                     !IsRefType<T>::value && !std::is_same_v<T, std::string> &&
-                                     !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color>>> {
+struct ValueText<
+    T, std::enable_if_t<JsonRecord<T> && std::is_class_v<T> && !IsVector<T>::value && !IsRefType<T>::value &&
+                        !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color>>> {
     static constexpr bool Parsable = true;
     static std::string Print(const T& v) {
         nlohmann::json j;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/minimap/MinimapCamera.h"
 #include "platform/core/Reflection.h"
+#include "platform/minimap/MinimapCamera.h"
 
 namespace carlot {
 

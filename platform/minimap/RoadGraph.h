@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 #include "platform/minimap/RoadGraph.h"
 
 namespace carlot {

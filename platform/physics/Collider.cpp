@@ -12,12 +12,16 @@ Collider::~Collider() {
     if (m_registration.world) m_registration.world->Remove(*this, true);
 }
 
-void Collider::OnEnabled() { GetEngine().Service<PhysicsWorld>().Add(*this); }
+void Collider::OnEnabled() {
+    GetEngine().Service<PhysicsWorld>().Add(*this);
+}
 
 void Collider::OnDisabled() {
     if (m_registration.world) m_registration.world->Remove(*this);
 }
 
-void Collider::OnDestroyed() { GetEngine().Service<PhysicsWorld>().Destroyed(Owner()); }
+void Collider::OnDestroyed() {
+    GetEngine().Service<PhysicsWorld>().Destroyed(Owner());
+}
 
 }  // namespace carlot

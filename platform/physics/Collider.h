@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -18,13 +18,13 @@ public:
     enum class Kind { Box, Sphere, Capsule };
 
     Kind Shape = Kind::Box;
-    Vec3 Size{1, 1, 1};      ///< box: full extents along the object's x, y and z
-    float Radius = 0.5f;     ///< sphere and capsule
-    float Height = 2;        ///< capsule: end to end along the object's up axis, at least twice the radius
-    Vec3 Center;             ///< offset of the volume's centre from the object's origin
+    Vec3 Size{1, 1, 1};   ///< box: full extents along the object's x, y and z
+    float Radius = 0.5f;  ///< sphere and capsule
+    float Height = 2;     ///< capsule: end to end along the object's up axis, at least twice the radius
+    Vec3 Center;          ///< offset of the volume's centre from the object's origin
     bool IsTrigger = false;
     float Friction = 0.5f;
-    float Bounciness = 0;    ///< 0 absorbs a hit, 1 bounces back fully
+    float Bounciness = 0;  ///< 0 absorbs a hit, 1 bounces back fully
 
     Collider() = default;
     ~Collider() override;

@@ -1,16 +1,16 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include <btBulletDynamicsCommon.h>
-
-#include "platform/vehicles/CarController.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/vehicles/CarController.h"
 
 namespace carlot {
 
@@ -35,15 +35,25 @@ constexpr int kMovingTriggerMask = kEverything;
 // springs it never reads quite still: the wheels' push for the next step is already in its vertical speed, and it
 // trembles by a millimetre or so; a car that is really moving or tipping over is well beyond these.
 constexpr int kRestStepsBeforeParking = 30;
-constexpr float kRestGroundSpeed = 0.15f;  ///< m/s along the ground
-constexpr float kRestVerticalSpeed = 0.5f; ///< m/s up or down
-constexpr float kRestTurnRate = 0.5f;      ///< rad/s
+constexpr float kRestGroundSpeed = 0.15f;   ///< m/s along the ground
+constexpr float kRestVerticalSpeed = 0.5f;  ///< m/s up or down
+constexpr float kRestTurnRate = 0.5f;       ///< rad/s
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-btTransform Pose(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+btTransform Pose(Vec3 position, Quat rotation) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
 
 bool SameShape(const Collider& c, Collider::Kind shape, Vec3 size, float radius, float height, Vec3 center) {
     return c.Shape == shape && c.Size == size && c.Radius == radius && c.Height == height && c.Center == center;
@@ -51,7 +61,8 @@ bool SameShape(const Collider& c, Collider::Kind shape, Vec3 size, float radius,
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c) {
     switch (c.Shape) {
-        case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(c.Radius, 0.001f));
+        case Collider::Kind::Sphere:
+            return std::make_unique<btSphereShape>(std::max(c.Radius, 0.001f));
         case Collider::Kind::Capsule: {
             float radius = std::max(c.Radius, 0.001f);
             return std::make_unique<btCapsuleShape>(radius, std::max(c.Height - 2 * radius, 0.0f));
@@ -88,10 +99,10 @@ struct PhysicsEntry {
     Ref<SceneObject> objectRef;
     SceneObject* bodyObject = nullptr;  ///< a trigger on a body's child: the body's object
     Ref<SceneObject> bodyObjectRef;
-    std::uint64_t bodyId = 0;           ///< the body it moves with (its own id for a body); 0 for statics
-    Collider* collider = nullptr;       ///< static and trigger entries
-    RigidBody* rigidBody = nullptr;     ///< body entries
-    std::vector<Collider*> parts;       ///< body entries: the colliders of its shape, in order of joining
+    std::uint64_t bodyId = 0;        ///< the body it moves with (its own id for a body); 0 for statics
+    Collider* collider = nullptr;    ///< static and trigger entries
+    RigidBody* rigidBody = nullptr;  ///< body entries
+    std::vector<Collider*> parts;    ///< body entries: the colliders of its shape, in order of joining
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::unique_ptr<btCollisionObject> bullet;  ///< a btRigidBody for body entries
@@ -99,9 +110,9 @@ struct PhysicsEntry {
     bool inWorld = false;
     int group = 0, mask = 0;  ///< as last added to the world
     bool shapeDirty = false;
-    bool built = false;      ///< bodies: shaped at least once
-    bool kinematic = false;  ///< as built
-    float mass = 1;            ///< kilograms, as simulated
+    bool built = false;                                ///< bodies: shaped at least once
+    bool kinematic = false;                            ///< as built
+    float mass = 1;                                    ///< kilograms, as simulated
     float massSetting = 0, drag = 0, angularDrag = 0;  ///< as set, to notice edits
     bool gravity = true;
     CarController* car = nullptr;
@@ -137,7 +148,8 @@ struct QueryFilter {
 };
 
 struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
-    RayQuery(const btVector3& from, const btVector3& to, QueryFilter f) : ClosestRayResultCallback(from, to), filter(f) {}
+    RayQuery(const btVector3& from, const btVector3& to, QueryFilter f)
+        : ClosestRayResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
@@ -162,9 +174,7 @@ public:
         m_lambda_max = direction.dot(to - from);
     }
 
-    void Run(btCollisionWorld& world) {
-        world.getBroadphase()->rayTest(m_from, m_to, *this);
-    }
+    void Run(btCollisionWorld& world) { world.getBroadphase()->rayTest(m_from, m_to, *this); }
 
     bool process(const btBroadphaseProxy* proxy) override {
         if (fraction <= 0) return false;
@@ -353,9 +363,9 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world;
 
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  ///< by id, which is the order of joining
-    std::vector<Collider*> colliders;                     ///< switched on, in order of joining
+    std::vector<Collider*> colliders;                    ///< switched on, in order of joining
     std::vector<CarController*> cars;
-    std::vector<Pair> pairs;                              ///< reported contacts overlapping now, sorted
+    std::vector<Pair> pairs;  ///< reported contacts overlapping now, sorted
     std::vector<PendingEnd> pendingEnds;
     std::uint64_t nextId = 1;
     std::uint64_t steps = 0;
@@ -550,8 +560,8 @@ struct PhysicsWorld::Impl {
         e.drag = rb.Drag;
         e.angularDrag = rb.AngularDrag;
         e.gravity = rb.UseGravity;
-        int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                  btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         int group = kDynamic, mask = kDynamicMask;
         if (e.kinematic) {
             body->setMassProps(0, btVector3(0, 0, 0));
@@ -771,8 +781,8 @@ struct PhysicsWorld::Impl {
         rig->vehicle = std::make_unique<btRaycastVehicle>(rig->tuning, e.Body(), rig->raycaster.get());
         rig->vehicle->setCoordinateSystem(0, 1, 2);
         float x = car.TrackWidth * 0.5f, z = car.WheelBase * 0.5f;
-        const Vec3 corners[] = {{-x, car.WheelHeight, z}, {x, car.WheelHeight, z}, {-x, car.WheelHeight, -z},
-                                {x, car.WheelHeight, -z}};
+        const Vec3 corners[] = {
+            {-x, car.WheelHeight, z}, {x, car.WheelHeight, z}, {-x, car.WheelHeight, -z}, {x, car.WheelHeight, -z}};
         for (int i = 0; i < 4; ++i) {
             btWheelInfo& wheel = rig->vehicle->addWheel(ToBt(corners[i]), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                                         car.SuspensionRestLength, car.WheelRadius, rig->tuning, i < 2);
@@ -981,7 +991,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_impl(std::make_unique<Impl>(engin
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(m_impl->world.getGravity()); }
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(m_impl->world.getGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     m_impl->world.setGravity(ToBt(gravity));
@@ -1062,10 +1074,18 @@ std::vector<Penetration> PhysicsWorld::CapsuleOverlaps(float radius, float heigh
     return found;
 }
 
-std::size_t PhysicsWorld::ColliderCount() const { return m_impl->colliders.size(); }
-std::size_t PhysicsWorld::ContactCount() const { return m_impl->pairs.size(); }
-std::size_t PhysicsWorld::DrivingCarCount() const { return m_impl->drivingCars; }
-std::uint64_t PhysicsWorld::StepCount() const { return m_impl->steps; }
+std::size_t PhysicsWorld::ColliderCount() const {
+    return m_impl->colliders.size();
+}
+std::size_t PhysicsWorld::ContactCount() const {
+    return m_impl->pairs.size();
+}
+std::size_t PhysicsWorld::DrivingCarCount() const {
+    return m_impl->drivingCars;
+}
+std::uint64_t PhysicsWorld::StepCount() const {
+    return m_impl->steps;
+}
 
 void PhysicsWorld::Add(Collider& collider) {
     auto& r = collider.m_registration;
@@ -1187,6 +1207,8 @@ bool PhysicsWorld::Sleeping(const RigidBody& body) const {
     return e && e->inWorld && !e->Body()->isActive();
 }
 
-void PhysicsWorld::Step(float seconds) { m_impl->Step(seconds); }
+void PhysicsWorld::Step(float seconds) {
+    m_impl->Step(seconds);
+}
 
 }  // namespace carlot

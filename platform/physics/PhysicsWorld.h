@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -19,18 +19,18 @@ struct PhysicsEntry;
 
 // What a ray or a shape swept through the world met first.
 struct RaycastHit {
-    Ref<SceneObject> Object;     ///< the object of the collider that was hit
+    Ref<SceneObject> Object;  ///< the object of the collider that was hit
     Ref<Collider> HitCollider;
     Vec3 Point;
-    Vec3 Normal;                 ///< facing back towards the ray
-    float Distance = 0;          ///< metres from the origin (sweeps: of the shape's centre)
+    Vec3 Normal;         ///< facing back towards the ray
+    float Distance = 0;  ///< metres from the origin (sweeps: of the shape's centre)
 };
 
 // How far a shape placed in the world sits inside a solid collider, and which way gets it out.
 struct Penetration {
     Ref<SceneObject> Object;
-    Vec3 Normal;                 ///< the way out
-    float Depth = 0;             ///< metres
+    Vec3 Normal;      ///< the way out
+    float Depth = 0;  ///< metres
 };
 
 // The run's rigid-body world, a service of the engine (engine.Service<PhysicsWorld>()), stepped at the fixed
@@ -71,9 +71,9 @@ public:
                                              const SceneObject* ignore = nullptr);
 
     // Figures for tests, the console and benchmarks.
-    std::size_t ColliderCount() const;     ///< colliders in the world
-    std::size_t ContactCount() const;      ///< reported pairs overlapping now
-    std::size_t DrivingCarCount() const;   ///< cars whose wheels are simulated this step
+    std::size_t ColliderCount() const;    ///< colliders in the world
+    std::size_t ContactCount() const;     ///< reported pairs overlapping now
+    std::size_t DrivingCarCount() const;  ///< cars whose wheels are simulated this step
     std::uint64_t StepCount() const;
 
 private:

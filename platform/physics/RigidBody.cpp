@@ -38,22 +38,34 @@ void RigidBody::SetAngularVelocity(Vec3 velocity) {
         m_registration.angularVelocity = velocity;
 }
 
-void RigidBody::AddForce(Vec3 force) { m_registration.force += force; }
-void RigidBody::AddTorque(Vec3 torque) { m_registration.torque += torque; }
-void RigidBody::AddAngularAcceleration(Vec3 acceleration) { m_registration.angularAcceleration += acceleration; }
+void RigidBody::AddForce(Vec3 force) {
+    m_registration.force += force;
+}
+void RigidBody::AddTorque(Vec3 torque) {
+    m_registration.torque += torque;
+}
+void RigidBody::AddAngularAcceleration(Vec3 acceleration) {
+    m_registration.angularAcceleration += acceleration;
+}
 
-bool RigidBody::IsSleeping() const { return m_registration.world && m_registration.world->Sleeping(*this); }
+bool RigidBody::IsSleeping() const {
+    return m_registration.world && m_registration.world->Sleeping(*this);
+}
 
 RigidBody::~RigidBody() {
     if (m_registration.world) m_registration.world->Remove(*this, true);
 }
 
-void RigidBody::OnEnabled() { GetEngine().Service<PhysicsWorld>().Add(*this); }
+void RigidBody::OnEnabled() {
+    GetEngine().Service<PhysicsWorld>().Add(*this);
+}
 
 void RigidBody::OnDisabled() {
     if (m_registration.world) m_registration.world->Remove(*this);
 }
 
-void RigidBody::OnDestroyed() { GetEngine().Service<PhysicsWorld>().Destroyed(Owner()); }
+void RigidBody::OnDestroyed() {
+    GetEngine().Service<PhysicsWorld>().Destroyed(Owner());
+}
 
 }  // namespace carlot

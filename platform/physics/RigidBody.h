@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -18,8 +18,8 @@ public:
     float Mass = 1;            ///< kilograms
     bool IsKinematic = false;  ///< moved by game code only; may be switched at any time
     bool UseGravity = true;
-    float Drag = 0;            ///< share of the linear velocity lost per second
-    float AngularDrag = 0.05f; ///< share of the angular velocity lost per second
+    float Drag = 0;             ///< share of the linear velocity lost per second
+    float AngularDrag = 0.05f;  ///< share of the angular velocity lost per second
 
     void SetKinematic(bool kinematic);
 

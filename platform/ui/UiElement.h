@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/vehicles/CarController.h"
 #include "platform/core/Engine.h"
+#include "platform/vehicles/CarController.h"
 
 namespace carlot {
 
 CARLOT_REFLECT(AiCarController, FIELD(Waypoints), FIELD(Loop), FIELD(ReachDistance), FIELD(CorneringGrip),
-               FIELD(BrakingDeceleration), FIELD(SteerResponse), FIELD(Finished), FIELD(FinishTime),
-               OP(StartDriving), OP(StopDriving));
+               FIELD(BrakingDeceleration), FIELD(SteerResponse), FIELD(Finished), FIELD(FinishTime), OP(StartDriving),
+               OP(StopDriving));
 
 namespace {
 
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 Flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
 
 // Radians to turn from one heading to the next on the ground; positive to the right.
 float TurnAngle(Vec3 from, Vec3 to) {
@@ -32,9 +34,13 @@ void AiCarController::StartDriving() {
         Restart();
 }
 
-void AiCarController::StopDriving() { SetEnabled(false); }
+void AiCarController::StopDriving() {
+    SetEnabled(false);
+}
 
-void AiCarController::OnEnabled() { Restart(); }
+void AiCarController::OnEnabled() {
+    Restart();
+}
 
 void AiCarController::OnDisabled() {
     if (CarController* car = Car()) Hold(*car);
@@ -59,7 +65,9 @@ void AiCarController::Restart() {
     car->StartEngine();
 }
 
-CarController* AiCarController::Car() const { return Owner().Get<CarController>(); }
+CarController* AiCarController::Car() const {
+    return Owner().Get<CarController>();
+}
 
 void AiCarController::Hold(CarController& car) {
     car.Throttle = 0;
@@ -91,7 +99,8 @@ float AiCarController::PlannedSpeed(CarController& car, float distanceToCurrent)
             Vec3 in = Flat(here->Position() - previous), out = Flat(next->Position() - here->Position());
             float angle = std::abs(TurnAngle(in, out));
             float shortest = std::min(in.Length(), out.Length());
-            atPoint = angle < 0.05f ? top : std::sqrt(CorneringGrip * shortest / (2 * std::tan(std::min(angle, 3.0f) / 2)));
+            atPoint =
+                angle < 0.05f ? top : std::sqrt(CorneringGrip * shortest / (2 * std::tan(std::min(angle, 3.0f) / 2)));
         }
         // The fastest it may go now and still be down to that speed at the waypoint.
         allowed = std::min(allowed, std::sqrt(atPoint * atPoint + 2 * BrakingDeceleration * along));

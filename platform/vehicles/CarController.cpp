@@ -26,9 +26,13 @@ void CarController::StartEngine() {
     GetEngine().Service<VehicleSettings>().EngineStarted(*this);
 }
 
-void CarController::StopEngine() { m_engineRunning = false; }
+void CarController::StopEngine() {
+    m_engineRunning = false;
+}
 
-void CarController::OnCreated() { GetEngine().Service<PhysicsWorld>().Add(*this); }
+void CarController::OnCreated() {
+    GetEngine().Service<PhysicsWorld>().Add(*this);
+}
 
 void CarController::OnDestroyed() {
     if (m_registration.world) m_registration.world->Remove(*this);

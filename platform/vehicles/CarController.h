@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -20,10 +20,10 @@ class CarController : public Component {
     CARLOT_COMPONENT(CarController)
 public:
     // Driver's input, kept until changed. A brake pedal that reverses at a standstill is the input layer's choice.
-    float Throttle = 0;     ///< -1 (full reverse) to 1 (full forward)
-    float Brake = 0;        ///< 0 to 1
-    float Steer = 0;        ///< -1 (full left) to 1 (full right)
-    bool HandBrake = false; ///< locks the rear wheels
+    float Throttle = 0;      ///< -1 (full reverse) to 1 (full forward)
+    float Brake = 0;         ///< 0 to 1
+    float Steer = 0;         ///< -1 (full left) to 1 (full right)
+    bool HandBrake = false;  ///< locks the rear wheels
 
     // Engine and brakes, as accelerations so a car drives alike whatever its RigidBody's mass.
     float MaxAcceleration = 7;         ///< m/s² pulling away
@@ -35,22 +35,22 @@ public:
     float AirDrag = 0.00035f;          ///< m/s² per (m/s)² of speed
 
     // Steering.
-    float MaxSteerAngle = 35;           ///< degrees at walking pace
-    float HighSpeedSteerFactor = 0.22f; ///< share of it left at 120 km/h and above
-    float SteerSpeed = 150;             ///< degrees per second the wheels turn
+    float MaxSteerAngle = 35;            ///< degrees at walking pace
+    float HighSpeedSteerFactor = 0.22f;  ///< share of it left at 120 km/h and above
+    float SteerSpeed = 150;              ///< degrees per second the wheels turn
 
     // Wheels and springs, read when the car first drives after being switched on. With these, a car standing on
     // level ground has its centre of mass 0.55 m up: place parked cars there and they don't drop when they start.
-    float WheelRadius = 0.34f;          ///< metres
-    float WheelBase = 2.6f;             ///< metres between the axles
-    float TrackWidth = 1.6f;            ///< metres between the left and right wheels
-    float WheelHeight = 0;              ///< metres of the spring tops above the centre of mass
-    float SuspensionRestLength = 0.3f;  ///< metres
-    float SuspensionStiffness = 28;     ///< per kilogram of the car
-    float SuspensionCompression = 4.4f; ///< damping while the spring compresses
-    float SuspensionRelaxation = 2.8f;  ///< damping while it extends
-    float TireGrip = 1.3f;              ///< sideways grip, as a share of the load on the wheel
-    float RollInfluence = 0.06f;        ///< how much the grip tips the car over: 0 never, 1 fully
+    float WheelRadius = 0.34f;           ///< metres
+    float WheelBase = 2.6f;              ///< metres between the axles
+    float TrackWidth = 1.6f;             ///< metres between the left and right wheels
+    float WheelHeight = 0;               ///< metres of the spring tops above the centre of mass
+    float SuspensionRestLength = 0.3f;   ///< metres
+    float SuspensionStiffness = 28;      ///< per kilogram of the car
+    float SuspensionCompression = 4.4f;  ///< damping while the spring compresses
+    float SuspensionRelaxation = 2.8f;   ///< damping while it extends
+    float TireGrip = 1.3f;               ///< sideways grip, as a share of the load on the wheel
+    float RollInfluence = 0.06f;         ///< how much the grip tips the car over: 0 never, 1 fully
 
     void StartEngine();
     void StopEngine();
@@ -58,7 +58,7 @@ public:
     // Whether the engine pulls: enabled, switched on, engine running.
     bool Drives() const { return m_engineRunning && ActiveAndEnabled(); }
 
-    float SpeedKmh() const { return m_speedKmh; }  ///< along the car's forward axis; negative in reverse
+    float SpeedKmh() const { return m_speedKmh; }      ///< along the car's forward axis; negative in reverse
     float SteerAngle() const { return m_steerAngle; }  ///< degrees the front wheels are turned now
 
     struct Wheel {
@@ -78,9 +78,9 @@ private:
 
     // What the wheels do this step, from the input and the speed; m/s² of the whole car.
     struct Drive {
-        float engine = 0;      ///< over all four wheels; negative backwards
-        float brake = 0;       ///< over all four wheels
-        float rearBrake = 0;   ///< over the rear wheels, on top
+        float engine = 0;     ///< over all four wheels; negative backwards
+        float brake = 0;      ///< over all four wheels
+        float rearBrake = 0;  ///< over the rear wheels, on top
         float steerRadians = 0;
     };
     Drive NextDrive(float forwardSpeed, float seconds);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/visuals/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/visuals/Camera.h"
 
 namespace carlot {
 
@@ -28,7 +28,9 @@ void DrivingCamera::OnCreated() {
     if (!Owner().GetInChildren<Camera>(true)) Owner().Add<Camera>();
 }
 
-void DrivingCamera::OnEnabled() { Snap(); }
+void DrivingCamera::OnEnabled() {
+    Snap();
+}
 
 bool DrivingCamera::Spot(Vec3& position, Vec3& lookAt) const {
     SceneObject* target = Target.Get();

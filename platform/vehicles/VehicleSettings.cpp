@@ -1,8 +1,8 @@
 #include "platform/vehicles/VehicleSettings.h"
 
+#include "platform/core/Engine.h"
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
-#include "platform/core/Engine.h"
 
 namespace carlot {
 
@@ -16,7 +16,9 @@ bool ComputerDriven(const CarController& car) {
 
 VehicleSettings::VehicleSettings(Engine&) {}
 
-VehicleSettings& VehicleSettings::Current() { return Engine::Current().Service<VehicleSettings>(); }
+VehicleSettings& VehicleSettings::Current() {
+    return Engine::Current().Service<VehicleSettings>();
+}
 
 bool VehicleSettings::SetControlMode(int mode) {
     if (mode < 0 || mode > 2) return false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
@@ -16,8 +16,8 @@ CARLOT_REFLECT(Walker, FIELD(WalkSpeed), FIELD(RunSpeed), FIELD(Gravity), FIELD(
 
 namespace {
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
-constexpr float kSkin = 0.02f;         ///< metres kept between the capsule and what it stands on or walks into
-constexpr float kMaxFallSpeed = 50;    ///< m/s
+constexpr float kSkin = 0.02f;       ///< metres kept between the capsule and what it stands on or walks into
+constexpr float kMaxFallSpeed = 50;  ///< m/s
 constexpr Collider::Kind kCapsule = Collider::Kind::Capsule;
 
 Vec3 Flat(Vec3 v) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -16,14 +16,14 @@ namespace carlot {
 class Walker : public Component {
     CARLOT_COMPONENT(Walker)
 public:
-    float WalkSpeed = 4;     ///< metres per second
-    float RunSpeed = 7;      ///< metres per second
-    float Gravity = 20;      ///< m/s² while falling: firmer than the world's, as players expect of a walker
-    float StepHeight = 0.35f;///< metres it climbs without a jump
-    float SlopeLimit = 45;   ///< degrees: steeper ground is a wall
-    float MinPitch = -80;    ///< degrees, looking down
-    float MaxPitch = 80;     ///< degrees, looking up
-    Ref<SceneObject> Head;   ///< tipped by the look; the eyes' camera sits on it
+    float WalkSpeed = 4;       ///< metres per second
+    float RunSpeed = 7;        ///< metres per second
+    float Gravity = 20;        ///< m/s² while falling: firmer than the world's, as players expect of a walker
+    float StepHeight = 0.35f;  ///< metres it climbs without a jump
+    float SlopeLimit = 45;     ///< degrees: steeper ground is a wall
+    float MinPitch = -80;      ///< degrees, looking down
+    float MaxPitch = 80;       ///< degrees, looking up
+    Ref<SceneObject> Head;     ///< tipped by the look; the eyes' camera sits on it
 
     // Movement input in the walker's own frame, -1 to 1 each; longer than 1 together counts as 1.
     float InputForward = 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Math.h"
 #include "platform/core/ValueText.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/visuals/Material.h"
-#include "platform/math/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
+#include "platform/visuals/Material.h"
 
 namespace carlot {
 

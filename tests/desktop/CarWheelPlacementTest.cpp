@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "app/TestCityScene.h"
 #include "desktop/CarWheelPlacement.h"
-#include "platform/vehicles/CarController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
-#include "app/TestCityScene.h"
+#include "platform/vehicles/CarController.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {

@@ -15,9 +15,9 @@ TEST(SliderKeys, StepsATwentiethOfTheRangeAndStopsAtTheEnds) {
         int steps;
         float expected;
     } cases[] = {
-        {0.5f, 0, 1, 1, 0.55f},       {0.5f, 0, 1, -1, 0.45f},  {0, 0, 200, 3, 30},      {0.98f, 0, 1, 1, 1},
-        {0.02f, 0, 1, -1, 0},         {-5, -10, 10, 1, -4},     {0.95f, 0, 1, 1, 1},     {5, 0, 1, -1, 0.95f},
-        {0.5f, 1, 1, 1, 1},           {0.5f, 2, 1, 1, 2},       {kNaN, 0, 1, 1, 0.05f},  {0.5f, 0, kNaN, 1, 0},
+        {0.5f, 0, 1, 1, 0.55f}, {0.5f, 0, 1, -1, 0.45f}, {0, 0, 200, 3, 30},     {0.98f, 0, 1, 1, 1},
+        {0.02f, 0, 1, -1, 0},   {-5, -10, 10, 1, -4},    {0.95f, 0, 1, 1, 1},    {5, 0, 1, -1, 0.95f},
+        {0.5f, 1, 1, 1, 1},     {0.5f, 2, 1, 1, 2},      {kNaN, 0, 1, 1, 0.05f}, {0.5f, 0, kNaN, 1, 0},
     };
     for (const auto& c : cases) {
         float got = SliderKeys::Stepped(c.value, c.min, c.max, c.steps);

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "platform/core/AmountText.h"
-#include "platform/minimap/RouteLine.h"
 #include "platform/core/Scene.h"
+#include "platform/minimap/RouteLine.h"
 #include "tests/economy/EconomyFixture.h"
 #include "tests/world/PlaySceneFixture.h"
 

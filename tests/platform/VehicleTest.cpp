@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/vehicles/AiCarController.h"
-#include "platform/visuals/Camera.h"
-#include "platform/vehicles/CarController.h"
+#include "app/TestCityScene.h"
 #include "platform/physics/Collider.h"
-#include "platform/vehicles/DrivingCamera.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "app/TestCityScene.h"
+#include "platform/vehicles/AiCarController.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/vehicles/DrivingCamera.h"
 #include "platform/vehicles/VehicleSettings.h"
+#include "platform/visuals/Camera.h"
 #include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 
@@ -398,8 +398,10 @@ TEST_F(City, KitSettingsTakeTheThreeControlModesOnly) {
         int mode;
         bool taken;
         VehicleControlMode after;
-    } cases[] = {{2, true, VehicleControlMode::Wheel},   {1, true, VehicleControlMode::Tilt},
-                 {3, false, VehicleControlMode::Tilt},   {-1, false, VehicleControlMode::Tilt},
+    } cases[] = {{2, true, VehicleControlMode::Wheel},
+                 {1, true, VehicleControlMode::Tilt},
+                 {3, false, VehicleControlMode::Tilt},
+                 {-1, false, VehicleControlMode::Tilt},
                  {0, true, VehicleControlMode::Buttons}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -2,9 +2,9 @@
 
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
-#include "platform/visuals/AnimationController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/visuals/AnimationController.h"
 #include "platform/visuals/TimelinePlayer.h"
 #include "platform/visuals/Tween.h"
 #include "tests/world/CityPlay.h"

@@ -6,9 +6,9 @@
 #include "economy/CarEntity.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Reflection.h"
+#include "platform/vehicles/VehicleSettings.h"
 #include "platform/visuals/Sky.h"
 #include "platform/visuals/TimelinePlayer.h"
-#include "platform/vehicles/VehicleSettings.h"
 #include "tests/world/PlaySceneFixture.h"
 
 namespace carlot::testing {

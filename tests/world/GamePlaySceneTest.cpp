@@ -7,11 +7,11 @@
 #include "app/GamePlayScene.h"
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
-#include "platform/visuals/Camera.h"
-#include "platform/vehicles/CarController.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/visuals/Camera.h"
 #include "tests/world/PlaySceneFixture.h"
 
 namespace carlot::testing {

@@ -4,12 +4,12 @@
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "platform/core/AmountText.h"
-#include "platform/vehicles/CarController.h"
-#include "platform/vehicles/DrivingCamera.h"
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/vehicles/DrivingCamera.h"
 #include "tests/world/CityPlay.h"
 
 namespace carlot::testing {
