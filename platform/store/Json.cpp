@@ -1,0 +1,457 @@
+#include "platform/store/Json.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace carlot {
+
+namespace json_detail {
+
+using Tree = nlohmann::ordered_json;
+
+struct Document {
+    std::string source;
+    bool ok = false;
+    std::string error;
+    Tree root;
+    std::vector<std::string> problems;
+};
+
+}  // namespace json_detail
+
+namespace {
+
+using json_detail::Tree;
+
+const Tree* NodeOf(const void* node) {
+    return static_cast<const Tree*>(node);
+}
+
+JsonValue::Kind KindOf(const Tree* node) {
+    if (!node) return JsonValue::Kind::Missing;
+    switch (node->type()) {
+        case Tree::value_t::null:
+            return JsonValue::Kind::Null;
+        case Tree::value_t::boolean:
+            return JsonValue::Kind::Bool;
+        case Tree::value_t::number_integer:
+        case Tree::value_t::number_unsigned:
+        case Tree::value_t::number_float:
+            return JsonValue::Kind::Number;
+        case Tree::value_t::string:
+            return JsonValue::Kind::Text;
+        case Tree::value_t::array:
+            return JsonValue::Kind::List;
+        case Tree::value_t::object:
+            return JsonValue::Kind::Object;
+        default:
+            return JsonValue::Kind::Null;  // binary values and the parser's discarded marker never reach here
+    }
+}
+
+// The line and column where the parser stopped, counted the way an editor shows them.
+std::string PlaceInText(std::string_view text, std::size_t byte) {
+    byte = std::min(byte, text.size());
+    std::size_t lineStart = 0;
+    int line = 1;
+    for (std::size_t i = 0; i + 1 < byte; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(std::max<std::size_t>(byte - lineStart, 1));
+}
+
+std::string NumberText(const Tree& node) {
+    return node.dump();
+}
+
+}  // namespace
+
+// Values.
+
+JsonValue::JsonValue(std::shared_ptr<json_detail::Document> document, const void* node, std::string path)
+    : m_document(std::move(document)), m_node(node), m_path(std::move(path)) {}
+
+JsonValue::Kind JsonValue::GetKind() const {
+    return KindOf(NodeOf(m_node));
+}
+
+const char* JsonValue::KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Missing:
+            return "nothing";
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "true or false";
+        case Kind::Number:
+            return "a number";
+        case Kind::Text:
+            return "text";
+        case Kind::List:
+            return "a list";
+        case Kind::Object:
+            return "an object";
+    }
+    return "nothing";
+}
+
+JsonValue JsonValue::operator[](std::string_view member) const {
+    std::string path = m_path.empty() ? std::string(member) : m_path + "." + std::string(member);
+    const Tree* node = NodeOf(m_node);
+    if (!node || !node->is_object()) return JsonValue(m_document, nullptr, std::move(path));
+    auto it = node->find(member);
+    return JsonValue(m_document, it == node->end() ? nullptr : &*it, std::move(path));
+}
+
+JsonValue JsonValue::operator[](std::size_t index) const {
+    std::string path = m_path + "[" + std::to_string(index) + "]";
+    const Tree* node = NodeOf(m_node);
+    if (!node || !node->is_array() || index >= node->size()) return JsonValue(m_document, nullptr, std::move(path));
+    return JsonValue(m_document, &(*node)[index], std::move(path));
+}
+
+bool JsonValue::Has(std::string_view member) const {
+    const Tree* node = NodeOf(m_node);
+    return node && node->is_object() && node->find(member) != node->end();
+}
+
+std::size_t JsonValue::Size() const {
+    const Tree* node = NodeOf(m_node);
+    return node && (node->is_array() || node->is_object()) ? node->size() : 0;
+}
+
+std::vector<JsonValue> JsonValue::Elements() const {
+    std::vector<JsonValue> out;
+    const Tree* node = NodeOf(m_node);
+    if (!node || !node->is_array()) return out;
+    out.reserve(node->size());
+    for (std::size_t i = 0; i < node->size(); ++i)
+        out.push_back(JsonValue(m_document, &(*node)[i], m_path + "[" + std::to_string(i) + "]"));
+    return out;
+}
+
+std::vector<std::string> JsonValue::MemberNames() const {
+    std::vector<std::string> out;
+    const Tree* node = NodeOf(m_node);
+    if (!node || !node->is_object()) return out;
+    for (const auto& item : node->items()) out.push_back(item.key());
+    return out;
+}
+
+void JsonValue::Problem(std::string_view what) const {
+    if (!m_document) return;
+    m_document->problems.push_back(Where() + ": " + std::string(what));
+}
+
+bool JsonValue::Expect(Kind kind) const {
+    Kind actual = GetKind();
+    if (actual == kind) return true;
+    if (actual != Kind::Missing) Problem(std::string("expected ") + KindName(kind) + ", got " + KindName(actual));
+    return false;
+}
+
+std::string JsonValue::Path() const {
+    return m_path;
+}
+
+std::string JsonValue::Where() const {
+    std::string source = m_document ? m_document->source : std::string();
+    return m_path.empty() ? source : source + ": " + m_path;
+}
+
+std::string JsonValue::Dump() const {
+    const Tree* node = NodeOf(m_node);
+    return node ? node->dump(-1, ' ', false, Tree::error_handler_t::replace) : std::string();
+}
+
+// One typed read. Numbers are held as the parser found them (whole, or a double); each type takes what it can hold
+// exactly or, for the fractional types, what lies within its range.
+template <class T>
+std::optional<T> JsonValue::Read(bool required) const {
+    const Tree* node = NodeOf(m_node);
+    if (!node) {
+        if (required) Problem("is missing");
+        return std::nullopt;
+    }
+    auto wrongKind = [&](Kind wanted) {
+        Problem(std::string("expected ") + KindName(wanted) + ", got " + KindName(GetKind()));
+        return std::nullopt;
+    };
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!node->is_boolean()) return wrongKind(Kind::Bool);
+        return node->get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!node->is_string()) return wrongKind(Kind::Text);
+        return node->get<std::string>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!node->is_number()) return wrongKind(Kind::Number);
+        double value = node->get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+            Problem("expected a number within " + std::string(std::is_same_v<T, float> ? "float" : "double") +
+                    " range, got " + NumberText(*node));
+            return std::nullopt;
+        }
+        return static_cast<T>(value);
+    } else {
+        if (!node->is_number()) return wrongKind(Kind::Number);
+        constexpr auto lowest = std::numeric_limits<T>::min();
+        constexpr auto highest = std::numeric_limits<T>::max();
+        auto outOfRange = [&] {
+            Problem("expected a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) +
+                    ", got " + NumberText(*node));
+            return std::nullopt;
+        };
+        if (node->is_number_unsigned()) {
+            auto value = node->get<std::uint64_t>();
+            if (value > static_cast<std::uint64_t>(highest)) return outOfRange();
+            return static_cast<T>(value);
+        }
+        if (node->is_number_integer()) {
+            auto value = node->get<std::int64_t>();
+            if (value < static_cast<std::int64_t>(lowest) || value > static_cast<std::int64_t>(highest))
+                return outOfRange();
+            return static_cast<T>(value);
+        }
+        double value = node->get<double>();
+        // 2^31 (2^63) is the first whole number past the type; the lowest value, a power of two, is exact.
+        const double pastHighest = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        if (!std::isfinite(value) || std::trunc(value) != value || value < static_cast<double>(lowest) ||
+            value >= pastHighest)
+            return outOfRange();
+        return static_cast<T>(value);
+    }
+}
+
+float JsonValue::Float(float fallback) const {
+    return Read<float>(false).value_or(fallback);
+}
+double JsonValue::Double(double fallback) const {
+    return Read<double>(false).value_or(fallback);
+}
+int JsonValue::Int(int fallback) const {
+    return Read<int>(false).value_or(fallback);
+}
+std::int64_t JsonValue::Int64(std::int64_t fallback) const {
+    return Read<std::int64_t>(false).value_or(fallback);
+}
+bool JsonValue::Bool(bool fallback) const {
+    return Read<bool>(false).value_or(fallback);
+}
+std::string JsonValue::Text(std::string_view fallback) const {
+    auto value = Read<std::string>(false);
+    return value ? std::move(*value) : std::string(fallback);
+}
+std::optional<float> JsonValue::RequireFloat() const {
+    return Read<float>(true);
+}
+std::optional<int> JsonValue::RequireInt() const {
+    return Read<int>(true);
+}
+std::optional<std::string> JsonValue::RequireText() const {
+    return Read<std::string>(true);
+}
+
+// Documents.
+
+JsonDocument JsonDocument::Parse(std::string_view text, std::string source) {
+    JsonDocument doc;
+    doc.m_document = std::make_shared<json_detail::Document>();
+    doc.m_document->source = std::move(source);
+    try {
+        doc.m_document->root = Tree::parse(text.begin(), text.end());
+        doc.m_document->ok = true;
+    } catch (const Tree::parse_error& e) {
+        doc.m_document->error = "not valid JSON (" + PlaceInText(text, e.byte) + ")";
+    } catch (const Tree::exception&) {
+        doc.m_document->error = "not valid JSON";
+    }
+    return doc;
+}
+
+JsonDocument JsonDocument::ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        JsonDocument doc;
+        doc.m_document = std::make_shared<json_detail::Document>();
+        doc.m_document->source = file.filename().string();
+        doc.m_document->error = "cannot be read (" + file.string() + ")";
+        return doc;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.filename().string());
+}
+
+bool JsonDocument::Ok() const {
+    return m_document && m_document->ok;
+}
+
+const std::string& JsonDocument::Error() const {
+    static const std::string kNone;
+    return m_document ? m_document->error : kNone;
+}
+
+JsonValue JsonDocument::Root() const {
+    return JsonValue(m_document, Ok() ? &m_document->root : nullptr, "");
+}
+
+const std::string& JsonDocument::Source() const {
+    static const std::string kNone;
+    return m_document ? m_document->source : kNone;
+}
+
+const std::vector<std::string>& JsonDocument::Problems() const {
+    static const std::vector<std::string> kNone;
+    return m_document ? m_document->problems : kNone;
+}
+
+// Writing.
+
+void JsonWriter::BeforeValue() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_hasMembers.empty()) {
+        if (m_hasMembers.back()) m_out += ',';
+        m_hasMembers.back() = true;
+    }
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+    BeforeValue();
+    m_out += '{';
+    m_hasMembers.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+    m_out += '}';
+    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginList() {
+    BeforeValue();
+    m_out += '[';
+    m_hasMembers.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndList() {
+    m_out += ']';
+    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    AppendText(name);
+    m_out += ':';
+    m_afterKey = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Text(std::string_view text) {
+    BeforeValue();
+    AppendText(text);
+    return *this;
+}
+
+void JsonWriter::AppendText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    m_out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += static_cast<char>(c);
+            } else if (c < 0x20) {
+                m_out += "\\u00";
+                m_out += kHex[c >> 4];
+                m_out += kHex[c & 0xF];
+            } else {
+                m_out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length && i + length <= text.size()) {
+            auto second = static_cast<unsigned char>(text[i + 1]);
+            unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            bool wellFormed = second >= low && second <= high;
+            for (std::size_t k = 2; k < length && wellFormed; ++k)
+                wellFormed = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+            if (!wellFormed) length = 0;
+        } else {
+            length = 0;
+        }
+        if (length) {
+            m_out.append(text.substr(i, length));
+            i += length;
+        } else {
+            m_out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    m_out += '"';
+}
+
+JsonWriter& JsonWriter::Int(std::int64_t value) {
+    BeforeValue();
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, end);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Float(float value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        m_out += "null";
+        return *this;
+    }
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    m_out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) m_out += ".0";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Double(double value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        m_out += "null";
+        return *this;
+    }
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, end);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value) {
+    BeforeValue();
+    m_out += value ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    BeforeValue();
+    m_out += "null";
+    return *this;
+}
+
+}  // namespace carlot

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/store/Json.h"
+
+namespace carlot {
+namespace {
+
+TEST(Json, AReadOfTheWrongKindNamesTheSourcePathAndFault) {
+    auto doc = JsonDocument::Parse(R"({"cars": [{}, {}, {}, {"price": "cheap", "year": 2015}]})", "cars.json");
+    ASSERT_TRUE(doc.Ok());
+    JsonValue car = doc.Root()["cars"][3];
+    EXPECT_EQ(car["price"].Float(7), 7);
+    EXPECT_EQ(car["year"].Int(), 2015);
+    EXPECT_EQ(car["colour"].Text("red"), "red");  // missing: the fallback, quietly
+    EXPECT_EQ(doc.Root()["cars"][9]["price"].Float(3), 3);
+    ASSERT_EQ(doc.Problems().size(), 1u);
+    EXPECT_EQ(doc.Problems()[0], "cars.json: cars[3].price: expected a number, got text");
+
+    EXPECT_FALSE(car["colour"].RequireText());
+    EXPECT_EQ(doc.Problems().back(), "cars.json: cars[3].colour: is missing");
+    std::vector<std::string> reported;
+    doc.ReportNew([&](const std::string& line) { reported.push_back(line); });
+    doc.ReportNew([&](const std::string& line) { reported.push_back(line); });
+    EXPECT_EQ(reported.size(), 2u);
+}
+
+TEST(Json, WholeNumbersMustFitTheirType) {
+    const struct {
+        const char* text;
+        bool fitsInt;
+        int asInt;
+    } cases[] = {
+        {"2015", true, 2015},
+        {"2015.0", true, 2015},
+        {"-2147483648", true, -2147483648},
+        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},
+        {"1e10", false, 0},
+        {"1e30", false, 0},
+        {"99999999999999", false, 0},
+        {"2015.5", false, 0},
+        {"-1e300", false, 0},
+        {"\"2015\"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto doc = JsonDocument::Parse(std::string(R"({"year": )") + c.text + "}", "CarList");
+        EXPECT_EQ(doc.Root()["year"].Int(-1), c.fitsInt ? c.asInt : -1);
+        EXPECT_EQ(doc.Problems().empty(), c.fitsInt);
+    }
+    auto big = JsonDocument::Parse(R"([9223372036854775807, 9223372036854775808, 9.3e18, -9223372036854775808])", "x");
+    EXPECT_EQ(big.Root()[0].Int64(), 9223372036854775807);
+    EXPECT_EQ(big.Root()[1].Int64(-1), -1);
+    EXPECT_EQ(big.Root()[2].Int64(-1), -1);
+    EXPECT_EQ(big.Root()[3].Int64(), std::numeric_limits<std::int64_t>::min());
+    auto huge = JsonDocument::Parse("[1e39, 3.4e38]", "x");
+    EXPECT_EQ(huge.Root()[0].Float(-1), -1);
+    EXPECT_EQ(huge.Root()[1].Float(-1), 3.4e38f);
+    EXPECT_EQ(huge.Problems().size(), 1u);
+}
+
+TEST(Json, TextThatIsNotJsonSaysWhereItBroke) {
+    auto doc = JsonDocument::Parse("{\"list\": [\n  {\"id\": 1,\n  oops", "CarList");
+    EXPECT_FALSE(doc.Ok());
+    EXPECT_EQ(doc.Error(), "not valid JSON (line 3, column 3)");
+    EXPECT_FALSE(doc.Root().Exists());
+    EXPECT_EQ(doc.Root()["list"].Size(), 0u);
+    auto missing = JsonDocument::ReadFile("/nonexistent/cars.json");
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_EQ(missing.Source(), "cars.json");
+}
+
+TEST(Json, MembersKeepTheOrderOfTheText) {
+    auto doc = JsonDocument::Parse(R"({"zeta": 1, "alpha": 2, "mid": 3})", "x");
+    EXPECT_EQ(doc.Root().MemberNames(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+}
+
+TEST(Json, TheWriterKeepsOrderEscapesAndRepairsText) {
+    JsonWriter out;
+    out.BeginObject().Key("list").BeginList();
+    out.BeginObject().Key("id").Text("c\"1\\").Key("name").Text("bad\xFFname\n").Key("year").Int(2015);
+    out.Key("price").Float(13000).Key("p2").Float(1538.4615f).Key("nan").Float(std::nanf(""));
+    out.Key("t").BeginObject().Key("instanceID").Int(3).EndObject().EndObject();
+    out.BeginObject().EndObject().Bool(true).Null();
+    out.EndList().EndObject();
+    EXPECT_EQ(
+        out.Result(),
+        R"({"list":[{"id":"c\"1\\","name":"bad)"
+        "\xEF\xBF\xBD"
+        R"(name\u000a","year":2015,"price":13000.0,"p2":1538.4615,"nan":null,"t":{"instanceID":3}},{},true,null]})");
+    auto back = JsonDocument::Parse(out.Result(), "x");
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.Root()["list"][0]["name"].Text(), "bad\xEF\xBF\xBDname\n");
+}
+
+// Prices are single-precision: whatever float is written must read back as exactly that float.
+TEST(Json, EveryFloatWrittenReadsBackTheSame) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        std::uint32_t raw = bits(random);
+        float value;
+        std::memcpy(&value, &raw, sizeof value);
+        if (!std::isfinite(value)) continue;
+        JsonWriter out;
+        out.BeginList().Float(value).EndList();
+        auto doc = JsonDocument::Parse(out.Result(), "x");
+        float back = doc.Root()[std::size_t{0}].Float(std::nanf(""));
+        ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << out.Result();
+    }
+}
+
+}  // namespace
+}  // namespace carlot
