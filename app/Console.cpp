@@ -55,8 +55,32 @@ void AddValue(std::string& out, std::string_view value) {
     out += '\n';
 }
 
+// A command's output with its status line still to come. A client reads lines until one that is exactly "ok" or
+// begins with "error: ", so no other line may look like either: a line of output that begins with "ok", "error:"
+// or a backslash is sent with a backslash in front.
+std::string Framed(std::string_view output) {
+    std::string out;
+    out.reserve(output.size());
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) end = output.size();
+        std::string_view line = output.substr(start, end - start);
+        if (line.starts_with("ok") || line.starts_with("error:") || line.starts_with('\\')) out += '\\';
+        out += line;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
 }
 
 // Why a button or field ignored the player.
@@ -146,7 +170,7 @@ const std::vector<Console::Command>& Console::Commands() {
          &Console::RunContact},
         {"pref", "pref has|get|del KEY | pref setint|setfloat|settext KEY VALUE",
          "reads or edits the stored preferences; edits are saved at once", &Console::RunPref},
-        {"log", "log", "the log lines since the last `log`, as LEVEL: TEXT", &Console::RunLog},
+        {"log", "log", "the log lines since the last `log`, as [LEVEL] TEXT", &Console::RunLog},
         {"find-tag", "find-tag TAG", "the paths of the active objects with a tag", &Console::RunFindTag},
         {"children", "children PATH", "the paths of the object's children", &Console::RunChildren},
         {"help", "help", "this list", &Console::RunHelp},
@@ -179,7 +203,7 @@ std::string Console::Execute(std::string_view line) {
         }
     }
     EchoWarnings();
-    if (error.empty()) return out + "ok\n";
+    if (error.empty()) return Framed(out) + "ok\n";
     for (char& c : error)
         if (c == '\n' || c == '\r') c = ' ';
     return "error: " + error + "\n";
@@ -205,7 +229,7 @@ void Console::EchoWarnings() {
     if (m_echoed > lines.size()) m_echoed = 0;  // taken by someone else meanwhile
     for (; m_echoed < lines.size(); ++m_echoed)
         if (m_echo && lines[m_echoed].level >= LogLevel::Warning)
-            *m_echo << LogLevelName(lines[m_echoed].level) << ": " << lines[m_echoed].text << '\n';
+            *m_echo << LogLineText(lines[m_echoed].level, lines[m_echoed].text) << '\n';
     if (m_echo) m_echo->flush();
 }
 
@@ -215,7 +239,9 @@ std::string Console::HelpText() {
     text +=
         "TARGET is a component type with a live instance (PlayerWallet) or PATH:Type. PATH is /Root/Child, a\n"
         "reference field (Type.Field) or an element of a reference list (Type.Field[2]), then optional /N child\n"
-        "indices. Values are given as they print; a reference as a PATH or none. An empty value prints no line.\n";
+        "indices. Values are given as they print; a reference as a PATH or none. An empty value prints no line.\n"
+        "Every command ends with a line \"ok\" or \"error: REASON\"; an output line that would begin with \"ok\",\n"
+        "\"error:\" or a backslash has a backslash put in front.\n";
     return text;
 }
 
@@ -553,7 +579,7 @@ std::string Console::RunLog(std::string_view args, std::string& out) {
     if (!args.empty()) return Usage("log");
     EchoWarnings();
     for (const auto& line : m_engine.Logger().TakeCaptured())
-        out += std::string(LogLevelName(line.level)) + ": " + line.text + "\n";
+        out += LogLineText(line.level, line.text) + "\n";
     m_echoed = 0;
     return {};
 }

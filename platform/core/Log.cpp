@@ -18,11 +18,23 @@ std::string_view LogLevelName(LogLevel level) {
     return "info";
 }
 
+std::string LogLineText(LogLevel level, std::string_view text) {
+    std::string line;
+    line.reserve(text.size() + 10);
+    line += '[';
+    line += LogLevelName(level);
+    line += "] ";
+    line += text;
+    return line;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     if (level < MinimumLevel) return;
     m_captured.push_back({level, std::string(text)});
-    if (!Quiet) std::cerr << LogLevelName(level) << ": " << text << '\n';
-    if (m_file.is_open()) m_file << LogLevelName(level) << ": " << text << '\n' << std::flush;
+    if (Quiet && !m_file.is_open()) return;
+    const std::string line = LogLineText(level, text);
+    if (!Quiet) std::cerr << line << '\n';
+    if (m_file.is_open()) m_file << line << '\n' << std::flush;
 }
 
 std::vector<LogLine> Log::TakeCaptured() {

@@ -16,6 +16,9 @@ struct LogLine {
     std::string text;
 };
 
+// A log line as it is printed everywhere (standard error, the log file, the console's `log`): "[error] TEXT".
+std::string LogLineText(LogLevel level, std::string_view text);
+
 // The run's log: every line goes to stderr (unless quiet), to the log file when one is set, and to the capture
 // that tests and the console's `log` command read back.
 class Log {

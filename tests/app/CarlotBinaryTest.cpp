@@ -78,7 +78,7 @@ TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {
               "1\nok\n"
               "error: unknown command \"nonsense\" (help lists the commands)\n"
               "ok\n"
-              "info: demo counter at 1\nok\n"
+              "[info] demo counter at 1\nok\n"
               "ok\n");
     EXPECT_EQ(first.err, "");
 
@@ -134,8 +134,8 @@ TEST_F(CarlotBinary, LogFileGetsEveryLineAndStderrTheConsolesWarnings) {
     EXPECT_EQ(outcome.out,
               "error: the button at /Hud/LockedBtn did nothing: it is not interactable\n"
               "ok\nok\nok\nok\n");
-    EXPECT_EQ(outcome.err, "warning: demo entry left empty: the last one stays\n");
-    EXPECT_EQ(ReadFile(logFile), "info: demo counter at 10\nwarning: demo entry left empty: the last one stays\n");
+    EXPECT_EQ(outcome.err, "[warning] demo entry left empty: the last one stays\n");
+    EXPECT_EQ(ReadFile(logFile), "[info] demo counter at 10\n[warning] demo entry left empty: the last one stays\n");
 }
 
 }  // namespace

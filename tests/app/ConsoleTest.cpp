@@ -80,7 +80,7 @@ TEST_F(ConsoleTest, CommandsActOnTheSceneAndEndWithOk) {
         {"find-tag Spot", "/Pad\n/Spots/A\n/Spots/B\nok\n"},
         {"children /Spots", "/Spots/A\n/Spots/B\nok\n"},
         {"children /Pad", "ok\n"},
-        {"log", "info: demo counter at 1\ninfo: demo counter at 3\ninfo: demo entry \"1234\"\nok\n"},
+        {"log", "[info] demo counter at 1\n[info] demo counter at 3\n[info] demo entry \"1234\"\nok\n"},
         {"log", "ok\n"},
         {"load Demo", "ok\n"},
         {"scene", "Demo\nok\n"},
@@ -122,6 +122,22 @@ TEST_F(ConsoleTest, ValuesPrintByKindAndSetBackInTheSameForm) {
         {"call DemoCounter.SetEntry a b", "ok\n"},
         {"get DemoCounter.Entry", "a b\nok\n"},
     });
+}
+
+// A client reads lines until "ok" or "error: ...": a value that looks like either is sent behind a backslash.
+TEST_F(ConsoleTest, OutputNeverLooksLikeAStatusLine) {
+    Expect({
+        {"set DemoCounter.Entry ok", "ok\n"},
+        {"get DemoCounter.Entry", "\\ok\nok\n"},
+        {"set DemoCounter.Entry error: not really", "ok\n"},
+        {"get DemoCounter.Entry", "\\error: not really\nok\n"},
+        {"set DemoCounter.Entry \\x", "ok\n"},
+        {"get DemoCounter.Entry", "\\\\x\nok\n"},
+        {"set DemoCounter.Entry an ok error:", "ok\n"},
+        {"get DemoCounter.Entry", "an ok error:\nok\n"},
+    });
+    engine.Logger().Error("ok then");
+    EXPECT_EQ(Run("log"), "[error] ok then\nok\n");
 }
 
 TEST_F(ConsoleTest, PathsReachObjectsByNamesFieldsElementsAndChildIndices) {
@@ -289,11 +305,11 @@ TEST_F(ConsoleTest, LogListsEveryLevelAndWarningsAreEchoedAsTheyHappen) {
     engine.Logger().Info("quiet");
     engine.Logger().Error("loud");
     EXPECT_EQ(Run("scene"), "Demo\nok\n");
-    EXPECT_EQ(echo.str(), "warning: before the console listened\nerror: loud\n");
-    EXPECT_EQ(Run("log"), "warning: before the console listened\ninfo: quiet\nerror: loud\nok\n");
+    EXPECT_EQ(echo.str(), "[warning] before the console listened\n[error] loud\n");
+    EXPECT_EQ(Run("log"), "[warning] before the console listened\n[info] quiet\n[error] loud\nok\n");
     engine.Logger().Warning("after");
-    EXPECT_EQ(Run("log"), "warning: after\nok\n");
-    EXPECT_EQ(echo.str(), "warning: before the console listened\nerror: loud\nwarning: after\n");
+    EXPECT_EQ(Run("log"), "[warning] after\nok\n");
+    EXPECT_EQ(echo.str(), "[warning] before the console listened\n[error] loud\n[warning] after\n");
 }
 
 TEST_F(ConsoleTest, RunSkipsCommentsAndBlankLinesAndStopsAtQuit) {
