@@ -46,7 +46,7 @@ void PlayerWallet::SaveBalance() {
         // The main menu's Currency label gets AmountText(Balance) here once the menu controller is in the game.
         return;
     }
-    ShowOnHud("$" + AmountText(Balance));
+    ShowOnHud(std::string("$").append(AmountText(Balance)));
 }
 
 void PlayerWallet::LoadBalance() {

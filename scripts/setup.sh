@@ -31,7 +31,10 @@ if ((${#missing[@]})); then
 fi
 
 jobs="$(nproc)"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CARLOT_CMAKE_ARGS:-}
+# The test build is the developer's: warnings stop it. A player's build only shows them.
+werror=OFF
+[ "$mode" = test ] && werror=ON
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARLOT_WERROR="$werror" ${CARLOT_CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
 
 case "$mode" in

@@ -5,14 +5,27 @@
 
 namespace carlot {
 
+namespace {
+// The text in quotes, for messages. Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+// "\"" + std::string(...) form.
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+}  // namespace
+
 std::string ParseFloatText(std::string_view text, float& out) {
     std::string s(text);
     if (s.empty()) return "expected a number, got nothing";
     char* end = nullptr;
     errno = 0;
     float v = std::strtof(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return "\"" + s + "\" is not a number";
-    if (!std::isfinite(v)) return "\"" + s + "\" is not a finite number";
+    if (end != s.c_str() + s.size()) return Quoted(s) + " is not a number";
+    if (!std::isfinite(v)) return Quoted(s) + " is not a finite number";
     out = v;
     return {};
 }
@@ -23,7 +36,7 @@ std::string ParseIntText(std::string_view text, int& out) {
     if (t.front() == '+') t.remove_prefix(1);
     int v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size()) return "\"" + std::string(text) + "\" is not a whole number";
+    if (ec != std::errc() || end != t.data() + t.size()) return Quoted(text) + " is not a whole number";
     out = v;
     return {};
 }
@@ -34,7 +47,7 @@ std::string ParseBoolText(std::string_view text, bool& out) {
     } else if (text == "false" || text == "0" || text == "off") {
         out = false;
     } else {
-        return "\"" + std::string(text) + "\" is not true or false";
+        return Quoted(text) + " is not true or false";
     }
     return {};
 }
