@@ -48,22 +48,23 @@ TEST(InputMapper, SteeringAndMovingMixKeysAndStickWithinRange) {
     EXPECT_TRUE(w.Run);
 }
 
+// The turn a player feels: 0.12 degrees per pixel of mouse at sensitivity 1, 140 degrees a second at full stick.
 TEST(InputMapper, LookFollowsSensitivityInvertAndFrameTime) {
     InputState mouse;
     mouse.MouseX = 10;
     mouse.MouseY = 5;  // moved down: look down
     WalkCommand normal = InputMapper::Walk(mouse, {1, false}, 1 / 60.0f);
-    EXPECT_FLOAT_EQ(normal.Yaw, 10 * InputMapper::kMouseDegreesPerPixel);
-    EXPECT_FLOAT_EQ(normal.Pitch, -5 * InputMapper::kMouseDegreesPerPixel);
+    EXPECT_FLOAT_EQ(normal.Yaw, 1.2f);
+    EXPECT_FLOAT_EQ(normal.Pitch, -0.6f);
     WalkCommand inverted = InputMapper::Walk(mouse, {2, true}, 1 / 60.0f);
-    EXPECT_FLOAT_EQ(inverted.Yaw, 20 * InputMapper::kMouseDegreesPerPixel);
-    EXPECT_FLOAT_EQ(inverted.Pitch, 10 * InputMapper::kMouseDegreesPerPixel);
+    EXPECT_FLOAT_EQ(inverted.Yaw, 2.4f);
+    EXPECT_FLOAT_EQ(inverted.Pitch, 1.2f);
 
     InputState stick;
     stick.LookX = 1;
-    EXPECT_FLOAT_EQ(InputMapper::Walk(stick, {}, 0.5f / 60).Yaw, InputMapper::kStickDegreesPerSecond * 0.5f / 60);
+    EXPECT_FLOAT_EQ(InputMapper::Walk(stick, {}, 0.5f / 60).Yaw, 140 * 0.5f / 60);
     // A frame that stalled for two seconds turns no more than a tenth of a second would.
-    EXPECT_FLOAT_EQ(InputMapper::Walk(stick, {}, 2).Yaw, InputMapper::kStickDegreesPerSecond * 0.1f);
+    EXPECT_FLOAT_EQ(InputMapper::Walk(stick, {}, 2).Yaw, 14);
 }
 
 }  // namespace
