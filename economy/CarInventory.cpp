@@ -36,14 +36,7 @@ CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", FIELD(car
 
 namespace {
 
-const std::string kCustomPriceKey = "Custom";
 constexpr float kListingBand = 1.5f;
-constexpr int kOwned = 2;
-constexpr int kSold = 0;
-
-void SetShown(const Ref<SceneObject>& object, bool shown) {
-    if (SceneObject* o = object.Get()) o->SetActive(shown);
-}
 
 // Numbers for the car objects of one run, handed out in the order cars are first saved, so a run's saved text is
 // the same every time it is replayed. They name an object only while it lives; loading never reads them.
@@ -372,7 +365,7 @@ void CarInventory::ChangePrice() {
         Logger().Error("Customized price in else: " + AmountText(CustomizedPrice));
         Logger().Error("Actual Car Price price in else: " + AmountText(highest));
         Logger().Error("Can Not Update");
-        if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->ExceededAllowedPrice, true);
+        if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->ExceededAllowedPrice, true);
     }
 }
 
@@ -405,28 +398,27 @@ void CarInventory::TryToPurchaseCar() {
     if (!CanBuy("TryToPurchaseCar")) return;
     UI_Manager* hud = UI_Manager::Instance.Get();
     if (PlayerWallet::Instance->Balance < ActualPrice) {
-        if (hud) UI_Manager::Show(hud->NotEnoughCashPanel, true);
+        if (hud) Show(hud->NotEnoughCashPanel, true);
         return;
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
     GameManager* game = GameManager::Instance.Get();
     if (hud) {
-        UI_Manager::Show(hud->purchaseUI, false);
-        UI_Manager::Show(hud->SetDestinationAfterCarPurchase, true);
+        Show(hud->purchaseUI, false);
+        Show(hud->SetDestinationAfterCarPurchase, true);
     }
     TotalCars += 1;
     if (game) {
-        SetShown(game->OfficeCheckPoint, true);
+        Show(game->OfficeCheckPoint, true);
         // The seller has sold the car: nobody stands beside it any more.
-        if (SceneObject* car = game->HighlightedCar.Get())
-            if (SceneObject* seller = car->Child(0)) seller->SetActive(false);
+        if (SceneObject* car = game->HighlightedCar.Get()) ShowChild(*car, CarEntity::kSellerFigure, false);
     }
     if (hud) {
-        UI_Manager::Show(hud->ChatBtn, false);
-        UI_Manager::Show(hud->GoToOfficeBtn, true);
+        Show(hud->ChatBtn, false);
+        Show(hud->GoToOfficeBtn, true);
     }
-    if (game) SetShown(game->FPS_Character, true);
+    if (game) Show(game->FPS_Character, true);
     // The purchase interstitial behind "CarPurchased_Ad_Active" and the "Gameplay_Car_<id>_Purchased" event go
     // here, once the game has an ad controller.
 }
@@ -451,7 +443,7 @@ void CarInventory::SellCar() {
     SaveCars();
     GameManager* game = GameManager::Instance.Get();
     if (game) {
-        SetShown(game->HighlightedCar, false);
+        Show(game->HighlightedCar, false);
         // The spawn counter counts buyers standing in the street. With the walker gone from the buyer (no highlighted
         // buyer), that buyer stays where it is and so stays counted; only a buyer that goes here is counted out.
         if (SceneObject* buyer = game->HighlightedBuyer.Get()) {
@@ -461,12 +453,12 @@ void CarInventory::SellCar() {
     }
     if (hud) {
         hud->TurnOffAllPanels();
-        UI_Manager::Show(hud->FPS_Canvas, true);
-        UI_Manager::Show(hud->ChatBtn, false);
+        Show(hud->FPS_Canvas, true);
+        Show(hud->ChatBtn, false);
     }
-    if (game) SetShown(game->FPS_Character, true);
+    if (game) Show(game->FPS_Character, true);
     TotalCars -= 1;
-    SetShown(MoneyEmoji, true);
+    Show(MoneyEmoji, true);
     // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the
     // game has an ad controller.
 }
@@ -550,11 +542,11 @@ CarInventory::Car* CarInventory::ComputerSelectedCar(std::string_view action) {
 
 void CarInventory::ShowCardPrice(float price) {
     UI_Manager* hud = UI_Manager::Instance.Get();
-    if (UiText* text = hud ? hud->CarPrice.Get() : nullptr) text->Text = AmountText(price);
+    if (hud) SetText(hud->CarPrice, AmountText(price));
 }
 
 void CarInventory::CloseBarginPanel() {
-    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->BarginPanel, false);
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->BarginPanel, false);
 }
 
 Ref<SceneObject> CarInventory::CarManager::InstantiateCarById(std::string_view id, Vec3 position, Quat rotation) {

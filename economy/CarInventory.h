@@ -29,7 +29,11 @@ public:
     class CarManager;
 
     static Ref<CarInventory> Instance;
-    Ref<SceneObject> MoneyEmoji;  ///< shown after a sale
+    // What the ownership key under a car's id holds; a car never owned has none.
+    static constexpr int kOwned = 2;
+    static constexpr int kSold = 0;
+    static constexpr std::string_view kCustomPriceKey = "Custom";  ///< the last price typed in any price field
+    Ref<SceneObject> MoneyEmoji;                                   ///< shown after a sale
 
     // The current car: the one the player stands at, drives, chats about or bids on.
     std::string ActualID;

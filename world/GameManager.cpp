@@ -76,23 +76,6 @@ constexpr std::array<Color, 7> kRacerPaints = {{
     {0.5f, 0.5f, 0.5f, 1},
 }};
 
-void SetShown(const Ref<SceneObject>& object, bool shown) {
-    if (auto* o = object.Get()) o->SetActive(shown);
-}
-
-void SetText(const Ref<UiText>& text, std::string value) {
-    if (UiText* t = text.Get()) t->Text = std::move(value);
-}
-
-// A car's children by index.
-constexpr std::size_t kSellerFigure = 0;  ///< also the spot where the player gets out
-constexpr std::size_t kDirtLook = 1;
-constexpr std::size_t kDamageLook = 2;
-
-void ShowChild(SceneObject& object, std::size_t index, bool shown) {
-    if (SceneObject* child = object.Child(index)) child->SetActive(shown);
-}
-
 // The work-bay screens come up together with their first child.
 void ShowWithFirstChild(const Ref<SceneObject>& element) {
     if (SceneObject* o = element.Get()) {
@@ -196,8 +179,8 @@ void GameManager::OnFirstFrame() {
     } else {
         UI_Manager* ui = UI_Manager::Instance.Get();
         if (ui) {
-            UI_Manager::Show(ui->BasePanel, false);
-            UI_Manager::Show(ui->CutScenePanel, true);
+            Show(ui->BasePanel, false);
+            Show(ui->CutScenePanel, true);
             ui->TurnOffAllPanels();
         }
         float duration = 0;
@@ -218,18 +201,18 @@ void GameManager::SetAtStart() {
     if (auto* audio = AudioManager::Instance.Get()) audio->PlayGamePlayAudio();
     UI_Manager* ui = UI_Manager::Instance.Get();
     if (ui) {
-        UI_Manager::Show(ui->FPS_Canvas, true);
-        UI_Manager::Show(ui->BasePanel, true);
-        UI_Manager::Show(ui->CutScenePanel, false);
+        Show(ui->FPS_Canvas, true);
+        Show(ui->BasePanel, true);
+        Show(ui->CutScenePanel, false);
     }
-    SetShown(IntroCutScene, false);
+    Show(IntroCutScene, false);
     if (auto* inventory = CarInventory::Instance.Get(); inventory && !inventory->carList.empty())
         CallRepeating("SpawnBuyerNearPlayer", kBuyerFirstAttempt, kBuyerInterval);
     PlacePlayerAtDesiredLocation();
     // A skip during the intro runs the start-up now; the one still scheduled for the intro's end must not run it
     // a second time.
     CancelCalls("SetAtStart");
-    if (!Prefs().HasKey(kFirstVisitKey) && ui) UI_Manager::Show(ui->InstructionsPanel, true);
+    if (!Prefs().HasKey(kFirstVisitKey) && ui) Show(ui->InstructionsPanel, true);
     Prefs().SetInt(kFirstVisitKey, 2);
     Prefs().Save();
 
@@ -305,8 +288,8 @@ void GameManager::TurnOnVehicle() {
     UI_Manager* ui = UI_Manager::Instance.Get();
     if (SceneObject* marker = CarPosatTestDrive.Get()) marker->SetPose(car->Position(), car->Rotation());
     if (auto* entity = car->Get<CarEntity>()) entity->parked = false;
-    if (ui) UI_Manager::Show(ui->TurnToFPSBtn, true);
-    ShowChild(*car, kSellerFigure, false);
+    if (ui) Show(ui->TurnToFPSBtn, true);
+    ShowChild(*car, CarEntity::kSellerFigure, false);
 
     auto* controller = car->Get<CarController>();
     if (controller) controller->SetEnabled(true);
@@ -318,11 +301,11 @@ void GameManager::TurnOnVehicle() {
         chase->SetTarget(car->SelfRef());
     }
     if (ui) {
-        UI_Manager::Show(ui->purchaseUI, false);
-        UI_Manager::Show(ui->FPS_Canvas, false);
-        UI_Manager::Show(ui->VehicleCanvasObj, true);
+        Show(ui->purchaseUI, false);
+        Show(ui->FPS_Canvas, false);
+        Show(ui->VehicleCanvasObj, true);
     }
-    SetShown(FPS_Character, false);
+    Show(FPS_Character, false);
 
     auto* carMap = car->Get<MinimapCamera>();
     if (carMap) {
@@ -348,7 +331,7 @@ void GameManager::TurnOnTestDrive() {
     if (ui) ui->StartCustomTimer(kTestDriveSeconds);
     TestDrive = true;
     TurnOnVehicle();
-    if (ui) UI_Manager::Show(ui->TurnToFPSBtn, false);
+    if (ui) Show(ui->TurnToFPSBtn, false);
     CallLater("TurnOnFPS", kTestDriveEnd);
     CallLater("TurnOnSeller", kTestDriveEnd);
 }
@@ -367,7 +350,8 @@ void GameManager::TurnOnFPS() {
         if (SceneObject* marker = CarPosatTestDrive.Get()) car->SetPose(marker->Position(), marker->Rotation());
     } else {
         if (SceneObject* walker = FPS_Character.Get())
-            if (SceneObject* spot = car->Child(kSellerFigure)) walker->SetPose(spot->Position(), spot->Rotation());
+            if (SceneObject* spot = car->Child(CarEntity::kSellerFigure))
+                walker->SetPose(spot->Position(), spot->Rotation());
         // Leaving the car twice (the get-out button and the race's) must not start a second spawner.
         CancelCalls("SpawnBuyerNearPlayer");
         CallRepeating("SpawnBuyerNearPlayer", kBuyerFirstAttempt, kBuyerInterval);
@@ -379,14 +363,14 @@ void GameManager::TurnOnFPS() {
     if (auto* body = car->Get<RigidBody>()) body->SetKinematic(true);
     CallLater("OffAfterKill", kOffAfterKillDelay);
 
-    if (DrivingCamera* chase = VehicleCamera.Get()) chase->Owner().SetActive(false);
+    Show(VehicleCamera, false);
     UI_Manager* ui = UI_Manager::Instance.Get();
     if (ui) {
-        UI_Manager::Show(ui->FPS_Canvas, true);
-        UI_Manager::Show(ui->VehicleCanvasObj, false);
+        Show(ui->FPS_Canvas, true);
+        Show(ui->VehicleCanvasObj, false);
     }
-    SetShown(FPS_Character, true);
-    if (ui) UI_Manager::Show(ui->PaintBtn, false);
+    Show(FPS_Character, true);
+    if (ui) Show(ui->PaintBtn, false);
 
     SceneObject* walker = FPS_Character.Get();
     if (auto* walkerMap = walker ? walker->Get<MinimapCamera>() : nullptr) {
@@ -403,7 +387,7 @@ void GameManager::OffAfterKill() {
 }
 
 void GameManager::TurnOnSeller() {
-    if (SceneObject* car = CarInHand("TurnOnSeller")) ShowChild(*car, kSellerFigure, true);
+    if (SceneObject* car = CarInHand("TurnOnSeller")) ShowChild(*car, CarEntity::kSellerFigure, true);
 }
 
 // The leaf swings between shut (180) and open (90); a leaf left at any other angle shuts first.
@@ -420,11 +404,11 @@ void GameManager::TurnONOffDoor() {
 void GameManager::TurnONComputer() {
     if (UI_Manager* ui = UI_Manager::Instance.Get()) {
         ui->TurnOffAllPanels();
-        UI_Manager::Show(ui->BasePanel, false);
-        UI_Manager::Show(ui->ComputerScreen, true);
+        Show(ui->BasePanel, false);
+        Show(ui->ComputerScreen, true);
     }
-    SetShown(Computer_Camera, true);
-    SetShown(FPS_Character, false);
+    Show(Computer_Camera, true);
+    Show(FPS_Character, false);
     ComputerListIndex = 0;
     ComputerStats();
 }
@@ -432,11 +416,11 @@ void GameManager::TurnONComputer() {
 void GameManager::TurnOffComputer() {
     if (UI_Manager* ui = UI_Manager::Instance.Get()) {
         ui->TurnOffAllPanels();
-        UI_Manager::Show(ui->FPS_Canvas, true);
-        UI_Manager::Show(ui->BasePanel, true);
+        Show(ui->FPS_Canvas, true);
+        Show(ui->BasePanel, true);
     }
-    SetShown(Computer_Camera, false);
-    SetShown(FPS_Character, true);
+    Show(Computer_Camera, false);
+    Show(FPS_Character, true);
 }
 
 // The owned car at ComputerListIndex, at its listing price; "Nill" and no controls without one.
@@ -459,9 +443,9 @@ void GameManager::ComputerStats() {
     SetText(ui->ComputerScreenModel, car ? car->model : kNoCar);
     SetText(ui->ComputerScreenCarYear, car ? std::to_string(car->year) : kNoCar);
     SetText(ui->ComputerScreenCarPrice, car ? AmountText(car->price) : kNoCar);
-    UI_Manager::Show(ui->ChangePriceOnPCBtn, car != nullptr);
-    UI_Manager::Show(ui->NextInInventoryBtn, car != nullptr);
-    UI_Manager::Show(ui->PreviousInInventoryBtn, car != nullptr);
+    Show(ui->ChangePriceOnPCBtn, car != nullptr);
+    Show(ui->NextInInventoryBtn, car != nullptr);
+    Show(ui->PreviousInInventoryBtn, car != nullptr);
 }
 
 void GameManager::ChangeComputerStats(std::string Txt) {
@@ -536,7 +520,7 @@ Vec3 GameManager::GetRandomSpawnPosition() {
 
 void GameManager::TravelPanels() {
     if (UI_Manager* ui = UI_Manager::Instance.Get())
-        for (const auto& panel : ui->TravelPanels) UI_Manager::Show(panel, false);
+        for (const auto& panel : ui->TravelPanels) Show(panel, false);
 }
 
 // The fare is never refused: a balance below it ends at 0.
@@ -550,14 +534,14 @@ void GameManager::RideBusTo(std::string Place) {
     auto stop = std::find_if(kBusStops.begin(), kBusStops.end(), [&](const BusStop& s) { return s.place == Place; });
     if (stop != kBusStops.end()) {
         TravelPanels();
-        if (ui && stop->panel < ui->TravelPanels.size()) UI_Manager::Show(ui->TravelPanels[stop->panel], true);
+        if (ui && stop->panel < ui->TravelPanels.size()) Show(ui->TravelPanels[stop->panel], true);
         location = stop->location;
     } else {
         Logger().Error("RideBusTo: \"" + Place +
                        "\" is no bus destination (Office, MarketPlace, NeighbourHood, Auction, RaceCourse, JunkYard):"
                        " the bus comes back to where it started");
     }
-    if (ui) UI_Manager::Show(ui->TravelingPanel, true);
+    if (ui) Show(ui->TravelingPanel, true);
     if (PlayerWallet* wallet = PlayerWallet::Instance.Get()) {
         wallet->Balance -= kBusFare;
         wallet->SaveBalance();
@@ -573,7 +557,7 @@ void GameManager::SaveDataOnOfficeArrival() {
         if (auto* controller = car->Get<CarController>()) controller->StopEngine();
         if (auto* body = car->Get<RigidBody>()) body->SetKinematic(false);
     }
-    if (UI_Manager* ui = UI_Manager::Instance.Get()) UI_Manager::Show(ui->SavePanel, true);
+    if (UI_Manager* ui = UI_Manager::Instance.Get()) Show(ui->SavePanel, true);
     location = CurrentLocation::Office;
     CallLater("CallLoad", kTravelCover);
     // Ad layer (banners, "CarArrived_SavingData_Ad_Active", "CarArrivedAtOffice_SavingData"): no ad controller yet.
@@ -597,16 +581,16 @@ void GameManager::TurnOnCarWash() {
     SceneObject* car = CarInHand("TurnOnCarWash");
     if (!car) return;
     UI_Manager* ui = UI_Manager::Instance.Get();
-    if (ui) UI_Manager::Show(ui->BasePanel, false);
+    if (ui) Show(ui->BasePanel, false);
     car->SetActive(false);
     if (SceneObject* bay = CarWashPos.Get()) car->SetPose(bay->Position(), bay->Rotation());
     car->SetActive(true);
     if (ui) {
-        UI_Manager::Show(ui->VehicleCanvasObj, false);
+        Show(ui->VehicleCanvasObj, false);
         ShowWithFirstChild(ui->CarWashUI);
     }
-    SetShown(CarWashCam, true);
-    if (DrivingCamera* chase = VehicleCamera.Get()) chase->Owner().SetActive(false);
+    Show(CarWashCam, true);
+    Show(VehicleCamera, false);
     // Kinematic and straight back: the body forgets the speed it came in with.
     if (auto* body = car->Get<RigidBody>()) {
         body->SetKinematic(true);
@@ -615,7 +599,7 @@ void GameManager::TurnOnCarWash() {
 }
 
 void GameManager::TurnOnWashSpray() {
-    SetShown(WashSpray, true);
+    Show(WashSpray, true);
 }
 
 void GameManager::TurnOnWashBrush() {
@@ -643,23 +627,23 @@ void GameManager::CarWash() {
     UI_Manager* ui = UI_Manager::Instance.Get();
     PreferencesStore::Scope commit(Prefs());  // the charge and the clean car land together
     Charge(kWashPrice);
-    if (ui) UI_Manager::Show(ui->VehicleCanvasObj, true);
-    if (DrivingCamera* chase = VehicleCamera.Get()) chase->Owner().SetActive(true);
-    SetShown(CarWashCutScene, false);
+    if (ui) Show(ui->VehicleCanvasObj, true);
+    Show(VehicleCamera, true);
+    Show(CarWashCutScene, false);
     if (ui) {
-        UI_Manager::Show(ui->BasePanel, true);
-        UI_Manager::Show(ui->CutScenePanel, false);
-        UI_Manager::Show(ui->SaleAtHighPrice, true);
+        Show(ui->BasePanel, true);
+        Show(ui->CutScenePanel, false);
+        Show(ui->SaleAtHighPrice, true);
         WriteHigherPriceNotice(*ui);
     }
     Prefs().SetString(CarKey(*car) + "Dirty", "No");
-    ShowChild(*car, kDirtLook, false);
+    ShowChild(*car, CarEntity::kDirtLook, false);
     car->SetPosition(car->Position() + kAfterWash);
-    SetShown(CarWashCam, false);
-    if (ui) UI_Manager::Show(ui->CarWashUI, false);
+    Show(CarWashCam, false);
+    if (ui) Show(ui->CarWashUI, false);
     for (const auto& brush : WashBrush)
         if (auto* tween = brush ? brush->Get<Tween>() : nullptr) tween->Pause();
-    SetShown(WashSpray, false);
+    Show(WashSpray, false);
 }
 
 void GameManager::RepairThisCar() {
@@ -667,9 +651,9 @@ void GameManager::RepairThisCar() {
     if (!car) return;
     UI_Manager* ui = UI_Manager::Instance.Get();
     if (ui) ShowWithFirstChild(ui->CarRepairUI);
-    if (DrivingCamera* chase = VehicleCamera.Get()) chase->Owner().SetActive(false);
-    if (ui) UI_Manager::Show(ui->VehicleCanvasObj, false);
-    SetShown(CarRepairCam, true);
+    Show(VehicleCamera, false);
+    if (ui) Show(ui->VehicleCanvasObj, false);
+    Show(CarRepairCam, true);
     car->SetActive(false);
     if (SceneObject* bay = RepairPos.Get()) car->SetPose(bay->Position(), bay->Rotation());
     car->SetActive(true);
@@ -705,7 +689,7 @@ void GameManager::RepairCarNow() {
         man.SetRotation(Quat::Euler(heading.x, heading.y + 180, heading.z));
         mechanic->SetBool("Repair", true);
     }
-    SetShown(RepairPartile, true);
+    Show(RepairPartile, true);
     CallLater("RepairedCar", kRepairSeconds);
 }
 
@@ -714,26 +698,26 @@ void GameManager::RepairedCar() {
     if (!car) return;
     UI_Manager* ui = UI_Manager::Instance.Get();
     PreferencesStore::Scope commit(Prefs());  // the charge and the repaired car land together
-    SetShown(RepairPartile, false);
+    Show(RepairPartile, false);
     // "Yes" under the repair key means repaired.
     Prefs().SetString(CarKey(*car) + "Damaged", "Yes");
     if (auto* entity = car->Get<CarEntity>()) entity->Damaged = false;
-    ShowChild(*car, kDamageLook, false);
-    if (ui) UI_Manager::Show(ui->RepairCarBtn, false);
+    ShowChild(*car, CarEntity::kDamageLook, false);
+    if (ui) Show(ui->RepairCarBtn, false);
     car->SetPosition(car->Position() + kAfterRepair);
     AnimationController* mechanic = RepairMan.Get();
     if (mechanic) mechanic->Owner().SetPosition(Pos);
     Charge(kRepairPrice);
     auto* controller = car->Get<CarController>();
     if (controller) controller->SetEnabled(true);
-    SetShown(CarRepairCam, false);
-    if (DrivingCamera* chase = VehicleCamera.Get()) chase->Owner().SetActive(true);
+    Show(CarRepairCam, false);
+    Show(VehicleCamera, true);
     if (ui) {
-        UI_Manager::Show(ui->VehicleCanvasObj, true);
+        Show(ui->VehicleCanvasObj, true);
         WriteHigherPriceNotice(*ui);
-        UI_Manager::Show(ui->SaleAtHighPrice, true);
+        Show(ui->SaleAtHighPrice, true);
         // The repair screen goes with the repair: its buttons would otherwise send the mechanic after the car.
-        UI_Manager::Show(ui->CarRepairUI, false);
+        Show(ui->CarRepairUI, false);
     }
     if (controller) controller->StartEngine();
     if (mechanic) mechanic->SetBool("Repair", false);

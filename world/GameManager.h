@@ -85,11 +85,13 @@ public:
     Ref<SceneObject> RaceCarPosForAI;
 
     // What the player is dealing with, handed between the subsystems.
+    static constexpr int kTalkingToBuyer = 2;   ///< BuyerSeller after touching a buyer
+    static constexpr int kTalkingToSeller = 3;  ///< BuyerSeller after touching a seller
     Ref<SceneObject> HighlightedCar;
     Ref<SceneObject> HighlightedBuyer;
     Ref<SceneObject> HighlightedSeller;
     Ref<SceneObject> HighlightedRacer;
-    int BuyerSeller = 0;  ///< who was touched last: 2 a buyer, 3 a seller
+    int BuyerSeller = 0;  ///< who was touched last: kTalkingToBuyer or kTalkingToSeller
     int ComputerListIndex = 0;
     int BuyersSpawned = 0;
     int MatNum = 0;

@@ -34,7 +34,7 @@ TEST(CarEntity, WalkingUpToACarForSaleShowsItsCardForBuying) {
     world.Start();
     UI_Manager& hud = world.Hud();
     EXPECT_FALSE(Shown(hud.purchaseUI)) << "the card is closed when play begins";
-    UI_Manager::Show(hud.BarginBtn, false);
+    Show(hud.BarginBtn, false);
 
     CarEntity& car = world.Car("Car02");
     WalkUpTo(world, car);
@@ -165,7 +165,7 @@ TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.typed);
         const std::string savedBefore = world.Store().GetString("CarList");
-        UI_Manager::Show(world.Hud().ExceededAllowedPrice, false);
+        Show(world.Hud().ExceededAllowedPrice, false);
         const float band = inventory.carList[0].price * 1.5f;
         world.Store().SetFloat("Custom", step.typed);
         inventory.ChangePrice();
@@ -232,7 +232,7 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         WalkUpTo(world, world.Car("Car02"));  // asking 13000, lowest 10000
         world.TakeErrors();
         if (c.custom) world.Store().SetFloat("Custom", std::stof(c.custom));
-        UI_Manager::Show(world.Hud().BarginPanel, true);
+        Show(world.Hud().BarginPanel, true);
         if (c.purchase)
             world.Inventory().ChangePriceForPurchaseBargin();
         else
