@@ -30,6 +30,9 @@ class RouteLine;
 // every switch between these is one operation here. While the player walks, buyers come to the parked owned cars;
 // the bus and a car driven to the office end in a reload at the new location; the paint platform, car wash and
 // repair bay service the car being driven.
+//
+// One class, defined in one file per area: GameManager.cpp (start-up and locations, the reflection table, what the
+// areas share), GameManagerModes.cpp, GameManagerBuyers.cpp, GameManagerServices.cpp, GameManagerTravel.cpp.
 class GameManager : public Component {
     CARLOT_COMPONENT(GameManager)
 public:
@@ -164,10 +167,14 @@ private:
     int buyerInt = 0;                ///< buyer template picked last
     Vec3 Pos;                        ///< where the mechanic stood before going under the car
 
-    Vec3 GetRandomSpawnPosition();
     SceneObject* CarInHand(std::string_view action);
-    void ScheduleWashEnd(float delay);
     void Charge(float price);
+
+    void ScheduleBuyers();
+    void SendBuyersAway();
+    Vec3 GetRandomSpawnPosition();
+
+    void ScheduleWashEnd(float delay);
     std::string CarKey(const SceneObject& car) const;
 };
 
