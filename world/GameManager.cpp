@@ -20,6 +20,7 @@
 #include "platform/visuals/MeshRenderer.h"
 #include "platform/visuals/Sky.h"
 #include "platform/visuals/TimelinePlayer.h"
+#include "world/Locations.h"
 
 namespace carlot {
 
@@ -50,10 +51,6 @@ CARLOT_REFLECT(GameManager, FIELD(Instance), FIELD(location), FIELD(SkyBoxInt), 
 namespace {
 
 constexpr const char* kFirstVisitKey = "FirstVisit";
-
-// The arrival spot of each location, by CurrentLocation value. The spots are ordered as the bus destinations, so
-// Auction and JunkYard do not use their own numbers.
-constexpr std::array<int, 6> kArrivalSpot = {0, 1, 3, 2, 5, 4};
 
 // The street racers' paints, by the colour number EnemyCarPaint draws.
 constexpr std::array<Color, 7> kRacerPaints = {{
@@ -140,9 +137,8 @@ void GameManager::PlacePlayerAtDesiredLocation() {
         return;
     }
     walker->SetActive(false);
-    int value = static_cast<int>(location);
-    if (value >= 0 && value < static_cast<int>(kArrivalSpot.size())) {
-        std::size_t spot = static_cast<std::size_t>(kArrivalSpot[static_cast<std::size_t>(value)]);
+    if (const Locations::Place* place = Locations::Of(location)) {
+        std::size_t spot = place->arrivalSpot;
         SceneObject* arrival = spot < FPS_Positons.size() ? FPS_Positons[spot].Get() : nullptr;
         if (arrival)
             walker->SetPose(arrival->Position(), arrival->Rotation());

@@ -1,13 +1,10 @@
-#include <algorithm>
-#include <array>
-#include <string_view>
-
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/CarController.h"
 #include "world/GameManager.h"
+#include "world/Locations.h"
 
 namespace carlot {
 
@@ -15,20 +12,6 @@ namespace {
 
 constexpr float kBusFare = 10;
 constexpr float kTravelCover = 5;  ///< seconds under the cover before the scene is loaded again
-
-struct BusStop {
-    std::string_view place;
-    std::size_t panel;  ///< entry of UI_Manager.TravelPanels: the far side of town shares one view
-    GameManager::CurrentLocation location;
-};
-constexpr std::array<BusStop, 6> kBusStops = {{
-    {"Office", 0, GameManager::CurrentLocation::Office},
-    {"MarketPlace", 1, GameManager::CurrentLocation::MarketPlace},
-    {"NeighbourHood", 2, GameManager::CurrentLocation::NeighbourHood},
-    {"Auction", 3, GameManager::CurrentLocation::Auction},
-    {"RaceCourse", 3, GameManager::CurrentLocation::RaceCourse},
-    {"JunkYard", 3, GameManager::CurrentLocation::JunkYard},
-}};
 
 }  // namespace
 
@@ -45,15 +28,13 @@ void GameManager::RideBusTo(std::string Place) {
         return;
     }
     UI_Manager* ui = UI_Manager::Instance.Get();
-    auto stop = std::find_if(kBusStops.begin(), kBusStops.end(), [&](const BusStop& s) { return s.place == Place; });
-    if (stop != kBusStops.end()) {
+    if (const Locations::Place* stop = Locations::Named(Place)) {
         TravelPanels();
-        if (ui && stop->panel < ui->TravelPanels.size()) Show(ui->TravelPanels[stop->panel], true);
+        if (ui && stop->travelPanel < ui->TravelPanels.size()) Show(ui->TravelPanels[stop->travelPanel], true);
         location = stop->location;
     } else {
-        Logger().Error("RideBusTo: \"" + Place +
-                       "\" is no bus destination (Office, MarketPlace, NeighbourHood, Auction, RaceCourse, JunkYard):"
-                       " the bus comes back to where it started");
+        Logger().Error("RideBusTo: \"" + Place + "\" is no bus destination (" + Locations::NameList() +
+                       "): the bus comes back to where it started");
     }
     if (ui) Show(ui->TravelingPanel, true);
     Charge(kBusFare);
