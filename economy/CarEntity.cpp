@@ -25,7 +25,7 @@ void CarEntity::detailsToBuy() {
         inventory->ActualName = carName;
         inventory->ActualModel = carModel;
         inventory->ActualYear = carYear;
-        inventory->ActualPrice = carPrice;
+        inventory->SetActualPrice(carPrice);
         inventory->LowestPrice = carPrice / kSellerMargin;
     }
     FillCard(carPrice);

@@ -29,8 +29,9 @@ CARLOT_REFLECT(CarInventory, FIELD(Instance), FIELD(MoneyEmoji), FIELD(ActualID)
                FIELD(ActualYear), FIELD(TotalCars), FIELD(ActualPrice), FIELD(LowestPrice), FIELD(CustomizedPrice),
                FIELD(AllCars), FIELD(carList), FIELD(CAR_LIST_KEY), FIELD(CAR_LIST_BACKUP_KEY), OP(LoadCars),
                OP(SaveCars), OP(AssignCarTemplates), OP(RepositionAllBoughtVehicles), OP(ResetData), OP(TurnOffAllCars),
-               OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice), OP(ChangePriceForPurchaseBargin),
-               OP(ChangePriceForSaleBargin), OP(TryToPurchaseCar), OP(SellCar), OP(BuyCarinAuction), OP(GoToRaceCourt));
+               OP(SetActualPrice), OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice),
+               OP(ChangePriceForPurchaseBargin), OP(ChangePriceForSaleBargin), OP(TryToPurchaseCar), OP(SellCar),
+               OP(BuyCarinAuction), OP(GoToRaceCourt));
 
 CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", FIELD(carTemplates));
 
@@ -326,6 +327,15 @@ void CarInventory::TurnOffAllCars() {
         if (SceneObject* object = car.Get()) object->SetActive(false);
 }
 
+void CarInventory::SetActualPrice(float price) {
+    if (!std::isfinite(price)) {
+        Logger().Error("CarInventory: a price of " + AmountText(price) +
+                       " is no amount of cash: the price on the table stays " + AmountText(ActualPrice));
+        return;
+    }
+    ActualPrice = price;
+}
+
 void CarInventory::AssignCarPrice() {
     GameManager* game = GameManager::Instance.Get();
     SceneObject* highlighted = game ? game->HighlightedCar.Get() : nullptr;
@@ -333,7 +343,7 @@ void CarInventory::AssignCarPrice() {
     if (!entity) return;
     for (const Car& car : carList)
         if (car.id == entity->CarID) {
-            ActualPrice = car.price;
+            SetActualPrice(car.price);
             return;
         }
 }
@@ -357,7 +367,7 @@ void CarInventory::ChangePrice() {
     if (lowest <= CustomizedPrice && CustomizedPrice <= highest) {
         Logger().Error("Customized price is: " + AmountText(CustomizedPrice));
         Logger().Error("Actual Car Price price is: " + AmountText(highest));
-        ActualPrice = CustomizedPrice;
+        SetActualPrice(CustomizedPrice);
         car->price = ActualPrice;
         SaveCars();
         if (GameManager* game = GameManager::Instance.Get()) game->ComputerStats();
@@ -373,7 +383,7 @@ void CarInventory::ChangePriceForPurchaseBargin() {
     CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->UserBargains(CustomizedPrice);
     if (CustomizedPrice >= LowestPrice) {
-        ActualPrice = CustomizedPrice;
+        SetActualPrice(CustomizedPrice);
         CloseBarginPanel();
         ShowCardPrice(ActualPrice);
     } else {
@@ -387,7 +397,7 @@ void CarInventory::ChangePriceForSaleBargin() {
     // The dialog answers against the seller's lowest price of the last car shown for buying; whatever it says, the
     // typed price goes on the table, and a buyer's offer is drawn from it.
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->UserBargains(CustomizedPrice);
-    ActualPrice = CustomizedPrice;
+    SetActualPrice(CustomizedPrice);
     CloseBarginPanel();
     ShowCardPrice(ActualPrice);
 }
@@ -444,11 +454,11 @@ void CarInventory::SellCar() {
     GameManager* game = GameManager::Instance.Get();
     if (game) {
         Show(game->HighlightedCar, false);
-        // The spawn counter counts buyers standing in the street. With the walker gone from the buyer (no highlighted
-        // buyer), that buyer stays where it is and so stays counted; only a buyer that goes here is counted out.
+        // With the walker gone from the buyer (no highlighted buyer), that buyer stays where it is and so stays
+        // counted; only a buyer that goes here is counted out.
         if (SceneObject* buyer = game->HighlightedBuyer.Get()) {
+            game->BuyerLeaves(game->HighlightedBuyer, GameManager::BuyerExit::Sold);
             GetScene().Destroy(*buyer);
-            game->BuyersSpawned -= 1;
         }
     }
     if (hud) {
@@ -523,9 +533,7 @@ bool CarInventory::CanBuy(std::string_view action) const {
 void CarInventory::PayAndRecord() {
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->TurnOffAllPanels();
     Prefs().SetInt(ActualID, kOwned);
-    PlayerWallet& wallet = *PlayerWallet::Instance;
-    wallet.Balance -= ActualPrice;
-    wallet.SaveBalance();
+    PlayerWallet::Instance->DeductMoney(ActualPrice);
     AddCar(ActualID, ActualName, ActualModel, ActualYear, ActualPrice);
 }
 

@@ -201,17 +201,14 @@ void UI_Manager::ChatWithSeller() {
 }
 
 // A buyer the player has talked to (its marker shows) goes when the dialog closes; the spawner may send another.
-// The object itself only goes at the end of the frame, so its marker is switched off at once: leaving twice in one
-// frame counts the buyer out once.
 void UI_Manager::LeaveChat() {
     TurnOffAllPanels();
     if (GameManager* game = GameManager::Instance.Get()) {
         if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(false);
         if (SceneObject* marker = MarkerOf(game->HighlightedBuyer); marker && marker->ActiveSelf()) {
             Show(ChatBtn, false);
-            marker->SetActive(false);
+            game->BuyerLeaves(game->HighlightedBuyer, GameManager::BuyerExit::LeftChat);
             GetScene().Destroy(*game->HighlightedBuyer);
-            game->BuyersSpawned -= 1;
         }
         Show(game->FPS_Character, true);
     }
@@ -247,7 +244,7 @@ void UI_Manager::UserBargains(float proposedValue) {
     }
     WriteChatRow(sellerTextBox, row, "Hmm, OK Deal", "sellerTextBox");
     Show(BarginBtn, false);
-    if (inventory) inventory->ActualPrice = proposedValue;
+    if (inventory) inventory->SetActualPrice(proposedValue);
     Logger().Error("Actual Price is :" + AmountText(proposedValue));
     SetText(CarPriceInCommunication, "Deal Closed at $" + AmountText(proposedValue));
     chatIndex = 1;

@@ -96,7 +96,7 @@ public:
     Ref<SceneObject> HighlightedRacer;
     int BuyerSeller = 0;  ///< who was touched last: kTalkingToBuyer or kTalkingToSeller
     int ComputerListIndex = 0;
-    int BuyersSpawned = 0;
+    int BuyersSpawned = 0;  ///< buyers counted in the street: raised by each attempt, lowered by BuyerLeaves()
     int MatNum = 0;
     int RaceBetValue = 0;
     bool Enemywon = false;
@@ -129,6 +129,12 @@ public:
 
     // Buyers: one attempt every 15 s while the player walks, at most two counted at a time.
     void SpawnBuyerNearPlayer();
+    // The ways a buyer leaves the street. One who gives up waiting, is sold to or is sent off from the chat frees
+    // its place in BuyersSpawned; those sent away when the player starts driving keep theirs until the next load.
+    enum class BuyerExit { GaveUp, Sold, LeftChat, DroveOff };
+    // Every way out ends here, and a buyer is counted once, by the first way it takes, whichever others follow in
+    // whatever order and frame. A buyer already gone counts nothing.
+    void BuyerLeaves(const Ref<SceneObject>& buyer, BuyerExit exit);
 
     // Bus travel and arrival at the office: a 5 s cover, then the play scene again at the new location.
     void TravelPanels();
@@ -161,11 +167,12 @@ private:
     std::vector<Ref<SceneObject>> BuyersArray;
     int paint = 0;
     int CarToPaint = 0;
-    Ref<SceneObject> PersonToSpawn;  ///< the car the next buyer comes to
-    int lastSpawnDirection = -1;     ///< side of the last buyer, 0 to 2; -1 before the first
-    int BuyerSpawnBy = 0;            ///< entry of the owned-car list picked last
-    int buyerInt = 0;                ///< buyer template picked last
-    Vec3 Pos;                        ///< where the mechanic stood before going under the car
+    Ref<SceneObject> PersonToSpawn;              ///< the car the next buyer comes to
+    int lastSpawnDirection = -1;                 ///< side of the last buyer, 0 to 2; -1 before the first
+    int BuyerSpawnBy = 0;                        ///< entry of the owned-car list picked last
+    int buyerInt = 0;                            ///< buyer template picked last
+    std::vector<Ref<SceneObject>> m_buyersGone;  ///< buyers that have taken a way out and are not destroyed yet
+    Vec3 Pos;                                    ///< where the mechanic stood before going under the car
 
     SceneObject* CarInHand(std::string_view action);
     void Charge(float price);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "platform/core/Log.h"
@@ -31,6 +33,7 @@ void GameManager::SendBuyersAway() {
     BuyersArray.clear();
     for (SceneObject* buyer : GetScene().FindAllByTag("Buyer")) {
         BuyersArray.push_back(buyer->SelfRef());
+        BuyerLeaves(BuyersArray.back(), BuyerExit::DroveOff);
         GetScene().Destroy(*buyer);
     }
     CancelCalls("SpawnBuyerNearPlayer");
@@ -65,6 +68,20 @@ void GameManager::SpawnBuyerNearPlayer() {
     }
     // Facing the car; a buyer standing at the car's own spot keeps the plain orientation.
     GetScene().Instantiate(*look, spot, Quat::LookRotation(car->Position() - spot, Vec3::Up()));
+}
+
+// A buyer stays in the scene until the end of the frame it is destroyed in, and one that gave up waits a few seconds
+// more: a sale, the chat or the drive may still reach it meanwhile. What has left once is remembered until the
+// object is gone, and from then on no handle reaches it.
+void GameManager::BuyerLeaves(const Ref<SceneObject>& buyer, BuyerExit exit) {
+    SceneObject* leaving = buyer.Get();
+    if (!leaving) return;
+    std::erase_if(m_buyersGone, [](const Ref<SceneObject>& gone) { return gone.Empty(); });
+    if (std::any_of(m_buyersGone.begin(), m_buyersGone.end(),
+                    [&](const Ref<SceneObject>& gone) { return gone.Get() == leaving; }))
+        return;
+    m_buyersGone.push_back(buyer);
+    if (exit != BuyerExit::DroveOff) BuyersSpawned -= 1;
 }
 
 // Side 0 is the car's forward plus world -z, not the car's back: zero for a car facing +z, twice the length for one

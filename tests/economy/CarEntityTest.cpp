@@ -224,6 +224,15 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         {"buying, nothing typed", true, nullptr, 13000, "Price 13000", {"I don't wanna Sale to You"}},
         {"selling, whatever is typed", false, "3", 3, "3", {}},
         {"selling, nothing typed", false, nullptr, 0, "0", {}},
+        // A damaged store may hold any float: one that is no amount of cash never goes on the table.
+        {"selling, a stored price that is no number",
+         false,
+         "inf",
+         13000,
+         "13000",
+         {"CarInventory: a price of Infinity is no amount of cash: the price on the table stays 13000",
+          "Actual Price is :Infinity",
+          "CarInventory: a price of Infinity is no amount of cash: the price on the table stays 13000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
