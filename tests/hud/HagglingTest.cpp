@@ -26,7 +26,7 @@ protected:
         car->Get<CarEntity>()->detailsToBuy();
         seller = car->Child(0);
         play.Game().HighlightedSeller = seller->SelfRef();
-        play.Game().BuyerSeller = 3;
+        play.Game().BuyerSeller = GameManager::kTalkingToSeller;
         play.Hud().ChatWithSeller();
         play.TakeErrors();
     }
@@ -41,7 +41,7 @@ protected:
         SceneObject& buyer =
             play.ActiveScene().Instantiate(*play.Game().Buyers.front(), car->Position() + Vec3{3, 0, 0}, {});
         play.Game().HighlightedBuyer = buyer.SelfRef();
-        play.Game().BuyerSeller = 2;
+        play.Game().BuyerSeller = GameManager::kTalkingToBuyer;
         return buyer;
     }
 
@@ -138,7 +138,7 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     UI_Manager& hud = play.Hud();
     GameManager& game = play.Game();
     Ref<SceneObject> waiting = Buyer().SelfRef();  // highlighted, never talked to
-    game.BuyerSeller = 3;
+    game.BuyerSeller = GameManager::kTalkingToSeller;
     game.BuyersSpawned = 1;
     Show(hud.ChatBtn, true);
     hud.LeaveChat();
@@ -151,7 +151,7 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     EXPECT_TRUE(On(game.FPS_Character));
     EXPECT_TRUE(On(hud.FPS_Canvas));
 
-    game.BuyerSeller = 2;
+    game.BuyerSeller = GameManager::kTalkingToBuyer;
     hud.ChatWithSeller();
     hud.LeaveChat();
     hud.LeaveChat();  // the buyer is still there until the frame ends, but already counted out
