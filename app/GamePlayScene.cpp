@@ -40,6 +40,7 @@
 #include "platform/visuals/Tween.h"
 #include "world/GameManager.h"
 #include "world/HideObject.h"
+#include "world/Locations.h"
 #include "world/TriggerHandler.h"
 #include "world/selfDistruct.h"
 #include "world/selfTurnOff.h"
@@ -452,18 +453,24 @@ void GamePlayBuilder::BuildBuildings(const Json& buildings) {
     }
 }
 
-// The arrival spots go into FPS_Positons in the order city.json lists them: the order of the bus destinations.
+// Each location's arrival spot goes into the FPS_Positons entry the game's table gives its name, whatever the order
+// city.json lists them in.
 void GamePlayBuilder::BuildLocations(const Json& locations) {
     SceneObject& root = Make("Locations", m_city);
-    if (locations.size() != 6)
-        m_log.Error("GamePlay: city.json lists " + std::to_string(locations.size()) +
-                    " locations; the game has six (Office, MarketPlace, NeighbourHood, Auction, RaceCourse, JunkYard)");
+    m_game->FPS_Positons.assign(Locations::All.size(), {});
     auto shelter = Paint({0.2f, 0.5f, 0.75f, 1});
     for (const auto& location : locations) {
         std::string name = Text(location, "name", "Location");
         SceneObject& place = Make(name, &root);
         SceneObject& arrival = Make("Arrival", &place, ToPose(Member(location, "arrival")));
-        m_game->FPS_Positons.push_back(arrival.SelfRef());
+        const Locations::Place* known = Locations::Named(name);
+        if (!known)
+            m_log.Error("GamePlay: city.json's location \"" + name + "\" is none of the game's (" +
+                        Locations::NameList() + "): it gets a bus stop but nobody arrives there");
+        else if (m_game->FPS_Positons[known->arrivalSpot])
+            m_log.Error("GamePlay: city.json lists the location \"" + name + "\" twice: the first one is used");
+        else
+            m_game->FPS_Positons[known->arrivalSpot] = arrival.SelfRef();
         Pose stop = ToPose(Member(location, "busStop"));
         SceneObject& busStop = Make("BusStop", &place, stop);
         Zone(busStop, "BusStop", {4, 2, 3}, {0, 1.15f, 0});
@@ -474,6 +481,13 @@ void GamePlayBuilder::BuildLocations(const Json& locations) {
         sign.SetLocalPosition({1.9f, 1.3f, 0});
         Mesh(sign, MeshRenderer::Kind::Cylinder, {0.12f, 2.6f, 0.12f}, shelter);
     }
+    std::string missing;
+    for (const Locations::Place& known : Locations::All)
+        if (!m_game->FPS_Positons[known.arrivalSpot])
+            missing += (missing.empty() ? "" : ", ") + std::string(known.name);
+    if (!missing.empty())
+        m_log.Error("GamePlay: city.json has no location " + missing +
+                    ": the walker arriving there stays where the scene put it");
 }
 
 void GamePlayBuilder::BuildOffice(const Json& office) {

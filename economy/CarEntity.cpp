@@ -15,20 +15,8 @@ CARLOT_REFLECT(CarEntity, FIELD(CarID), FIELD(carName), FIELD(carModel), FIELD(c
 
 namespace {
 
-constexpr int kOwned = 2;
 constexpr float kSellerMargin = 1.3f;  ///< a seller goes down to the base price / 1.3
 constexpr float kDirtDelay = 180.0f;   ///< seconds of game time before an owned clean car gets dirty
-constexpr std::size_t kDirtLook = 1;
-constexpr std::size_t kDamageLook = 2;
-
-void ShowChild(SceneObject& car, std::size_t index, bool shown) {
-    if (SceneObject* child = car.Child(index)) child->SetActive(shown);
-}
-
-void SetText(const Ref<UiText>& text, std::string value) {
-    if (UiText* t = text.Get()) t->Text = std::move(value);
-}
-
 }  // namespace
 
 void CarEntity::detailsToBuy() {
@@ -37,7 +25,7 @@ void CarEntity::detailsToBuy() {
         inventory->ActualName = carName;
         inventory->ActualModel = carModel;
         inventory->ActualYear = carYear;
-        inventory->ActualPrice = carPrice;
+        inventory->SetActualPrice(carPrice);
         inventory->LowestPrice = carPrice / kSellerMargin;
     }
     FillCard(carPrice);
@@ -63,7 +51,7 @@ void CarEntity::DirtOnCar() {
 
 void CarEntity::OnFirstFrame() {
     parked = true;
-    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->purchaseUI, false);
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->purchaseUI, false);
 
     PreferencesStore& prefs = Prefs();
     if (Damaged) {
@@ -82,39 +70,39 @@ void CarEntity::OnContactBegin(SceneObject& other) {
     if (other.Tag != "Player") return;
     if (GameManager* game = GameManager::Instance.Get()) game->HighlightedCar = Owner().SelfRef();
     UI_Manager* hud = UI_Manager::Instance.Get();
-    if (hud) UI_Manager::Show(hud->purchaseUI, true);
+    if (hud) Show(hud->purchaseUI, true);
 
     if (OwnedByPlayer()) {
         detailsToSale();
         if (!hud) return;
         // At an owned car only the way to the office is offered; the sale itself happens with buyers.
-        UI_Manager::Show(hud->SaleBarginPanel, true);
-        UI_Manager::Show(hud->BuyBarginPanel, false);
-        UI_Manager::Show(hud->purchaseButton, false);
-        UI_Manager::Show(hud->TestDriveBtn, false);
-        UI_Manager::Show(hud->GoToOfficeBtn, true);
-        UI_Manager::Show(hud->SaleButton, false);
-        UI_Manager::Show(hud->BarginBtn, false);
+        Show(hud->SaleBarginPanel, true);
+        Show(hud->BuyBarginPanel, false);
+        Show(hud->purchaseButton, false);
+        Show(hud->TestDriveBtn, false);
+        Show(hud->GoToOfficeBtn, true);
+        Show(hud->SaleButton, false);
+        Show(hud->BarginBtn, false);
     } else {
         detailsToBuy();
         if (!hud) return;
         // BarginBtn is left as it is: the seller's contact decides whether haggling is offered.
-        UI_Manager::Show(hud->BuyBarginPanel, true);
-        UI_Manager::Show(hud->SaleBarginPanel, false);
-        UI_Manager::Show(hud->SaleButton, false);
-        UI_Manager::Show(hud->TestDriveBtn, true);
-        UI_Manager::Show(hud->purchaseButton, true);
-        UI_Manager::Show(hud->GoToOfficeBtn, false);
+        Show(hud->BuyBarginPanel, true);
+        Show(hud->SaleBarginPanel, false);
+        Show(hud->SaleButton, false);
+        Show(hud->TestDriveBtn, true);
+        Show(hud->purchaseButton, true);
+        Show(hud->GoToOfficeBtn, false);
     }
 }
 
 void CarEntity::OnContactEnd(SceneObject& other) {
     if (other.Tag != "Player") return;
-    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->purchaseUI, false);
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->purchaseUI, false);
 }
 
 bool CarEntity::OwnedByPlayer() const {
-    return Prefs().GetInt(CarID, 0) == kOwned;
+    return Prefs().GetInt(CarID, 0) == CarInventory::kOwned;
 }
 
 void CarEntity::FillCard(float price) const {

@@ -24,6 +24,11 @@ public:
     bool DirtyCar = false;             ///< can show dirt; read only when play begins
     bool parked = false;               ///< stands on a parking area; buyers only come to parked cars
 
+    // Its children by index.
+    static constexpr std::size_t kSellerFigure = 0;  ///< also the spot where the player gets out of the car
+    static constexpr std::size_t kDirtLook = 1;
+    static constexpr std::size_t kDamageLook = 2;
+
     // The car card, and the current car of CarInventory.
     void detailsToBuy();
     void detailsToSale();

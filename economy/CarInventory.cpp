@@ -29,21 +29,15 @@ CARLOT_REFLECT(CarInventory, FIELD(Instance), FIELD(MoneyEmoji), FIELD(ActualID)
                FIELD(ActualYear), FIELD(TotalCars), FIELD(ActualPrice), FIELD(LowestPrice), FIELD(CustomizedPrice),
                FIELD(AllCars), FIELD(carList), FIELD(CAR_LIST_KEY), FIELD(CAR_LIST_BACKUP_KEY), OP(LoadCars),
                OP(SaveCars), OP(AssignCarTemplates), OP(RepositionAllBoughtVehicles), OP(ResetData), OP(TurnOffAllCars),
-               OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice), OP(ChangePriceForPurchaseBargin),
-               OP(ChangePriceForSaleBargin), OP(TryToPurchaseCar), OP(SellCar), OP(BuyCarinAuction), OP(GoToRaceCourt));
+               OP(SetActualPrice), OP(AssignCarPrice), OP(SetPriceBW), OP(ChangePrice),
+               OP(ChangePriceForPurchaseBargin), OP(ChangePriceForSaleBargin), OP(TryToPurchaseCar), OP(SellCar),
+               OP(BuyCarinAuction), OP(GoToRaceCourt));
 
 CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", FIELD(carTemplates));
 
 namespace {
 
-const std::string kCustomPriceKey = "Custom";
 constexpr float kListingBand = 1.5f;
-constexpr int kOwned = 2;
-constexpr int kSold = 0;
-
-void SetShown(const Ref<SceneObject>& object, bool shown) {
-    if (SceneObject* o = object.Get()) o->SetActive(shown);
-}
 
 // Numbers for the car objects of one run, handed out in the order cars are first saved, so a run's saved text is
 // the same every time it is replayed. They name an object only while it lives; loading never reads them.
@@ -333,6 +327,15 @@ void CarInventory::TurnOffAllCars() {
         if (SceneObject* object = car.Get()) object->SetActive(false);
 }
 
+void CarInventory::SetActualPrice(float price) {
+    if (!std::isfinite(price)) {
+        Logger().Error("CarInventory: a price of " + AmountText(price) +
+                       " is no amount of cash: the price on the table stays " + AmountText(ActualPrice));
+        return;
+    }
+    ActualPrice = price;
+}
+
 void CarInventory::AssignCarPrice() {
     GameManager* game = GameManager::Instance.Get();
     SceneObject* highlighted = game ? game->HighlightedCar.Get() : nullptr;
@@ -340,7 +343,7 @@ void CarInventory::AssignCarPrice() {
     if (!entity) return;
     for (const Car& car : carList)
         if (car.id == entity->CarID) {
-            ActualPrice = car.price;
+            SetActualPrice(car.price);
             return;
         }
 }
@@ -364,7 +367,7 @@ void CarInventory::ChangePrice() {
     if (lowest <= CustomizedPrice && CustomizedPrice <= highest) {
         Logger().Error("Customized price is: " + AmountText(CustomizedPrice));
         Logger().Error("Actual Car Price price is: " + AmountText(highest));
-        ActualPrice = CustomizedPrice;
+        SetActualPrice(CustomizedPrice);
         car->price = ActualPrice;
         SaveCars();
         if (GameManager* game = GameManager::Instance.Get()) game->ComputerStats();
@@ -372,7 +375,7 @@ void CarInventory::ChangePrice() {
         Logger().Error("Customized price in else: " + AmountText(CustomizedPrice));
         Logger().Error("Actual Car Price price in else: " + AmountText(highest));
         Logger().Error("Can Not Update");
-        if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->ExceededAllowedPrice, true);
+        if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->ExceededAllowedPrice, true);
     }
 }
 
@@ -380,7 +383,7 @@ void CarInventory::ChangePriceForPurchaseBargin() {
     CustomizedPrice = Prefs().GetFloat(kCustomPriceKey, 0.0f);
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->UserBargains(CustomizedPrice);
     if (CustomizedPrice >= LowestPrice) {
-        ActualPrice = CustomizedPrice;
+        SetActualPrice(CustomizedPrice);
         CloseBarginPanel();
         ShowCardPrice(ActualPrice);
     } else {
@@ -394,7 +397,7 @@ void CarInventory::ChangePriceForSaleBargin() {
     // The dialog answers against the seller's lowest price of the last car shown for buying; whatever it says, the
     // typed price goes on the table, and a buyer's offer is drawn from it.
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->UserBargains(CustomizedPrice);
-    ActualPrice = CustomizedPrice;
+    SetActualPrice(CustomizedPrice);
     CloseBarginPanel();
     ShowCardPrice(ActualPrice);
 }
@@ -405,28 +408,27 @@ void CarInventory::TryToPurchaseCar() {
     if (!CanBuy("TryToPurchaseCar")) return;
     UI_Manager* hud = UI_Manager::Instance.Get();
     if (PlayerWallet::Instance->Balance < ActualPrice) {
-        if (hud) UI_Manager::Show(hud->NotEnoughCashPanel, true);
+        if (hud) Show(hud->NotEnoughCashPanel, true);
         return;
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
     GameManager* game = GameManager::Instance.Get();
     if (hud) {
-        UI_Manager::Show(hud->purchaseUI, false);
-        UI_Manager::Show(hud->SetDestinationAfterCarPurchase, true);
+        Show(hud->purchaseUI, false);
+        Show(hud->SetDestinationAfterCarPurchase, true);
     }
     TotalCars += 1;
     if (game) {
-        SetShown(game->OfficeCheckPoint, true);
+        Show(game->OfficeCheckPoint, true);
         // The seller has sold the car: nobody stands beside it any more.
-        if (SceneObject* car = game->HighlightedCar.Get())
-            if (SceneObject* seller = car->Child(0)) seller->SetActive(false);
+        if (SceneObject* car = game->HighlightedCar.Get()) ShowChild(*car, CarEntity::kSellerFigure, false);
     }
     if (hud) {
-        UI_Manager::Show(hud->ChatBtn, false);
-        UI_Manager::Show(hud->GoToOfficeBtn, true);
+        Show(hud->ChatBtn, false);
+        Show(hud->GoToOfficeBtn, true);
     }
-    if (game) SetShown(game->FPS_Character, true);
+    if (game) Show(game->FPS_Character, true);
     // The purchase interstitial behind "CarPurchased_Ad_Active" and the "Gameplay_Car_<id>_Purchased" event go
     // here, once the game has an ad controller.
 }
@@ -451,22 +453,22 @@ void CarInventory::SellCar() {
     SaveCars();
     GameManager* game = GameManager::Instance.Get();
     if (game) {
-        SetShown(game->HighlightedCar, false);
-        // The spawn counter counts buyers standing in the street. With the walker gone from the buyer (no highlighted
-        // buyer), that buyer stays where it is and so stays counted; only a buyer that goes here is counted out.
+        Show(game->HighlightedCar, false);
+        // With the walker gone from the buyer (no highlighted buyer), that buyer stays where it is and so stays
+        // counted; only a buyer that goes here is counted out.
         if (SceneObject* buyer = game->HighlightedBuyer.Get()) {
+            game->BuyerLeaves(game->HighlightedBuyer, GameManager::BuyerExit::Sold);
             GetScene().Destroy(*buyer);
-            game->BuyersSpawned -= 1;
         }
     }
     if (hud) {
         hud->TurnOffAllPanels();
-        UI_Manager::Show(hud->FPS_Canvas, true);
-        UI_Manager::Show(hud->ChatBtn, false);
+        Show(hud->FPS_Canvas, true);
+        Show(hud->ChatBtn, false);
     }
-    if (game) SetShown(game->FPS_Character, true);
+    if (game) Show(game->FPS_Character, true);
     TotalCars -= 1;
-    SetShown(MoneyEmoji, true);
+    Show(MoneyEmoji, true);
     // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the
     // game has an ad controller.
 }
@@ -531,9 +533,7 @@ bool CarInventory::CanBuy(std::string_view action) const {
 void CarInventory::PayAndRecord() {
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->TurnOffAllPanels();
     Prefs().SetInt(ActualID, kOwned);
-    PlayerWallet& wallet = *PlayerWallet::Instance;
-    wallet.Balance -= ActualPrice;
-    wallet.SaveBalance();
+    PlayerWallet::Instance->DeductMoney(ActualPrice);
     AddCar(ActualID, ActualName, ActualModel, ActualYear, ActualPrice);
 }
 
@@ -550,11 +550,11 @@ CarInventory::Car* CarInventory::ComputerSelectedCar(std::string_view action) {
 
 void CarInventory::ShowCardPrice(float price) {
     UI_Manager* hud = UI_Manager::Instance.Get();
-    if (UiText* text = hud ? hud->CarPrice.Get() : nullptr) text->Text = AmountText(price);
+    if (hud) SetText(hud->CarPrice, AmountText(price));
 }
 
 void CarInventory::CloseBarginPanel() {
-    if (UI_Manager* hud = UI_Manager::Instance.Get()) UI_Manager::Show(hud->BarginPanel, false);
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->BarginPanel, false);
 }
 
 Ref<SceneObject> CarInventory::CarManager::InstantiateCarById(std::string_view id, Vec3 position, Quat rotation) {

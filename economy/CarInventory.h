@@ -29,7 +29,11 @@ public:
     class CarManager;
 
     static Ref<CarInventory> Instance;
-    Ref<SceneObject> MoneyEmoji;  ///< shown after a sale
+    // What the ownership key under a car's id holds; a car never owned has none.
+    static constexpr int kOwned = 2;
+    static constexpr int kSold = 0;
+    static constexpr std::string_view kCustomPriceKey = "Custom";  ///< the last price typed in any price field
+    Ref<SceneObject> MoneyEmoji;                                   ///< shown after a sale
 
     // The current car: the one the player stands at, drives, chats about or bids on.
     std::string ActualID;
@@ -37,7 +41,7 @@ public:
     std::string ActualModel;
     int ActualYear = 0;
     int TotalCars = 0;          ///< owned cars, counted beside the list: set on load, +1 per purchase, -1 per sale
-    float ActualPrice = 0;      ///< the price on the table for the current car
+    float ActualPrice = 0;      ///< the price on the table for the current car; changed only by SetActualPrice()
     float LowestPrice = 0;      ///< the lowest price the seller accepts
     float CustomizedPrice = 0;  ///< the last price the player typed
 
@@ -57,6 +61,9 @@ public:
     void TurnOffAllCars();
 
     // Price rules of the current car and of the owned car selected on the office computer.
+    // The one way a price goes on the table: the seller's, the listing price, one agreed by haggling or the last
+    // auction bid. A price that is not a finite amount is refused and the one on the table stays.
+    void SetActualPrice(float price);
     void AssignCarPrice();
     void SetPriceBW();
     void ChangePrice();

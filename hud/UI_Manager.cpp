@@ -43,9 +43,6 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
 
 namespace {
 
-constexpr const char* kCustomPriceKey = "Custom";
-constexpr int kTalkingToBuyer = 2;
-constexpr int kTalkingToSeller = 3;
 constexpr int kRefusalsBeforeLeave = 2;  ///< the proposal after the third refusal only gets told to leave
 
 // The first child of a person in the street is the marker shown while the player talks to them.
@@ -75,10 +72,6 @@ int WholeUnits(float value) {
 }
 
 }  // namespace
-
-void UI_Manager::Show(const Ref<SceneObject>& element, bool shown) {
-    if (auto* o = element.Get()) o->SetActive(shown);
-}
 
 // Registering here, not on the first frame, is what lets every other component use the HUD from its own first
 // frame on.
@@ -168,7 +161,7 @@ Sequence UI_Manager::TimerRoutine(float durationInSeconds) {
 void UI_Manager::UpdateTimerDisplay(float timeInSeconds) {
     int minutes = WholeUnits(timeInSeconds / 60.0f);
     int seconds = WholeUnits(std::fmod(timeInSeconds, 60.0f));
-    if (auto* text = timerText.Get()) text->Text = TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    SetText(timerText, TwoDigits(minutes) + ":" + TwoDigits(seconds));
 }
 
 void UI_Manager::TimerEnded() {
@@ -189,38 +182,33 @@ void UI_Manager::ChatWithSeller() {
     // The dialog's first child holds what only a seller offers (haggling, buying the car).
     SceneObject* sellerOnly = dialog ? dialog->Child(0) : nullptr;
     int who = game ? game->BuyerSeller : 0;
-    if (who == kTalkingToBuyer) {
+    if (who == GameManager::kTalkingToBuyer) {
         if (SceneObject* marker = MarkerOf(game->HighlightedBuyer)) marker->SetActive(true);
         offeredPrice = Rand().Range(onTable * 0.5f, onTable + onTable * 0.25f);
-        if (UiText* headline = CarPriceInCommunication.Get())
-            headline->Text = "I am Offering " + AmountText(offeredPrice);
+        SetText(CarPriceInCommunication, "I am Offering " + AmountText(offeredPrice));
         if (sellerOnly) sellerOnly->SetActive(false);
-    } else if (who == kTalkingToSeller) {
+    } else if (who == GameManager::kTalkingToSeller) {
         if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(true);
-        if (UiText* headline = CarPriceInCommunication.Get()) headline->Text = "My Demand is $" + AmountText(onTable);
+        SetText(CarPriceInCommunication, "My Demand is $" + AmountText(onTable));
         Logger().Error("Car Price is :" + AmountText(onTable));
         if (sellerOnly) sellerOnly->SetActive(true);
     }
     for (const auto* rows : {&userTextBox, &sellerTextBox})
-        for (const auto& row : *rows)
-            if (UiText* text = row.Get()) text->Text.clear();
+        for (const auto& row : *rows) SetText(row, {});
     chatIndex = 0;
     bargainCount = 0;
     if (game) Show(game->FPS_Character, false);
 }
 
 // A buyer the player has talked to (its marker shows) goes when the dialog closes; the spawner may send another.
-// The object itself only goes at the end of the frame, so its marker is switched off at once: leaving twice in one
-// frame counts the buyer out once.
 void UI_Manager::LeaveChat() {
     TurnOffAllPanels();
     if (GameManager* game = GameManager::Instance.Get()) {
         if (SceneObject* marker = MarkerOf(game->HighlightedSeller)) marker->SetActive(false);
         if (SceneObject* marker = MarkerOf(game->HighlightedBuyer); marker && marker->ActiveSelf()) {
             Show(ChatBtn, false);
-            marker->SetActive(false);
+            game->BuyerLeaves(game->HighlightedBuyer, GameManager::BuyerExit::LeftChat);
             GetScene().Destroy(*game->HighlightedBuyer);
-            game->BuyersSpawned -= 1;
         }
         Show(game->FPS_Character, true);
     }
@@ -256,10 +244,9 @@ void UI_Manager::UserBargains(float proposedValue) {
     }
     WriteChatRow(sellerTextBox, row, "Hmm, OK Deal", "sellerTextBox");
     Show(BarginBtn, false);
-    if (inventory) inventory->ActualPrice = proposedValue;
+    if (inventory) inventory->SetActualPrice(proposedValue);
     Logger().Error("Actual Price is :" + AmountText(proposedValue));
-    if (UiText* headline = CarPriceInCommunication.Get())
-        headline->Text = "Deal Closed at $" + AmountText(proposedValue);
+    SetText(CarPriceInCommunication, "Deal Closed at $" + AmountText(proposedValue));
     chatIndex = 1;
     bargainCount = 1;
 }
@@ -277,7 +264,7 @@ void UI_Manager::WriteChatRow(const std::vector<Ref<UiText>>& rows, int row, std
                        "\" is not shown; give the chat at least 4 rows in the GamePlay scene");
         return;
     }
-    if (UiText* text = rows[static_cast<std::size_t>(row)].Get()) text->Text = std::move(line);
+    SetText(rows[static_cast<std::size_t>(row)], std::move(line));
 }
 
 char UI_Manager::PriceCharacter(const std::string& text, char addedChar) {
@@ -300,12 +287,13 @@ char UI_Manager::ValidateInputForSaleBargin(const std::string& text, int, char a
 bool UI_Manager::StoreTypedPrice(const std::string& text) {
     float value = 0;
     if (!ParseFloatText(text, value).empty()) return false;
-    Prefs().SetFloat(kCustomPriceKey, value);
+    Prefs().SetFloat(CarInventory::kCustomPriceKey, value);
     return true;
 }
 
 void UI_Manager::OnInputEnd(std::string text) {
-    if (StoreTypedPrice(text)) Logger().Info("Saved value: " + AmountText(Prefs().GetFloat(kCustomPriceKey)));
+    if (StoreTypedPrice(text))
+        Logger().Info("Saved value: " + AmountText(Prefs().GetFloat(CarInventory::kCustomPriceKey)));
 }
 
 void UI_Manager::OnInputEndForBuyBargin(std::string text) {
@@ -313,7 +301,8 @@ void UI_Manager::OnInputEndForBuyBargin(std::string text) {
 }
 
 void UI_Manager::OnInputEndForSaleBargin(std::string text) {
-    if (StoreTypedPrice(text)) Logger().Info("Saved value: " + AmountText(Prefs().GetFloat(kCustomPriceKey)));
+    if (StoreTypedPrice(text))
+        Logger().Info("Saved value: " + AmountText(Prefs().GetFloat(CarInventory::kCustomPriceKey)));
 }
 
 }  // namespace carlot

@@ -72,7 +72,7 @@ public:
     std::vector<Ref<UiText>> userTextBox;    ///< the player's chat lines, one per row (at least 4 rows)
     std::vector<Ref<UiText>> sellerTextBox;  ///< the other side's chat lines, row for row
 
-    // Other widgets. A button is shown or hidden by switching its object (see Show()).
+    // Other widgets. A button is shown or hidden by switching its object (Show(), with the panels).
     Ref<UiSlider> VolumeSlider;
     Ref<UiButton> ShiftToFpsBtnInVehicle;
     Ref<UiButton> purchaseButton;
@@ -100,14 +100,6 @@ public:
     int chatIndex = 0;
     int bargainCount = 0;
     bool isTimerRunning = false;
-
-    // Shows or hides a HUD element (a panel, or the object of a text, button, slider or field); a missing one is
-    // skipped.
-    static void Show(const Ref<SceneObject>& element, bool shown);
-    template <class W>
-    static void Show(const Ref<W>& widget, bool shown) {
-        if (auto* w = widget.Get()) w->Owner().SetActive(shown);
-    }
 
     void TurnOffAllPanels();
     void TurnOffChatBtn();

@@ -30,6 +30,9 @@ class RouteLine;
 // every switch between these is one operation here. While the player walks, buyers come to the parked owned cars;
 // the bus and a car driven to the office end in a reload at the new location; the paint platform, car wash and
 // repair bay service the car being driven.
+//
+// One class, defined in one file per area: GameManager.cpp (start-up and locations, the reflection table, what the
+// areas share), GameManagerModes.cpp, GameManagerBuyers.cpp, GameManagerServices.cpp, GameManagerTravel.cpp.
 class GameManager : public Component {
     CARLOT_COMPONENT(GameManager)
 public:
@@ -85,13 +88,15 @@ public:
     Ref<SceneObject> RaceCarPosForAI;
 
     // What the player is dealing with, handed between the subsystems.
+    static constexpr int kTalkingToBuyer = 2;   ///< BuyerSeller after touching a buyer
+    static constexpr int kTalkingToSeller = 3;  ///< BuyerSeller after touching a seller
     Ref<SceneObject> HighlightedCar;
     Ref<SceneObject> HighlightedBuyer;
     Ref<SceneObject> HighlightedSeller;
     Ref<SceneObject> HighlightedRacer;
-    int BuyerSeller = 0;  ///< who was touched last: 2 a buyer, 3 a seller
+    int BuyerSeller = 0;  ///< who was touched last: kTalkingToBuyer or kTalkingToSeller
     int ComputerListIndex = 0;
-    int BuyersSpawned = 0;
+    int BuyersSpawned = 0;  ///< buyers counted in the street: raised by each attempt, lowered by BuyerLeaves()
     int MatNum = 0;
     int RaceBetValue = 0;
     bool Enemywon = false;
@@ -124,6 +129,12 @@ public:
 
     // Buyers: one attempt every 15 s while the player walks, at most two counted at a time.
     void SpawnBuyerNearPlayer();
+    // The ways a buyer leaves the street. One who gives up waiting, is sold to or is sent off from the chat frees
+    // its place in BuyersSpawned; those sent away when the player starts driving keep theirs until the next load.
+    enum class BuyerExit { GaveUp, Sold, LeftChat, DroveOff };
+    // Every way out ends here, and a buyer is counted once, by the first way it takes, whichever others follow in
+    // whatever order and frame. A buyer already gone counts nothing.
+    void BuyerLeaves(const Ref<SceneObject>& buyer, BuyerExit exit);
 
     // Bus travel and arrival at the office: a 5 s cover, then the play scene again at the new location.
     void TravelPanels();
@@ -156,16 +167,21 @@ private:
     std::vector<Ref<SceneObject>> BuyersArray;
     int paint = 0;
     int CarToPaint = 0;
-    Ref<SceneObject> PersonToSpawn;  ///< the car the next buyer comes to
-    int lastSpawnDirection = -1;     ///< side of the last buyer, 0 to 2; -1 before the first
-    int BuyerSpawnBy = 0;            ///< entry of the owned-car list picked last
-    int buyerInt = 0;                ///< buyer template picked last
-    Vec3 Pos;                        ///< where the mechanic stood before going under the car
+    Ref<SceneObject> PersonToSpawn;              ///< the car the next buyer comes to
+    int lastSpawnDirection = -1;                 ///< side of the last buyer, 0 to 2; -1 before the first
+    int BuyerSpawnBy = 0;                        ///< entry of the owned-car list picked last
+    int buyerInt = 0;                            ///< buyer template picked last
+    std::vector<Ref<SceneObject>> m_buyersGone;  ///< buyers that have taken a way out and are not destroyed yet
+    Vec3 Pos;                                    ///< where the mechanic stood before going under the car
 
-    Vec3 GetRandomSpawnPosition();
     SceneObject* CarInHand(std::string_view action);
-    void ScheduleWashEnd(float delay);
     void Charge(float price);
+
+    void ScheduleBuyers();
+    void SendBuyersAway();
+    Vec3 GetRandomSpawnPosition();
+
+    void ScheduleWashEnd(float delay);
     std::string CarKey(const SceneObject& car) const;
 };
 

@@ -14,9 +14,6 @@ CARLOT_REFLECT(TriggerHandler);
 
 namespace {
 
-constexpr int kTalkingToBuyer = 2;
-constexpr int kTalkingToSeller = 3;
-
 bool SameObject(const std::weak_ptr<SceneObject>& known, SceneObject& object) {
     const std::weak_ptr<SceneObject> other = object.weak_from_this();
     return !known.owner_before(other) && !other.owner_before(known);
@@ -51,9 +48,9 @@ void TriggerHandler::OnContactPersist(SceneObject& other) {
     if (Owner().Tag == "Player") {
         if (other.Tag != "Buyer") return;
         if (UI_Manager* hud = UI_Manager::Instance.Get()) {
-            UI_Manager::Show(hud->ChatBtn, true);
-            UI_Manager::Show(hud->SaleButton, true);
-            UI_Manager::Show(hud->BarginBtn, false);
+            Show(hud->ChatBtn, true);
+            Show(hud->SaleButton, true);
+            Show(hud->BarginBtn, false);
         }
     } else if (Owner().Tag == "Cars") {
         if (other.Tag == "Blocks") SetParked(Owner(), true);
@@ -83,22 +80,22 @@ void TriggerHandler::WalkerBegins(SceneObject& other) {
     GameManager* game = GameManager::Instance.Get();
     const std::string& tag = other.Tag;
     if (tag == "Computer") {
-        if (hud) UI_Manager::Show(hud->ComputerBtn, true);
+        if (hud) Show(hud->ComputerBtn, true);
     } else if (tag == "Door") {
-        if (hud) UI_Manager::Show(hud->DoorBtn, true);
+        if (hud) Show(hud->DoorBtn, true);
     } else if (tag == "BusStop") {
-        if (hud) UI_Manager::Show(hud->BusRide, true);
+        if (hud) Show(hud->BusRide, true);
     } else if (tag == "Buyer") {
-        if (hud) UI_Manager::Show(hud->ChatBtn, true);
+        if (hud) Show(hud->ChatBtn, true);
         if (game) {
             game->HighlightedBuyer = other.SelfRef();
-            game->BuyerSeller = kTalkingToBuyer;
+            game->BuyerSeller = GameManager::kTalkingToBuyer;
         }
     } else if (tag == "Seller") {
-        if (hud) UI_Manager::Show(hud->ChatBtn, true);
+        if (hud) Show(hud->ChatBtn, true);
         if (game) game->HighlightedSeller = other.SelfRef();
-        if (hud) UI_Manager::Show(hud->BarginBtn, true);
-        if (game) game->BuyerSeller = kTalkingToSeller;
+        if (hud) Show(hud->BarginBtn, true);
+        if (game) game->BuyerSeller = GameManager::kTalkingToSeller;
     } else if (tag == "Auction") {
         // The auction house's start panel (AuctionManager.AuctionStartPanel) opens here once the auction is in.
     } else if (tag == "Enemy") {
@@ -111,13 +108,13 @@ void TriggerHandler::CarBegins(SceneObject& other) {
     GameManager* game = GameManager::Instance.Get();
     const std::string& tag = other.Tag;
     if (tag == "PaintPlatform") {
-        if (hud) UI_Manager::Show(hud->PaintBtn, true);
+        if (hud) Show(hud->PaintBtn, true);
     } else if (tag == "CarWash") {
         if (game) game->HighlightedCar = Owner().SelfRef();
-        if (hud) UI_Manager::Show(hud->CarWashBtn, true);
+        if (hud) Show(hud->CarWashBtn, true);
     } else if (tag == "CarRepair") {
         if (game) game->HighlightedCar = Owner().SelfRef();
-        if (hud) UI_Manager::Show(hud->RepairCarBtn, true);
+        if (hud) Show(hud->RepairCarBtn, true);
         UiButton* repair = hud ? hud->RepairCarBtn.Get() : nullptr;
         Logger().Error("Working Car Repair " + (repair ? repair->Owner().Name : std::string()));
     } else if (tag == "Office") {
@@ -133,13 +130,13 @@ void TriggerHandler::WalkerEnds(SceneObject& other) {
     UI_Manager* hud = UI_Manager::Instance.Get();
     const std::string& tag = other.Tag;
     if (tag == "Door") {
-        if (hud) UI_Manager::Show(hud->DoorBtn, false);
+        if (hud) Show(hud->DoorBtn, false);
     } else if (tag == "Computer") {
-        if (hud) UI_Manager::Show(hud->ComputerBtn, false);
+        if (hud) Show(hud->ComputerBtn, false);
     } else if (tag == "BusStop") {
-        if (hud) UI_Manager::Show(hud->BusRide, false);
+        if (hud) Show(hud->BusRide, false);
     } else if (tag == "Buyer") {
-        if (hud) UI_Manager::Show(hud->ChatBtn, false);
+        if (hud) Show(hud->ChatBtn, false);
         if (GameManager* game = GameManager::Instance.Get()) game->HighlightedBuyer = nullptr;
     } else if (tag == "Enemy") {
         // Walking away from a street racer declines the race (GameManager.DeclineRace) once drag races are in.
@@ -150,13 +147,13 @@ void TriggerHandler::CarEnds(SceneObject& other) {
     UI_Manager* hud = UI_Manager::Instance.Get();
     const std::string& tag = other.Tag;
     if (tag == "PaintPlatform") {
-        if (hud) UI_Manager::Show(hud->PaintBtn, false);
+        if (hud) Show(hud->PaintBtn, false);
     } else if (tag == "CarWash") {
-        if (hud) UI_Manager::Show(hud->CarWashBtn, false);
+        if (hud) Show(hud->CarWashBtn, false);
     } else if (tag == "CarRepair") {
         if (hud) {
-            UI_Manager::Show(hud->RepairCarBtn, false);
-            UI_Manager::Show(hud->SaleAtHighPrice, false);
+            Show(hud->RepairCarBtn, false);
+            Show(hud->SaleAtHighPrice, false);
         }
     } else if (tag == "Blocks") {
         SetParked(Owner(), false);

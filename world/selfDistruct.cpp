@@ -24,10 +24,8 @@ void selfDistruct::OnContactBegin(SceneObject& other) {
 // The spawn counter drops as soon as the buyer decides to leave, so the spawner may send the next one while this
 // one is still on its way out.
 void selfDistruct::DestroyObj() {
-    // Counted out once, however often it is asked: a second count would let the spawner overfill the street.
-    if (m_leaving) return;
-    m_leaving = true;
-    if (GameManager* game = GameManager::Instance.Get()) game->BuyersSpawned -= 1;
+    if (GameManager* game = GameManager::Instance.Get())
+        game->BuyerLeaves(Owner().SelfRef(), GameManager::BuyerExit::GaveUp);
     GetScene().Destroy(Owner(), TimeToDestroy);
 }
 

@@ -16,9 +16,6 @@ public:
 
     void OnFirstFrame() override;
     void OnContactBegin(SceneObject& other) override;
-
-private:
-    bool m_leaving = false;  ///< DestroyObj has run: the buyer is already counted out
 };
 
 }  // namespace carlot

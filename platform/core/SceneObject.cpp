@@ -102,6 +102,14 @@ SceneObject* SceneObject::Child(std::size_t index) const {
     return index < m_children.size() ? m_children[index] : nullptr;
 }
 
+void Show(const Ref<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+void ShowChild(SceneObject& object, std::size_t index, bool shown) {
+    if (SceneObject* child = object.Child(index)) child->SetActive(shown);
+}
+
 SceneObject* SceneObject::FindChild(std::string_view name) const {
     for (auto* child : m_children)
         if (child->Name == name) return child;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,5 +120,17 @@ private:
     bool m_survivesLoads = false;
     bool m_pendingDestroy = false;
 };
+
+// Switches on or off the object a handle points at, or the object a component sits on (a button, a text, a camera).
+// A handle that reads as none is skipped, as a prop or HUD element the scene does not have.
+void Show(const Ref<SceneObject>& object, bool shown);
+template <class C>
+requires std::derived_from<C, Component>
+void Show(const Ref<C>& component, bool shown) {
+    if (C* c = component.Get()) c->Owner().SetActive(shown);
+}
+
+// Switches the object's child at `index`; a child it does not have is skipped.
+void ShowChild(SceneObject& object, std::size_t index, bool shown);
 
 }  // namespace carlot

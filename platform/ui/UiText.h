@@ -19,4 +19,7 @@ public:
     Align Alignment = Align::Center;
 };
 
+// Fills a text by its handle; a text the scene does not have is skipped.
+void SetText(const Ref<UiText>& text, std::string value);
+
 }  // namespace carlot

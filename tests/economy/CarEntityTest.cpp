@@ -34,7 +34,7 @@ TEST(CarEntity, WalkingUpToACarForSaleShowsItsCardForBuying) {
     world.Start();
     UI_Manager& hud = world.Hud();
     EXPECT_FALSE(Shown(hud.purchaseUI)) << "the card is closed when play begins";
-    UI_Manager::Show(hud.BarginBtn, false);
+    Show(hud.BarginBtn, false);
 
     CarEntity& car = world.Car("Car02");
     WalkUpTo(world, car);
@@ -165,7 +165,7 @@ TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.typed);
         const std::string savedBefore = world.Store().GetString("CarList");
-        UI_Manager::Show(world.Hud().ExceededAllowedPrice, false);
+        Show(world.Hud().ExceededAllowedPrice, false);
         const float band = inventory.carList[0].price * 1.5f;
         world.Store().SetFloat("Custom", step.typed);
         inventory.ChangePrice();
@@ -224,6 +224,15 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         {"buying, nothing typed", true, nullptr, 13000, "Price 13000", {"I don't wanna Sale to You"}},
         {"selling, whatever is typed", false, "3", 3, "3", {}},
         {"selling, nothing typed", false, nullptr, 0, "0", {}},
+        // A damaged store may hold any float: one that is no amount of cash never goes on the table.
+        {"selling, a stored price that is no number",
+         false,
+         "inf",
+         13000,
+         "13000",
+         {"CarInventory: a price of Infinity is no amount of cash: the price on the table stays 13000",
+          "Actual Price is :Infinity",
+          "CarInventory: a price of Infinity is no amount of cash: the price on the table stays 13000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +241,7 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         WalkUpTo(world, world.Car("Car02"));  // asking 13000, lowest 10000
         world.TakeErrors();
         if (c.custom) world.Store().SetFloat("Custom", std::stof(c.custom));
-        UI_Manager::Show(world.Hud().BarginPanel, true);
+        Show(world.Hud().BarginPanel, true);
         if (c.purchase)
             world.Inventory().ChangePriceForPurchaseBargin();
         else

@@ -118,7 +118,7 @@ TEST(Trade, ARefusedPurchaseChangesNothing) {
         const StoreContents before = Contents(world.Store());
         const float balance = world.Wallet().Balance;
         const auto owned = world.Inventory().carList.size();
-        UI_Manager::Show(world.Hud().purchaseUI, true);
+        Show(world.Hud().purchaseUI, true);
         world.Inventory().TryToPurchaseCar();
         EXPECT_EQ(Contents(world.Store()), before);
         EXPECT_EQ(world.Wallet().Balance, balance);

@@ -26,7 +26,7 @@ protected:
         car->Get<CarEntity>()->detailsToBuy();
         seller = car->Child(0);
         play.Game().HighlightedSeller = seller->SelfRef();
-        play.Game().BuyerSeller = 3;
+        play.Game().BuyerSeller = GameManager::kTalkingToSeller;
         play.Hud().ChatWithSeller();
         play.TakeErrors();
     }
@@ -41,7 +41,7 @@ protected:
         SceneObject& buyer =
             play.ActiveScene().Instantiate(*play.Game().Buyers.front(), car->Position() + Vec3{3, 0, 0}, {});
         play.Game().HighlightedBuyer = buyer.SelfRef();
-        play.Game().BuyerSeller = 2;
+        play.Game().BuyerSeller = GameManager::kTalkingToBuyer;
         return buyer;
     }
 
@@ -72,8 +72,8 @@ TEST_F(Haggling, ASellerStatesTheAskingPriceInAFreshDialog) {
 
 TEST_F(Haggling, ThreeRefusalsThenTheSellerEndsTheTalk) {
     UI_Manager& hud = play.Hud();
-    UI_Manager::Show(hud.BarginBtn, true);
-    UI_Manager::Show(hud.purchaseButton, true);
+    Show(hud.BarginBtn, true);
+    Show(hud.purchaseButton, true);
     for (float proposal : {8000.0f, 9000.0f, 9500.0f}) hud.UserBargains(proposal);
     EXPECT_EQ(hud.chatIndex, 3);
     EXPECT_EQ(hud.bargainCount, 3);
@@ -95,7 +95,7 @@ TEST_F(Haggling, ThreeRefusalsThenTheSellerEndsTheTalk) {
 
 TEST_F(Haggling, AProposalOfExactlyTheLowestPriceIsADeal) {
     UI_Manager& hud = play.Hud();
-    UI_Manager::Show(hud.BarginBtn, true);
+    Show(hud.BarginBtn, true);
     hud.UserBargains(9999.99f);
     hud.UserBargains(10000);
     EXPECT_EQ(TextIn(hud.userTextBox[1]), "How about $10000?");
@@ -138,9 +138,9 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     UI_Manager& hud = play.Hud();
     GameManager& game = play.Game();
     Ref<SceneObject> waiting = Buyer().SelfRef();  // highlighted, never talked to
-    game.BuyerSeller = 3;
+    game.BuyerSeller = GameManager::kTalkingToSeller;
     game.BuyersSpawned = 1;
-    UI_Manager::Show(hud.ChatBtn, true);
+    Show(hud.ChatBtn, true);
     hud.LeaveChat();
     play.engine.Frame(1.0f / 60);
     EXPECT_TRUE(waiting);
@@ -151,7 +151,7 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     EXPECT_TRUE(On(game.FPS_Character));
     EXPECT_TRUE(On(hud.FPS_Canvas));
 
-    game.BuyerSeller = 2;
+    game.BuyerSeller = GameManager::kTalkingToBuyer;
     hud.ChatWithSeller();
     hud.LeaveChat();
     hud.LeaveChat();  // the buyer is still there until the frame ends, but already counted out
@@ -193,8 +193,8 @@ TEST_F(Haggling, AnExchangeBeyondTheRowsIsNotShownAndStillCounts) {
 // A price that reads as infinite or as not a number is no price: "Custom" keeps the last one.
 TEST_F(Haggling, ATypedPriceThatIsNoNumberStoresNothing) {
     UI_Manager& hud = play.Hud();
-    UI_Manager::Show(hud.BarginPanel, true);
-    UI_Manager::Show(hud.BuyBarginPanel, true);
+    Show(hud.BarginPanel, true);
+    Show(hud.BuyBarginPanel, true);
     UiInputField& field = *hud.BuyBarginField;
     field.CharacterLimit = 0;
     play.Store().SetFloat("Custom", 11000);

@@ -4,6 +4,7 @@
 
 #include "economy/CarEntity.h"
 #include "tests/world/CityPlay.h"
+#include "world/selfDistruct.h"
 
 namespace carlot::testing {
 
@@ -163,6 +164,77 @@ TEST(BuyerSpawning, DrivingOffSendsTheBuyersAwayAndTheyKeepTheirPlaceUntilTheNex
     EXPECT_EQ(play.Game().BuyersSpawned, 0);
     play.engine.Advance(5.1f);
     EXPECT_EQ(BuyersInTheStreet(play).size(), 1u) << "a new scene counts afresh";
+}
+
+// A buyer can take several ways out before it is gone: its wait running out (it leaves 2.5 s later), a sale, the
+// chat being closed, the player driving off. However many it takes, in whatever order and frames, it frees its
+// place once, or keeps it when driving off was the first. A second buyer waits untouched throughout.
+TEST(BuyerSpawning, ABuyerIsCountedOutOnceWhicheverWaysItLeaves) {
+    enum Step { Talk, GiveUp, Sell, Leave, Drive, NextFrame };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        int counted;  ///< BuyersSpawned once the buyer is gone
+    } cases[] = {
+        {"its wait runs out", {GiveUp, GiveUp}, 1},
+        {"a sale, then its wait runs out", {Talk, Sell, GiveUp}, 1},
+        {"its wait runs out, then a sale before it has gone", {GiveUp, NextFrame, Talk, Sell}, 1},
+        {"its wait runs out, then the chat is left", {GiveUp, NextFrame, Talk, Leave}, 1},
+        {"the chat left twice in one frame", {Talk, Leave, Leave}, 1},
+        {"the chat left, and again a frame later", {Talk, Leave, NextFrame, Leave}, 1},
+        {"a sale, then the chat closed", {Talk, Sell, Leave}, 1},
+        {"the chat left, then a sale", {Talk, Leave, Sell}, 1},
+        {"the chat left, then driving off", {Talk, Leave, Drive}, 1},
+        {"its wait runs out, then driving off", {GiveUp, Drive}, 1},
+        {"driving off, then the chat left", {Talk, Drive, Leave}, 2},
+        {"driving off, then its wait runs out", {Drive, GiveUp}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayScene play;
+        play.MarkVisited();
+        play.Start();
+        OwnCars(play, {"Car01"});
+        GameManager& game = play.Game();
+        UI_Manager& hud = play.Hud();
+        game.CancelCalls("SpawnBuyerNearPlayer");
+        game.SpawnBuyerNearPlayer();
+        game.SpawnBuyerNearPlayer();
+        auto buyers = BuyersInTheStreet(play);
+        ASSERT_EQ(buyers.size(), 2u);
+        Ref<SceneObject> buyer = buyers[0]->SelfRef();
+        ASSERT_EQ(game.BuyersSpawned, 2);
+        CarObject(play, "Car01").Get<CarEntity>()->OnContactBegin(play.Walker());  // the card of the car for sale
+
+        for (Step step : c.steps) {
+            switch (step) {
+                case Talk:  // the walker at the buyer, as its contact leaves it
+                    game.HighlightedBuyer = buyer;
+                    game.BuyerSeller = GameManager::kTalkingToBuyer;
+                    hud.ChatWithSeller();
+                    break;
+                case GiveUp:
+                    if (buyer) buyer->Get<selfDistruct>()->DestroyObj();
+                    break;
+                case Sell:
+                    play.Inventory().SellCar();
+                    break;
+                case Leave:
+                    hud.LeaveChat();
+                    break;
+                case Drive:
+                    Highlight(play, CarObject(play, "Car16"));
+                    game.RidePurchasedCar();
+                    break;
+                case NextFrame:
+                    play.engine.Frame(1.0f / 60);
+                    break;
+            }
+        }
+        play.engine.Advance(3);
+        EXPECT_FALSE(buyer);
+        EXPECT_EQ(game.BuyersSpawned, c.counted);
+    }
 }
 
 }  // namespace carlot::testing

@@ -126,7 +126,7 @@ TEST_F(ContactDispatch, ASellerThenABuyerLeaveOnlyTheSaleOffered) {
     EXPECT_EQ(game.BuyerSeller, 2);
 
     // Walking off: the buyer's end hides the chat; the seller's leaves what it showed.
-    UI_Manager::Show(hud.BarginBtn, true);
+    Show(hud.BarginBtn, true);
     WalkerAway(play);
     play.engine.Advance(0.1f);
     EXPECT_FALSE(On(hud.ChatBtn));
@@ -146,7 +146,7 @@ TEST_F(ContactDispatch, ACarInTheRepairBayIsOfferedARepairOnce) {
     EXPECT_TRUE(On(hud.RepairCarBtn));
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Working Car Repair RepairCarBtn"});
 
-    UI_Manager::Show(hud.SaleAtHighPrice, true);
+    Show(hud.SaleAtHighPrice, true);
     CarTo(car, At(play, "/City/Services/PaintPlatform"));
     play.engine.Advance(0.2f);
     EXPECT_FALSE(On(hud.RepairCarBtn));
@@ -177,7 +177,7 @@ TEST_F(ContactDispatch, ACarIsParkedWhileItStandsInABay) {
 
 // Only cars react to the finish line and the office's arrival zone; only the walker to people and the computer.
 TEST_F(ContactDispatch, ContactsOutsideTheTablesChangeNothing) {
-    UI_Manager::Show(play.Game().RacePath, true);
+    Show(play.Game().RacePath, true);
     Console console(play.engine);
     const char* contacts[] = {
         "contact begin /FPS_Character /City/RaceCourse/RacePath/FinishLine",
@@ -240,7 +240,7 @@ TEST_F(ContactDispatch, NoticesThatGoByThemselvesStayTheirFullTime) {
     EXPECT_FALSE(emoji.ActiveSelf());
 
     // The not-enough-cash notice closes from its own button.
-    UI_Manager::Show(play.Hud().NotEnoughCashPanel, true);
+    Show(play.Hud().NotEnoughCashPanel, true);
     Console console(play.engine);
     EXPECT_EQ(console.Execute("click /HUD/NotEnoughCashPanel/NotEnoughCashOk"), "ok\n");
     EXPECT_FALSE(On(play.Hud().NotEnoughCashPanel));

@@ -186,4 +186,50 @@ TEST(GamePlayScene, BrokenContentIsLoggedAndTheRestIsBuilt) {
     fs::remove_all(dir);
 }
 
+// The game knows its locations by name: city.json may list them in any order, and a name it does not know, one it
+// lists twice or one it leaves out is logged while the rest of the city is built.
+TEST(GamePlayScene, CityLocationsAreMatchedByName) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "carlot-gameplay-locations";
+    fs::create_directories(dir);
+    for (const char* file : {"cars.json", "hud.json", "audio.json"})
+        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+    std::ifstream in(fs::path(CARLOT_ASSETS_DIR) / "city.json");
+    std::string city((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto rename = [&city](const std::string& from, const std::string& to) {
+        auto at = city.find("\"name\": \"" + from + "\"");
+        ASSERT_NE(at, std::string::npos) << from;
+        city.replace(at, from.size() + 10, "\"name\": \"" + to + "\"");
+    };
+    rename("Office", "Swap");  // Office and JunkYard change places in the list
+    rename("JunkYard", "Office");
+    rename("Swap", "JunkYard");
+    rename("MarketPlace", "Auction");  // listed before the real Auction
+    rename("RaceCourse", "Moon");
+    std::ofstream(dir / "city.json") << city;
+
+    PlayScene play;
+    play.MarkVisited();
+    play.engine.RegisterScene("Renamed", [dir](Scene& s) { BuildGamePlayFrom(s, dir); });
+    play.engine.LoadSceneNow("Renamed");
+    play.engine.Frame(1.0f / 60);
+    EXPECT_EQ(play.TakeErrors(),
+              (std::vector<std::string>{
+                  "GamePlay: city.json lists the location \"Auction\" twice: the first one is used",
+                  "GamePlay: city.json's location \"Moon\" is none of the game's (Office, MarketPlace, NeighbourHood, "
+                  "Auction, RaceCourse, JunkYard): it gets a bus stop but nobody arrives there",
+                  "GamePlay: city.json has no location MarketPlace, RaceCourse: the walker arriving there stays where "
+                  "the scene put it",
+              }));
+    const auto& spots = play.Game().FPS_Positons;
+    ASSERT_EQ(spots.size(), 6u);
+    EXPECT_EQ(spots[0]->Position(), (Vec3{160, 0, -10})) << "the office, listed last";
+    EXPECT_EQ(spots[5]->Position(), (Vec3{-160, 0, 76})) << "the junk yard, listed first";
+    EXPECT_EQ(spots[3]->Position(), (Vec3{160, 0, 16})) << "the first of the two named Auction";
+    EXPECT_TRUE(spots[1].Empty());
+    EXPECT_TRUE(spots[4].Empty());
+    EXPECT_LT(Near(play.Walker().Position(), spots[0]->Position()), 0.1f);
+    fs::remove_all(dir);
+}
+
 }  // namespace carlot::testing
