@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ContactDiff.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/CarController.h"
 
@@ -96,13 +97,12 @@ struct PhysicsEntry {
     std::uint64_t id = 0;  ///< order of joining: the order contacts are reported in
     EntryKind kind = EntryKind::Static;
     SceneObject* object = nullptr;
-    Ref<SceneObject> objectRef;
     SceneObject* bodyObject = nullptr;  ///< a trigger on a body's child: the body's object
-    Ref<SceneObject> bodyObjectRef;
-    std::uint64_t bodyId = 0;        ///< the body it moves with (its own id for a body); 0 for statics
-    Collider* collider = nullptr;    ///< static and trigger entries
-    RigidBody* rigidBody = nullptr;  ///< body entries
-    std::vector<Collider*> parts;    ///< body entries: the colliders of its shape, in order of joining
+    ContactDiff::Side side;             ///< who hears its contacts
+    std::uint64_t bodyId = 0;           ///< the body it moves with (its own id for a body); 0 for statics
+    Collider* collider = nullptr;       ///< static and trigger entries
+    RigidBody* rigidBody = nullptr;     ///< body entries
+    std::vector<Collider*> parts;       ///< body entries: the colliders of its shape, in order of joining
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::unique_ptr<btCollisionObject> bullet;  ///< a btRigidBody for body entries
@@ -271,7 +271,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
         bool selfIsA = a->getCollisionObject() == &self;
         const PhysicsEntry* other = EntryOf(selfIsA ? b->getCollisionObject() : a->getCollisionObject());
         btVector3 normal = selfIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
-        out.push_back({other ? other->objectRef : Ref<SceneObject>(), FromBt(normal), -point.getDistance()});
+        out.push_back({other ? other->side.object : Ref<SceneObject>(), FromBt(normal), -point.getDistance()});
         return 0;
     }
     const btCollisionObject& self;
@@ -325,19 +325,10 @@ private:
 };
 
 struct PhysicsWorld::Impl {
-    enum class Event { Begin, Persist, End };
-    struct Side {
-        std::uint64_t id = 0;
-        Ref<SceneObject> object;
-        Ref<SceneObject> bodyObject;
-    };
-    struct PendingEnd {
-        Side leaving;
-        Side staying;
-    };
-    using Pair = std::pair<std::uint64_t, std::uint64_t>;
-
-    explicit Impl(Engine& e) : engine(e), world(&dispatcher, &broadphase, &solver, &config) {
+    explicit Impl(Engine& e)
+        : engine(e),
+          world(&dispatcher, &broadphase, &solver, &config),
+          contacts([this](const ContactDiff::News& news) { Hear(news); }) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -365,8 +356,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsEntry>> entries;  ///< by id, which is the order of joining
     std::vector<Collider*> colliders;                    ///< switched on, in order of joining
     std::vector<CarController*> cars;
-    std::vector<Pair> pairs;  ///< reported contacts overlapping now, sorted
-    std::vector<PendingEnd> pendingEnds;
+    ContactDiff contacts;
     std::uint64_t nextId = 1;
     std::uint64_t steps = 0;
     std::size_t drivingCars = 0;
@@ -374,18 +364,12 @@ struct PhysicsWorld::Impl {
 
     // Entries.
 
-    PhysicsEntry* Find(std::uint64_t id) const {
-        auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                                   [](const std::unique_ptr<PhysicsEntry>& e, std::uint64_t v) { return e->id < v; });
-        return it != entries.end() && (*it)->id == id ? it->get() : nullptr;
-    }
-
     PhysicsEntry& NewEntry(EntryKind kind, SceneObject& object) {
         auto entry = std::make_unique<PhysicsEntry>();
         entry->id = nextId++;
         entry->kind = kind;
         entry->object = &object;
-        entry->objectRef = object.SelfRef();
+        entry->side = {entry->id, object.SelfRef(), {}, kind == EntryKind::Trigger, false};
         entries.push_back(std::move(entry));
         return *entries.back();
     }
@@ -426,7 +410,8 @@ struct PhysicsWorld::Impl {
         if (body) {
             e.bodyId = body->id;
             e.bodyObject = body->object;
-            e.bodyObjectRef = body->objectRef;
+            e.side.bodyObject = body->side.object;
+            e.side.moves = true;
         }
         e.shape = MakeShape(c);
         e.bullet = std::make_unique<btCollisionObject>();
@@ -462,7 +447,8 @@ struct PhysicsWorld::Impl {
         e.rigidBody = &b;
         e.bodyId = e.id;
         e.bodyObject = e.object;
-        e.bodyObjectRef = e.objectRef;
+        e.side.bodyObject = e.side.object;
+        e.side.moves = true;
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
         e.bullet = std::make_unique<btRigidBody>(info);
         e.bullet->setUserPointer(&e);
@@ -484,27 +470,10 @@ struct PhysicsWorld::Impl {
         if (gone->collider && gone->collider->m_registration.entry == gone.get())
             gone->collider->m_registration.entry = nullptr;
         // Last, as the news may run game code.
-        Leave(*gone, quiet);
-    }
-
-    Side SideOf(const PhysicsEntry& e) const { return {e.id, e.objectRef, e.bodyObjectRef}; }
-
-    void Leave(PhysicsEntry& e, bool quiet) {
-        std::vector<PendingEnd> now;
-        std::erase_if(pairs, [&](const Pair& p) {
-            if (p.first != e.id && p.second != e.id) return false;
-            if (quiet) return true;
-            PhysicsEntry* other = Find(p.first == e.id ? p.second : p.first);
-            if (!other) return true;
-            PendingEnd end{SideOf(e), SideOf(*other)};
-            if (e.object->DestroyRequested())
-                now.push_back(std::move(end));
-            else
-                pendingEnds.push_back(std::move(end));
-            return true;
-        });
-        for (auto& end : now)
-            if (SceneObject* leaving = end.leaving.object.Get()) Deliver(end.staying, *leaving, Event::End);
+        using Leaving = ContactDiff::Leaving;
+        contacts.Leave(id, quiet                              ? Leaving::Quietly
+                           : gone->object->DestroyRequested() ? Leaving::Destroyed
+                                                              : Leaving::SwitchedOff);
     }
 
     // Bodies: shape, mass and mode.
@@ -881,28 +850,23 @@ struct PhysicsWorld::Impl {
 
     // Contacts.
 
-    std::vector<Pair> Overlapping() {
-        std::vector<Pair> now;
+    void GatherContacts() {
         int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
             const PhysicsEntry* a = EntryOf(manifold->getBody0());
             const PhysicsEntry* b = EntryOf(manifold->getBody1());
-            if (!a || !b || (!a->Trigger() && !b->Trigger())) continue;
+            if (!a || !b || !ContactDiff::Reported(a->side, b->side)) continue;
             bool touching = false;
             for (int k = 0; k < manifold->getNumContacts() && !touching; ++k)
                 touching = manifold->getContactPoint(k).getDistance() <= 0;
-            if (!touching) continue;
-            now.emplace_back(std::min(a->id, b->id), std::max(a->id, b->id));
+            if (touching) contacts.Touching(a->side, b->side);
         }
-        std::sort(now.begin(), now.end());
-        now.erase(std::unique(now.begin(), now.end()), now.end());
-        return now;
     }
 
     // Calls the hook on every component of the side's objects, enabled or not: a switched-off behaviour may switch
     // itself on in answer to a contact.
-    void Deliver(const Side& side, SceneObject& other, Event event) {
+    void Deliver(const ContactDiff::Side& side, SceneObject& other, ContactDiff::Event event) {
         SceneObject* first = side.object.Get();
         SceneObject* second = side.bodyObject.Get();
         for (SceneObject* receiver : {first, second == first ? nullptr : second}) {
@@ -911,13 +875,13 @@ struct PhysicsWorld::Impl {
             for (auto& c : components) {
                 if (!c->Alive() || !other.Alive()) continue;
                 switch (event) {
-                    case Event::Begin:
+                    case ContactDiff::Event::Begin:
                         engine.Guard(c->Type().name + ".OnContactBegin", [&] { c->OnContactBegin(other); });
                         break;
-                    case Event::Persist:
+                    case ContactDiff::Event::Persist:
                         engine.Guard(c->Type().name + ".OnContactPersist", [&] { c->OnContactPersist(other); });
                         break;
-                    case Event::End:
+                    case ContactDiff::Event::End:
                         engine.Guard(c->Type().name + ".OnContactEnd", [&] { c->OnContactEnd(other); });
                         break;
                 }
@@ -925,63 +889,29 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void DeliverPair(const Side& a, const Side& b, Event event) {
-        SceneObject* objectA = a.object.Get();
-        SceneObject* objectB = b.object.Get();
-        if (!objectA || !objectB) return;
-        Deliver(a, *objectB, event);
-        Deliver(b, *objectA, event);
-    }
-
-    void DeliverPendingEnds() {
-        auto ends = std::move(pendingEnds);
-        pendingEnds.clear();
-        for (auto& end : ends) DeliverPair(end.leaving, end.staying, Event::End);
-    }
-
-    void Report() {
-        std::vector<Pair> now = Overlapping();
-        struct Happening {
-            Side a, b;
-        };
-        std::vector<Happening> ended, begun, persisting;
-        auto sides = [&](const Pair& p, std::vector<Happening>& into) {
-            PhysicsEntry* a = Find(p.first);
-            PhysicsEntry* b = Find(p.second);
-            if (a && b) into.push_back({SideOf(*a), SideOf(*b)});
-        };
-        std::size_t i = 0, k = 0;
-        while (i < pairs.size() || k < now.size()) {
-            if (k == now.size() || (i < pairs.size() && pairs[i] < now[k])) {
-                sides(pairs[i++], ended);
-            } else if (i == pairs.size() || now[k] < pairs[i]) {
-                sides(now[k++], begun);
-            } else {
-                sides(now[k++], persisting);
-                ++i;
-            }
+    void Hear(const ContactDiff::News& news) {
+        SceneObject* first = news.first.object.Get();
+        if (!first) return;
+        if (news.firstHears) {
+            SceneObject* second = news.second.object.Get();
+            if (!second) return;
+            Deliver(news.first, *second, news.event);
         }
-        pairs = std::move(now);
-        for (auto& h : ended) DeliverPair(h.a, h.b, Event::End);
-        // A side that left the world while the news went round hears nothing more of this step.
-        auto live = [&](const Happening& h) { return Find(h.a.id) && Find(h.b.id); };
-        for (auto& h : begun)
-            if (live(h)) DeliverPair(h.a, h.b, Event::Begin);
-        for (auto& h : persisting)
-            if (live(h)) DeliverPair(h.a, h.b, Event::Persist);
+        Deliver(news.second, *first, news.event);
     }
 
     void Step(float seconds) {
         TakeEdits();
         TakeMoves();
-        DeliverPendingEnds();
+        contacts.ReportSwitchedOff();
         ApplyPushes(seconds);
         DriveCars(seconds);
         world.stepSimulation(seconds, 0, seconds);
         ++steps;
         WriteBack();
         ReadCars();
-        Report();
+        GatherContacts();
+        contacts.Report();
     }
 };
 
@@ -1028,7 +958,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
         hit.HitCollider = collider->SelfAs<Collider>();
         hit.Object = collider->Owner().SelfRef();
     } else {
-        hit.Object = e->objectRef;
+        hit.Object = e->side.object;
     }
     hit.Point = FromBt(ray.Point());
     hit.Normal = FromBt(ray.normal);
@@ -1050,7 +980,7 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleCast(float radius, float height, 
     if (!query.hasHit()) return std::nullopt;
     const PhysicsEntry* e = EntryOf(query.m_hitCollisionObject);
     RaycastHit hit;
-    hit.Object = e ? e->objectRef : Ref<SceneObject>();
+    hit.Object = e ? e->side.object : Ref<SceneObject>();
     if (e && e->collider) hit.HitCollider = e->collider->SelfAs<Collider>();
     hit.Point = FromBt(query.m_hitPointWorld);
     hit.Normal = FromBt(query.m_hitNormalWorld.normalized());
@@ -1078,7 +1008,7 @@ std::size_t PhysicsWorld::ColliderCount() const {
     return m_impl->colliders.size();
 }
 std::size_t PhysicsWorld::ContactCount() const {
-    return m_impl->pairs.size();
+    return m_impl->contacts.Count();
 }
 std::size_t PhysicsWorld::DrivingCarCount() const {
     return m_impl->drivingCars;
@@ -1115,16 +1045,7 @@ void PhysicsWorld::Remove(Collider& collider, bool quiet) {
 
 void PhysicsWorld::Destroyed(SceneObject& object) {
     if (!object.DestroyRequested()) return;
-    std::vector<Impl::PendingEnd> now;
-    std::erase_if(m_impl->pendingEnds, [&](Impl::PendingEnd& end) {
-        if (end.staying.object == &object) return true;
-        if (end.leaving.object == &object) {
-            now.push_back(std::move(end));
-            return true;
-        }
-        return false;
-    });
-    for (auto& end : now) m_impl->Deliver(end.staying, object, Impl::Event::End);
+    m_impl->contacts.Destroyed(object);
 }
 
 void PhysicsWorld::Add(RigidBody& body) {
