@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -367,27 +368,58 @@ void PreferencesStore::Set(std::string_view key, Value value) {
         if (oldFloat ? std::bit_cast<uint32_t>(*oldFloat) == std::bit_cast<uint32_t>(*newFloat) : it->second == value)
             return;
     }
+    const bool wasPending = m_changed.find(key) != m_changed.end();
+    if (m_scopeDepth > 0)
+        m_undo.emplace_back(KeyBefore{std::string(key),
+                                      it != m_values.end() ? std::optional<Value>(std::move(it->second)) : std::nullopt,
+                                      wasPending});
     if (it != m_values.end())
         it->second = std::move(value);
     else
         m_values.emplace(std::string(key), std::move(value));
-    if (m_changed.find(key) == m_changed.end()) m_changed.emplace(key);
+    if (!wasPending) m_changed.emplace(key);
     Changed();
 }
 
 void PreferencesStore::DeleteKey(std::string_view key) {
     const auto it = m_values.find(key);
     if (it == m_values.end()) return;
+    const bool wasPending = m_changed.find(key) != m_changed.end();
+    if (m_scopeDepth > 0) m_undo.emplace_back(KeyBefore{std::string(key), std::move(it->second), wasPending});
     m_values.erase(it);
-    if (m_changed.find(key) == m_changed.end()) m_changed.emplace(key);
+    if (!wasPending) m_changed.emplace(key);
     Changed();
 }
 
 void PreferencesStore::DeleteAll() {
+    if (m_scopeDepth > 0) m_undo.emplace_back(AllBefore{std::move(m_values), std::move(m_changed), m_clearAll});
     m_values.clear();
     m_changed.clear();
     m_clearAll = true;
     Changed();
+}
+
+// Puts back, newest first, every change made since the undo list held `mark` entries.
+void PreferencesStore::Undo(std::size_t mark) {
+    while (m_undo.size() > mark) {
+        auto& entry = m_undo.back();
+        if (auto* key = std::get_if<KeyBefore>(&entry)) {
+            if (key->value)
+                m_values.insert_or_assign(key->key, std::move(*key->value));
+            else if (const auto it = m_values.find(key->key); it != m_values.end())
+                m_values.erase(it);
+            if (key->wasPending)
+                m_changed.insert(key->key);
+            else if (const auto it = m_changed.find(key->key); it != m_changed.end())
+                m_changed.erase(it);
+        } else {
+            auto& all = std::get<AllBefore>(entry);
+            m_values = std::move(all.values);
+            m_changed = std::move(all.changed);
+            m_clearAll = all.clearAll;
+        }
+        m_undo.pop_back();
+    }
 }
 
 void PreferencesStore::Changed() {
@@ -469,14 +501,31 @@ const std::filesystem::path& PreferencesStore::File() const {
     return m_file;
 }
 
-PreferencesStore::Scope::Scope(PreferencesStore& store) : m_store(store) {
+PreferencesStore::Scope::Scope(PreferencesStore& store)
+    : m_store(store), m_exceptionsAtStart(std::uncaught_exceptions()), m_undoMark(store.m_undo.size()) {
     ++m_store.m_scopeDepth;
 }
 
 PreferencesStore::Scope::~Scope() {
-    if (--m_store.m_scopeDepth > 0 || !m_store.m_scopeWantsCommit) return;
-    m_store.m_scopeWantsCommit = false;
-    m_store.Commit();
+    PreferencesStore& store = m_store;
+    // Ended by a fault midway: what the action did so far must not land, not even with a later save.
+    if (std::uncaught_exceptions() > m_exceptionsAtStart) {
+        if (store.m_undo.size() > m_undoMark) {
+            store.Undo(m_undoMark);
+            store.m_log.Warning(
+                "A player action stopped by a fault midway: what it changed in the preferences is "
+                "undone and not saved");
+        }
+        if (--store.m_scopeDepth > 0) return;
+        store.m_scopeWantsCommit = false;
+        store.m_undo.clear();
+        return;
+    }
+    if (--store.m_scopeDepth > 0) return;
+    store.m_undo.clear();
+    if (!store.m_scopeWantsCommit) return;
+    store.m_scopeWantsCommit = false;
+    store.Commit();
 }
 
 }  // namespace carlot

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -56,7 +57,8 @@ public:
 
     // One player action: while a Scope is alive, Save() only notes that a save is wanted, and the outermost Scope
     // commits once when it ends, if anything was changed or saved inside it. An action that saves several times
-    // thus lands whole or not at all.
+    // thus lands whole or not at all. A scope that ends because an exception passes through it commits nothing of
+    // its own: every change made inside it is undone in memory too (what was pending before it stays pending).
     class Scope {
     public:
         explicit Scope(PreferencesStore& store);
@@ -66,26 +68,43 @@ public:
 
     private:
         PreferencesStore& m_store;
+        int m_exceptionsAtStart;  ///< exceptions already unwinding when the scope began (it may live in a destructor)
+        std::size_t m_undoMark;   ///< where this scope's changes start in the store's undo list
     };
 
 private:
     struct Database;
     using Value = std::variant<int, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    using KeySet = std::set<std::string, std::less<>>;
+    // How to put back one change made inside a scope: a key as it was, or everything, before DeleteAll().
+    struct KeyBefore {
+        std::string key;
+        std::optional<Value> value;  ///< none: the key was absent
+        bool wasPending;
+    };
+    struct AllBefore {
+        Values values;
+        KeySet changed;
+        bool clearAll;
+    };
 
     explicit PreferencesStore(Log& log);
     void Open();
     void Set(std::string_view key, Value value);
     void Changed();
     void Commit();
+    void Undo(std::size_t mark);
 
     std::filesystem::path m_file;
     Log& m_log;
     std::unique_ptr<Database> m_db;  ///< none when even an in-memory database could not be had
-    std::map<std::string, Value, std::less<>> m_values;
-    std::set<std::string, std::less<>> m_changed;  ///< keys set or deleted since the last commit
-    bool m_clearAll = false;                       ///< DeleteAll() since the last commit
+    Values m_values;
+    KeySet m_changed;         ///< keys set or deleted since the last commit
+    bool m_clearAll = false;  ///< DeleteAll() since the last commit
     int m_scopeDepth = 0;
     bool m_scopeWantsCommit = false;
+    std::vector<std::variant<KeyBefore, AllBefore>> m_undo;  ///< changes made inside the open scopes, oldest first
 };
 
 }  // namespace carlot

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/store/DataDir.h"
 #include "platform/store/PreferencesStore.h"
@@ -306,6 +307,85 @@ TEST_F(PreferencesStoreTest, ScopeThatChangesNothingCommitsNothing) {
     store->SetInt("Pending", 1);
     { PreferencesStore::Scope look(*store); }
     EXPECT_FALSE(Open()->HasKey("Pending"));
+}
+
+// An action that throws midway, as a fault in the game's code would: the scope it ran in must not commit what it
+// had done so far, and what the game reads afterwards is what was there before it.
+TEST_F(PreferencesStoreTest, ScopeEndedByAnExceptionLandsNothingOfIt) {
+    auto store = Open();
+    store->SetFloat("PlayerBalance", 20000);
+    store->SetString("CarList", "[]");
+    store->SetInt("Car07", 0);
+    store->Save();
+    store->SetString("Custom", "pending before the action");  // not saved yet: stays pending, not lost
+    const auto purchase = [&](bool clearsEverything) {
+        PreferencesStore::Scope action(*store);
+        store->SetFloat("PlayerBalance", 7000);
+        store->Save();
+        {
+            PreferencesStore::Scope addCar(*store);
+            store->SetString("CarList", "[7]");
+            store->SetInt("Car07", 2);
+            store->DeleteKey("Custom");
+            if (clearsEverything) store->DeleteAll();
+            store->SetInt("CarsOwned", 1);
+            store->Save();
+        }
+        throw std::runtime_error("the car's record cannot be written");
+    };
+    for (bool clearsEverything : {false, true}) {
+        SCOPED_TRACE(clearsEverything ? "with DeleteAll" : "key by key");
+        EXPECT_THROW(purchase(clearsEverything), std::runtime_error);
+        EXPECT_EQ(store->GetFloat("PlayerBalance"), 20000.0f);
+        EXPECT_EQ(store->GetString("CarList"), "[]");
+        EXPECT_EQ(store->GetInt("Car07", -1), 0);
+        EXPECT_FALSE(store->HasKey("CarsOwned"));
+        EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Car07", "CarList", "Custom", "PlayerBalance"}));
+        const auto lines = log.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text,
+                  "A player action stopped by a fault midway: what it changed in the preferences is undone and not "
+                  "saved");
+        auto durable = Open();
+        EXPECT_EQ(durable->GetFloat("PlayerBalance"), 20000.0f);
+        EXPECT_EQ(durable->GetString("CarList"), "[]");
+        EXPECT_FALSE(durable->HasKey("CarsOwned"));
+    }
+    store->Save();  // a later save brings nothing of the failed actions, only what was pending before them
+    auto durable = Open();
+    EXPECT_EQ(durable->GetFloat("PlayerBalance"), 20000.0f);
+    EXPECT_EQ(durable->GetInt("Car07", -1), 0);
+    EXPECT_EQ(durable->GetString("Custom"), "pending before the action");
+    EXPECT_FALSE(durable->HasKey("CarsOwned"));
+
+    // A fault caught inside an action undoes only its own part; the action still lands. A scope opened while an
+    // exception is already on its way (in a destructor) is not ended by it, and commits.
+    {
+        PreferencesStore::Scope action(*store);
+        store->SetFloat("PlayerBalance", 19990);
+        try {
+            PreferencesStore::Scope wash(*store);
+            store->SetString("Car07Dirty", "No");
+            throw std::runtime_error("no water");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    struct SavesWhileUnwinding {
+        PreferencesStore& store;
+        ~SavesWhileUnwinding() {
+            PreferencesStore::Scope quitting(store);
+            store.SetInt("FirstVisit", 1);
+        }
+    };
+    try {
+        SavesWhileUnwinding guard{*store};
+        throw std::runtime_error("leaving");
+    } catch (const std::runtime_error&) {
+    }
+    durable = Open();
+    EXPECT_EQ(durable->GetFloat("PlayerBalance"), 19990.0f);
+    EXPECT_FALSE(durable->HasKey("Car07Dirty"));
+    EXPECT_EQ(durable->GetInt("FirstVisit"), 1);
 }
 
 TEST_F(PreferencesStoreTest, KilledProcessKeepsExactlyWhatWasSaved) {
