@@ -169,5 +169,48 @@ TEST_F(DataFolder, ASecondCopyIsTurnedAwayAndThePaymentStays) {
     EXPECT_EQ(later.Finish(), 0);
 }
 
+// Without a window the player reads the notices on standard error, with the one log line that goes with each; the
+// game plays on, keeping its preferences in memory.
+TEST_F(DataFolder, WhatKeepsProgressFromBeingSavedIsToldOnStandardError) {
+    fs::create_directory(Data);
+    fs::permissions(Data, fs::perms::owner_all);
+    fs::create_symlink(Dir / "elsewhere.sqlite", Data / "preferences.sqlite");
+    std::ofstream(Dir / "a-file") << "not a folder";
+    const std::string link = "Preferences file " + (Data / "preferences.sqlite").string() +
+                             " is a symbolic link, which the game does not follow";
+    const std::string file = (Dir / "a-file").string();
+    const std::string noFolder = "cannot use " + file + " as the data folder: " + file +
+                                 " is a file, not a folder; move it away or pass another --data-dir";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--headless", "--frames", "3", "--data-dir", Data.string()},
+         "error: " + link + ": this run keeps preferences in memory only\n" +
+             "notice: Your progress will not be saved this run: the save file " +
+             (Data / "preferences.sqlite").string() + " is a symbolic link, which the game does not follow.\n"},
+        {{"--headless", "--console", "--data-dir", Data.string()},
+         "error: " + link + ": this run keeps preferences in memory only\n" +
+             "notice: Your progress will not be saved this run: the save file " +
+             (Data / "preferences.sqlite").string() + " is a symbolic link, which the game does not follow.\n"},
+        {{"--headless", "--frames", "3", "--data-dir", file},
+         "error: Cannot lock the data folder (" + noFolder + "): this run keeps preferences in memory only\n" +
+             "notice: Your progress will not be saved this run: the data folder cannot be locked against a second "
+             "copy of the game (" +
+             noFolder + ").\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        RunningCopy copy(c.args, Dir / "err");
+        if (c.args[1] == "--console") {
+            EXPECT_EQ(copy.Command("pref setint Runs 1"), "ok\n");
+        }
+        EXPECT_EQ(copy.Finish(), 0);
+        EXPECT_EQ(ReadFile(Dir / "err"), c.err);
+    }
+    EXPECT_FALSE(fs::exists(Dir / "elsewhere.sqlite"));
+    EXPECT_EQ(ReadFile(Dir / "a-file"), "not a folder");
+}
+
 }  // namespace
 }  // namespace carlot
