@@ -82,12 +82,24 @@ std::string InChild(const std::function<std::string()>& body, std::optional<uid_
     return report;
 }
 
-// Opens the store as the game would and reports what the player and the log were told, then tries a save.
-std::string OpenAndReport(const fs::path& file) {
+// Opens the store as the game would, allowed `openFiles` more open files (-1: no limit) while it opens, and reports
+// what the player and the log were told, then tries a save.
+std::string OpenAndReport(const fs::path& file, int openFiles) {
     Log log;
     log.Quiet = true;
     Notices notices;
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    if (openFiles >= 0) {
+        rlimit tight = saved;
+        const int lowest = dup(0);  // the lowest file number not in use
+        ::close(lowest);
+        tight.rlim_cur = static_cast<rlim_t>(lowest + openFiles);
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
     PreferencesStore store(file, log);
+    // Only the opening is limited: the sanitizers' own checks need files of their own.
+    setrlimit(RLIMIT_NOFILE, &saved);
     store.TellPlayerThrough(&notices);
     std::string report = store.SavesToFile() ? "saves to its file\n" : "in memory only\n";
     report += "balance " + std::to_string(store.GetFloat("PlayerBalance", -1)) + "\n";
@@ -96,14 +108,6 @@ std::string OpenAndReport(const fs::path& file) {
     for (const auto& line : log.Captured()) report += std::string(LogLevelName(line.level)) + ": " + line.text + "\n";
     for (const auto& notice : notices.Shown()) report += "notice: " + notice.Text + "\n";
     return report;
-}
-
-// The lowest file number not in use, so that a limit on open files lets exactly `more` files be opened.
-void LimitOpenFiles(int more) {
-    const int lowest = dup(0);
-    ::close(lowest);
-    const rlimit limit{static_cast<rlim_t>(lowest + more), static_cast<rlim_t>(lowest + more)};
-    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 constexpr uid_t kNobody = 65534;
@@ -358,37 +362,37 @@ TEST_F(PreferencesStoreTest, OpenFailureThatIsNotDamageKeepsTheFileAndRunsInMemo
         const char* name;
         const char* why;                                ///< the cause given in the log line and the notice
         std::function<void(const fs::path&)> make;      ///< in the parent, on the saved store
-        std::function<void()> inChild = [] {};          ///< before the child opens the store
+        int openFiles = -1;                             ///< more files the store may open (-1: no limit)
         bool asOtherUser = false;                       ///< root runs the child as nobody, whose files these are
         std::function<void(const fs::path&)> fix = {};  ///< puts things right, when the saves are still there
     } cases[] = {
         {"too many open files, at the first file", "cannot be opened (cannot create it: Too many open files)",
-         [](const fs::path&) {}, [] { LimitOpenFiles(0); }, false, [](const fs::path&) {}},
+         [](const fs::path&) {}, 0, false, [](const fs::path&) {}},
         {"too many open files, at the write-ahead log",
-         "cannot be opened (unable to open database file: Too many open files)", [](const fs::path&) {},
-         [] { LimitOpenFiles(1); }, false, [](const fs::path&) {}},
+         "cannot be opened (unable to open database file: Too many open files)", [](const fs::path&) {}, 1, false,
+         [](const fs::path&) {}},
         {"too many open files, at the shared index",
-         "cannot be opened (unable to open database file: Too many open files)", [](const fs::path&) {},
-         [] { LimitOpenFiles(2); }, false, [](const fs::path&) {}},
+         "cannot be opened (unable to open database file: Too many open files)", [](const fs::path&) {}, 2, false,
+         [](const fs::path&) {}},
         {"a store of another user (left by a run as root)",
          "cannot be opened (unable to open database file: Permission denied)",
          [root](const fs::path& f) {
              // The folder is the player's, the file root's; a user who is not root can only lock themselves out.
              if (root ? chown(f.c_str(), 0, 0) != 0 : chmod(f.c_str(), 0) != 0) ADD_FAILURE() << "cannot set it up";
          },
-         [] {}, true, [](const fs::path& f) { chmod(f.c_str(), 0600); }},
+         -1, true, [](const fs::path& f) { chmod(f.c_str(), 0600); }},
         {"a read-only store", "cannot be opened (the file is read-only for this user)",
-         [](const fs::path& f) { chmod(f.c_str(), 0400); }, [] {}, true,
+         [](const fs::path& f) { chmod(f.c_str(), 0400); }, -1, true,
          [](const fs::path& f) { chmod(f.c_str(), 0600); }},
         {"a read-only folder", "cannot be opened (attempt to write a readonly database)",
-         [](const fs::path& f) { chmod(f.parent_path().c_str(), 0500); }, [] {}, true,
+         [](const fs::path& f) { chmod(f.parent_path().c_str(), 0500); }, -1, true,
          [](const fs::path& f) { chmod(f.parent_path().c_str(), 0700); }},
         {"another program holding it", "is in use by another program (database is locked); close the other copy",
          [&holder](const fs::path& f) {
              sqlite3_open(f.c_str(), &holder);
              sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
          },
-         [] {}, false,
+         -1, false,
          [&holder](const fs::path&) {
              sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
              sqlite3_close(holder);
@@ -396,7 +400,7 @@ TEST_F(PreferencesStoreTest, OpenFailureThatIsNotDamageKeepsTheFileAndRunsInMemo
         {"a later version of the store",
          "cannot be used (not a Carlot preferences store: its schema version is 2, this game reads 1) and is left "
          "as it is",
-         [](const fs::path& f) { Sql(f, "PRAGMA user_version = 2"); }, [] {}, false,
+         [](const fs::path& f) { Sql(f, "PRAGMA user_version = 2"); }, -1, false,
          [](const fs::path& f) { Sql(f, "PRAGMA user_version = 1"); }},
         {"another program's database",
          "cannot be used (not a Carlot preferences store: its application id is 0) and is left as it is",
@@ -436,12 +440,7 @@ TEST_F(PreferencesStoreTest, OpenFailureThatIsNotDamageKeepsTheFileAndRunsInMemo
         c.make(File());
         const std::string before = fs::is_regular_file(File()) ? ReadFile(File()) : "";
         const auto listed = Listing(Dir);
-        const std::string report = InChild(
-            [&] {
-                c.inChild();
-                return OpenAndReport(File());
-            },
-            user);
+        const std::string report = InChild([&] { return OpenAndReport(File(), c.openFiles); }, user);
         const std::string logLine = "error: Preferences file " + File().string() + " " + c.why;
         const std::string notice =
             "notice: Your progress will not be saved this run: the save file " + File().string() + " " + c.why;
