@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/core/Notices.h"
 #include "platform/core/ObjectPath.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/ValueText.h"
@@ -230,6 +231,11 @@ void Console::EchoWarnings() {
     for (; m_echoed < lines.size(); ++m_echoed)
         if (m_echo && lines[m_echoed].level >= LogLevel::Warning)
             *m_echo << LogLineText(lines[m_echoed].level, lines[m_echoed].text) << '\n';
+    // The player's notices too: without a window, this is where they are seen.
+    const Notices& notices = m_engine.Service<Notices>();
+    if (m_echo)
+        for (const auto& notice : notices.PostedAfter(m_noticesEchoed)) *m_echo << "notice: " << notice.Text << '\n';
+    m_noticesEchoed = notices.LastId();
     if (m_echo) m_echo->flush();
 }
 

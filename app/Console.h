@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ public:
     // Set by `quit` or by the game asking to quit.
     bool Finished() const;
 
-    // Warning and error lines of the log are copied to `stream` as they are written (the runner passes stderr),
-    // starting with any already waiting. Null stops the copying.
+    // Warning and error lines of the log, and the player's notices, are copied to `stream` as they come (the runner
+    // passes stderr), starting with any already waiting. Null stops the copying.
     void EchoWarningsTo(std::ostream* stream);
     void EchoWarnings();
 
@@ -70,7 +71,8 @@ private:
     Engine& m_engine;
     bool m_quit = false;
     std::ostream* m_echo = nullptr;
-    std::size_t m_echoed = 0;  ///< captured log lines already looked at for echoing
+    std::size_t m_echoed = 0;           ///< captured log lines already looked at for echoing
+    std::uint64_t m_noticesEchoed = 0;  ///< the last notice looked at for echoing
 };
 
 }  // namespace carlot

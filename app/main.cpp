@@ -1,5 +1,7 @@
+#include <cctype>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,18 @@
 #include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Notices.h"
+#include "platform/store/DataDirLock.h"
 
 #ifdef CARLOT_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
 #include "desktop/DesktopOptions.h"
+#include "desktop/ErrorBox.h"
 #endif
+
+namespace {
+constexpr int kAlreadyRunning = 3;  ///< exit code of a copy turned away because another runs on its data folder
+}
 
 int main(int argc, char** argv) {
     using namespace carlot;
@@ -35,9 +44,42 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // One copy of the game per data folder, settled before anything reads the store: a second copy would save
+    // over the first from what it read at its start. Window, headless runner and console all start here.
+    EngineOptions engineOptions = options->ToEngineOptions();
+    std::optional<DataDirLock> lock;
+    std::string lockProblem;
+    if (engineOptions.DataDir) {
+        lock.emplace(*engineOptions.DataDir);
+        if (lock->Result() == DataDirLock::Outcome::HeldByAnother) {
+            std::cerr << "carlot: " << lock->Problem() << "\n";
+#ifdef CARLOT_HAS_DESKTOP
+            if (!options->Headless) {
+                std::string text = lock->Problem() + ".";
+                text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+                ShowErrorBox("Carlot is already running", text);
+            }
+#endif
+            return kAlreadyRunning;
+        }
+        if (lock->Result() == DataDirLock::Outcome::Failed) {
+            // Nothing would keep a second copy out: saving here could undo that copy's progress.
+            lockProblem = lock->Problem();
+            engineOptions.DataDir.reset();
+        }
+    }
+
     RegisterGameTypes();
-    Engine engine(options->ToEngineOptions());
+    Engine engine(engineOptions);
     if (options->LogFile) engine.Logger().SetFile(*options->LogFile);
+    if (!lockProblem.empty()) {
+        engine.Logger().Error("Cannot lock the data folder (" + lockProblem +
+                              "): this run keeps preferences in memory only");
+        engine.Service<Notices>().Post(
+            "Your progress will not be saved this run: the data folder cannot be locked against a second copy of "
+            "the game (" +
+            lockProblem + ").");
+    }
     RegisterScenes(engine);
 
 #ifdef CARLOT_HAS_DESKTOP

@@ -18,11 +18,13 @@
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
 #include "desktop/MinimapView.h"
+#include "desktop/NoticePanel.h"
 #include "desktop/PlayerInput.h"
 #include "desktop/PngFile.h"
 #include "desktop/SceneRenderer.h"
 #include "desktop/Window.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Notices.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace carlot {
@@ -64,6 +66,7 @@ private:
     SceneRenderer m_renderer;
     MinimapView m_minimap;
     HudRenderer m_hud;
+    NoticePanel m_notices;
     PlayerInput m_input;
     AudioOutput m_audio;
     LookSettings m_look;
@@ -223,9 +226,10 @@ void DesktopApp::PollEvents() {
 
 void DesktopApp::UpdatePointerCapture() {
     // The mouse looks around while the player walks and nothing on screen wants the pointer; holding Alt frees it.
+    // A notice keeps the pointer free until the player has closed it.
     bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
     bool want = !Scripted() && m_focused && m_walkerOn && !m_hud.WantsPointer() && !m_hud.EditingText() &&
-                !m_showControls && !alt && !m_pointerFreed;
+                !m_showControls && !alt && !m_pointerFreed && m_engine.Service<Notices>().Shown().empty();
     if (want != m_captured) {
         m_captured = want;
         SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
@@ -290,6 +294,7 @@ void DesktopApp::RenderFrame() {
                    m_minimap.Paint(list, m_engine, minimap, x0, y0, x1, y1);
                });
     DrawOverlays();
+    m_notices.Draw(m_engine.Service<Notices>(), static_cast<float>(pointW), hudScale);
     ImGui::Render();
     glViewport(0, 0, pixelW, pixelH);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

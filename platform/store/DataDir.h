@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -11,8 +12,13 @@ namespace carlot {
 // path), else `$HOME/.local/share/carlot`. Only the path is worked out here; nothing is created.
 std::filesystem::path ResolveDataDir(std::optional<std::filesystem::path> cliDataDir);
 
-// Makes `dir` (and any missing parent) a folder only its owner can enter, mode 0700. A folder that already exists
-// is left as it is. Returns false, with one error line naming the folder and the cause, when it cannot be made.
+// Makes `dir` (and any missing parent) a folder only its owner can enter, mode 0700. When `dir` already exists, is
+// the user's and is open to others, it is narrowed to its owner's bits (a warning line says so); a shared folder
+// with the sticky bit (/tmp) is left alone, as are the parents. Returns why the folder cannot be had, naming the
+// folder and the cause, or "" when it is ready.
+std::string PrepareUserOnlyDir(const std::filesystem::path& dir, Log& log);
+
+// PrepareUserOnlyDir, with the reason it failed written as one error line. Returns whether the folder is ready.
 bool EnsureUserOnlyDir(const std::filesystem::path& dir, Log& log);
 
 }  // namespace carlot

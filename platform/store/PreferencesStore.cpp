@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 
+#include "platform/core/Notices.h"
 #include "platform/store/DataDir.h"
 
 namespace carlot {
@@ -47,6 +49,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 struct OpenFailure {
     int code;
     std::string cause;
+    bool notOurs = false;  ///< a sound database, but not this game's store (or of a later version of it)
 };
 
 // SQLite's message, with the system's reason for a failed read or write (SQLite does not always keep that errno,
@@ -89,7 +92,7 @@ long long QueryInt(sqlite3* db, const char* sql) {
 }
 
 void NotOurs(std::string cause) {
-    throw OpenFailure{SQLITE_NOTADB, "not a Carlot preferences store: " + cause};
+    throw OpenFailure{SQLITE_NOTADB, "not a Carlot preferences store: " + cause, true};
 }
 
 void CheckSchema(sqlite3* db) {
@@ -121,7 +124,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 // Makes the store file with user-only permissions before SQLite opens it: SQLite would make it world-readable, and
 // gives its WAL file the permissions of the database.
 void CreateUserOnlyFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST) return;
         throw OpenFailure{SQLITE_CANTOPEN, std::string("cannot create it: ") + std::strerror(errno)};
@@ -143,11 +146,18 @@ bool IsBusy(int code) {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
-// Failures that say nothing against the file itself (a full disk, a failing read, another program holding it):
-// the file is left where it is for the next run.
-bool IsPassing(int code) {
-    const int primary = code & 0xff;
-    return IsBusy(code) || primary == SQLITE_NOMEM || primary == SQLITE_FULL || primary == SQLITE_IOERR;
+// Only SQLite's own verdict that the file is damaged or no database at all sends it aside. Anything else (too many
+// open files, another user's file, a read-only file or folder, a full disk, a busy file, a database of another
+// program or of a later version of the game) says nothing against the player's saves: the file stays as it is.
+bool IsDamaged(const OpenFailure& failure) {
+    const int primary = failure.code & 0xff;
+    return !failure.notOurs && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB);
+}
+
+std::string ModeText(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 bool Exists(const std::filesystem::path& path) {
@@ -181,16 +191,21 @@ std::unique_ptr<PreferencesStore::Database> PreferencesStore::Database::Open(
     if (file) CreateUserOnlyFile(*file);
     auto database = std::make_unique<Database>();
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (file ? 0 : SQLITE_OPEN_MEMORY);
+    // NOFOLLOW: a symbolic link put in the file's place after the checks is refused too.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (file ? SQLITE_OPEN_NOFOLLOW : SQLITE_OPEN_MEMORY);
     const int opened = sqlite3_open_v2(file ? file->c_str() : ":memory:", &raw, flags, nullptr);
     database->db.reset(raw);
     Check(raw, opened);
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 1000);  // another copy of the game mid-save
 
+    if (file && sqlite3_db_readonly(raw, "main") == 1)
+        throw OpenFailure{SQLITE_READONLY, "the file is read-only for this user"};
+    // The first read of the file (a file of garbage fails here), and the check that it is ours, come before anything
+    // is written: a database of another program or of a later version of the game is left exactly as it is.
+    const bool empty = QueryInt(raw, "SELECT count(*) FROM sqlite_master") == 0;
+    if (!empty) CheckSchema(raw);
     if (file) {
-        if (sqlite3_db_readonly(raw, "main") == 1) throw OpenFailure{SQLITE_READONLY, "the file is read-only"};
-        // Reading the journal mode is the first read of the file: a file of garbage fails here.
         if (const auto mode = QueryText(raw, "PRAGMA journal_mode = WAL"); mode != "wal")
             throw OpenFailure{SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode stays " + mode + ")"};
         // FULL: every commit reaches the disk before Save() returns.
@@ -202,12 +217,10 @@ std::unique_ptr<PreferencesStore::Database> PreferencesStore::Database::Open(
             throw OpenFailure{SQLITE_CORRUPT, "integrity check failed: " + verdict};
         }
     }
-    if (QueryInt(raw, "SELECT count(*) FROM sqlite_master") == 0) {
+    if (empty) {
         Check(raw, sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
         Check(raw, sqlite3_exec(raw, CreateSchemaSql().c_str(), nullptr, nullptr, nullptr));
         Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
-    } else {
-        CheckSchema(raw);
     }
     database->Load(values, log);
     database->PrepareWrites();
@@ -285,34 +298,56 @@ void PreferencesStore::Open() {
             return failure;
         }
     };
-    const auto memoryOnly = [&](const std::string& why) {
-        m_log.Error("Preferences file " + m_file.string() + " " + why + ": this run keeps preferences in memory only");
-        if (attempt(nullptr)) m_db.reset();
-    };
 
     if (m_file.empty()) {
         if (const auto failure = attempt(nullptr))
             m_log.Error("Cannot set up in-memory preferences (" + failure->cause + "): nothing will be saved");
         return;
     }
-    if (!m_file.parent_path().empty() && !Exists(m_file.parent_path()) &&
-        !EnsureUserOnlyDir(m_file.parent_path(), m_log))
-        return memoryOnly("has no folder");
+    if (!m_file.parent_path().empty())
+        if (const auto problem = PrepareUserOnlyDir(m_file.parent_path(), m_log); !problem.empty())
+            return RunInMemory("has no folder (" + problem + ")");
+    // The file and the log and index SQLite keeps beside it: never followed when linked elsewhere, never readable
+    // by others.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const auto path = WithSuffix(m_file, suffix);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (S_ISLNK(info.st_mode))
+            return RunInMemory(*suffix ? "cannot be used: " + path.string() +
+                                             " is a symbolic link, which the game does not follow"
+                                       : "is a symbolic link, which the game does not follow");
+        const mode_t mode = info.st_mode & 07777;
+        if (!S_ISREG(info.st_mode) || (mode & 077) == 0 || info.st_uid != geteuid()) continue;
+        if (chmod(path.c_str(), mode & 07700) == 0)
+            m_log.Warning("Preferences file " + path.string() + " was readable by other users (mode " + ModeText(mode) +
+                          "): narrowed it to " + ModeText(mode & 07700));
+        else
+            m_log.Warning("Preferences file " + path.string() + " is readable by other users (mode " + ModeText(mode) +
+                          ") and cannot be narrowed: " + std::strerror(errno));
+    }
+
     const bool existed = Exists(m_file);
     const auto failure = attempt(&m_file);
-    if (!failure) return;
-    if (!existed || IsPassing(failure->code))
-        return memoryOnly(IsBusy(failure->code) ? "is in use by another program (" + failure->cause +
-                                                      "); close the other copy of the game"
-                                                : "cannot be opened (" + failure->cause + ")");
+    if (!failure) {
+        m_savesToFile = true;
+        return;
+    }
+    if (!existed || !IsDamaged(*failure)) {
+        if (IsBusy(failure->code))
+            return RunInMemory("is in use by another program (" + failure->cause +
+                               "); close the other copy of the game");
+        if (failure->notOurs) return RunInMemory("cannot be used (" + failure->cause + ") and is left as it is");
+        return RunInMemory("cannot be opened (" + failure->cause + ")");
+    }
 
-    // Keep the unusable file (and the log and journal that belong to it) for whoever wants to look at it.
+    // Keep the damaged file (and the log and journal that belong to it) for whoever wants to look at it.
     int n = 1;
     while (Exists(WithSuffix(m_file, ".corrupt-" + std::to_string(n)))) ++n;
     const auto aside = WithSuffix(m_file, ".corrupt-" + std::to_string(n));
     if (std::rename(m_file.c_str(), aside.c_str()) != 0) {
         const std::string why = std::strerror(errno);
-        return memoryOnly("cannot be used (" + failure->cause + ") nor moved aside (" + why + ")");
+        return RunInMemory("cannot be used (" + failure->cause + ") nor moved aside (" + why + ")");
     }
     for (const char* companion : {"-wal", "-journal"})
         if (Exists(WithSuffix(m_file, companion)))
@@ -320,10 +355,25 @@ void PreferencesStore::Open() {
     std::remove(WithSuffix(m_file, "-shm").c_str());
 
     if (const auto again = attempt(&m_file))
-        return memoryOnly("cannot be used (" + failure->cause + "), moved it to " + aside.string() +
-                          ", and cannot start a new one (" + again->cause + ")");
+        return RunInMemory("cannot be used (" + failure->cause + "), moved it to " + aside.string() +
+                           ", and cannot start a new one (" + again->cause + ")");
+    m_savesToFile = true;
     m_log.Error("Preferences file " + m_file.string() + " cannot be used (" + failure->cause + "): moved it to " +
                 aside.string() + " and started with empty preferences");
+    m_openNotice = "Your saved game could not be read: the save file " + m_file.string() + " is damaged (" +
+                   failure->cause + "). It was kept as " + aside.string() + ", and a new game started.";
+}
+
+// The file stays exactly as it is; the game goes on with what it sets in memory, and the player is told.
+void PreferencesStore::RunInMemory(const std::string& why) {
+    m_log.Error("Preferences file " + m_file.string() + " " + why + ": this run keeps preferences in memory only");
+    m_openNotice = "Your progress will not be saved this run: the save file " + m_file.string() + " " + why + ".";
+    m_values.clear();
+    try {
+        m_db = Database::Open(nullptr, m_values, m_log);
+    } catch (const OpenFailure&) {
+        m_db.reset();
+    }
 }
 
 bool PreferencesStore::HasKey(std::string_view key) const {
@@ -367,27 +417,58 @@ void PreferencesStore::Set(std::string_view key, Value value) {
         if (oldFloat ? std::bit_cast<uint32_t>(*oldFloat) == std::bit_cast<uint32_t>(*newFloat) : it->second == value)
             return;
     }
+    const bool wasPending = m_changed.find(key) != m_changed.end();
+    if (m_scopeDepth > 0)
+        m_undo.emplace_back(KeyBefore{std::string(key),
+                                      it != m_values.end() ? std::optional<Value>(std::move(it->second)) : std::nullopt,
+                                      wasPending});
     if (it != m_values.end())
         it->second = std::move(value);
     else
         m_values.emplace(std::string(key), std::move(value));
-    if (m_changed.find(key) == m_changed.end()) m_changed.emplace(key);
+    if (!wasPending) m_changed.emplace(key);
     Changed();
 }
 
 void PreferencesStore::DeleteKey(std::string_view key) {
     const auto it = m_values.find(key);
     if (it == m_values.end()) return;
+    const bool wasPending = m_changed.find(key) != m_changed.end();
+    if (m_scopeDepth > 0) m_undo.emplace_back(KeyBefore{std::string(key), std::move(it->second), wasPending});
     m_values.erase(it);
-    if (m_changed.find(key) == m_changed.end()) m_changed.emplace(key);
+    if (!wasPending) m_changed.emplace(key);
     Changed();
 }
 
 void PreferencesStore::DeleteAll() {
+    if (m_scopeDepth > 0) m_undo.emplace_back(AllBefore{std::move(m_values), std::move(m_changed), m_clearAll});
     m_values.clear();
     m_changed.clear();
     m_clearAll = true;
     Changed();
+}
+
+// Puts back, newest first, every change made since the undo list held `mark` entries.
+void PreferencesStore::Undo(std::size_t mark) {
+    while (m_undo.size() > mark) {
+        auto& entry = m_undo.back();
+        if (auto* key = std::get_if<KeyBefore>(&entry)) {
+            if (key->value)
+                m_values.insert_or_assign(key->key, std::move(*key->value));
+            else if (const auto it = m_values.find(key->key); it != m_values.end())
+                m_values.erase(it);
+            if (key->wasPending)
+                m_changed.insert(key->key);
+            else if (const auto it = m_changed.find(key->key); it != m_changed.end())
+                m_changed.erase(it);
+        } else {
+            auto& all = std::get<AllBefore>(entry);
+            m_values = std::move(all.values);
+            m_changed = std::move(all.changed);
+            m_clearAll = all.clearAll;
+        }
+        m_undo.pop_back();
+    }
 }
 
 void PreferencesStore::Changed() {
@@ -435,14 +516,42 @@ void PreferencesStore::Commit() {
     if (code == SQLITE_OK) {
         m_changed.clear();
         m_clearAll = false;
+        if (m_saveFailing) SavesWorkAgain();
         return;
     }
     const std::string cause = d.lastCause;
     if (!sqlite3_get_autocommit(d.db.get())) d.Run(d.rollback.get());
+    SaveFailed(cause);
+}
+
+// Said once when saves start failing, not at every save while they go on failing.
+void PreferencesStore::SaveFailed(const std::string& cause) {
+    if (m_saveFailing) return;
+    m_saveFailing = true;
     const auto pending = m_changed.size() + (m_clearAll ? 1 : 0);
-    m_log.Error("Cannot save preferences to " + (m_file.empty() ? "memory" : m_file.string()) + " (" + cause +
-                "): " + std::to_string(pending) + (pending == 1 ? " change stays" : " changes stay") +
-                " in memory and the next save tries again");
+    const std::string where = m_file.empty() ? "memory" : m_file.string();
+    m_log.Error("Cannot save preferences to " + where + " (" + cause + "): " + std::to_string(pending) +
+                (pending == 1 ? " change stays" : " changes stay") + " in memory and the next save tries again");
+    m_saveNotice = "Your progress is not being saved: the save file " + where + " cannot be written (" + cause +
+                   "). The game keeps what changed and tries again at each save.";
+    if (m_notices) m_saveNoticeId = m_notices->Post(m_saveNotice);
+}
+
+void PreferencesStore::SavesWorkAgain() {
+    m_saveFailing = false;
+    m_log.Info("Preferences saved to " + (m_file.empty() ? std::string("memory") : m_file.string()) +
+               " again: what waited in memory is on disk");
+    if (m_notices && m_saveNoticeId != 0) m_notices->Dismiss(m_saveNoticeId);
+    m_saveNoticeId = 0;
+    m_saveNotice.clear();
+}
+
+void PreferencesStore::TellPlayerThrough(Notices* notices) {
+    m_notices = notices;
+    m_saveNoticeId = 0;
+    if (!notices) return;
+    if (!m_openNotice.empty()) notices->Post(m_openNotice);
+    if (m_saveFailing) m_saveNoticeId = notices->Post(m_saveNotice);
 }
 
 std::vector<std::string> PreferencesStore::Keys() const {
@@ -469,14 +578,31 @@ const std::filesystem::path& PreferencesStore::File() const {
     return m_file;
 }
 
-PreferencesStore::Scope::Scope(PreferencesStore& store) : m_store(store) {
+PreferencesStore::Scope::Scope(PreferencesStore& store)
+    : m_store(store), m_exceptionsAtStart(std::uncaught_exceptions()), m_undoMark(store.m_undo.size()) {
     ++m_store.m_scopeDepth;
 }
 
 PreferencesStore::Scope::~Scope() {
-    if (--m_store.m_scopeDepth > 0 || !m_store.m_scopeWantsCommit) return;
-    m_store.m_scopeWantsCommit = false;
-    m_store.Commit();
+    PreferencesStore& store = m_store;
+    // Ended by a fault midway: what the action did so far must not land, not even with a later save.
+    if (std::uncaught_exceptions() > m_exceptionsAtStart) {
+        if (store.m_undo.size() > m_undoMark) {
+            store.Undo(m_undoMark);
+            store.m_log.Warning(
+                "A player action stopped by a fault midway: what it changed in the preferences is "
+                "undone and not saved");
+        }
+        if (--store.m_scopeDepth > 0) return;
+        store.m_scopeWantsCommit = false;
+        store.m_undo.clear();
+        return;
+    }
+    if (--store.m_scopeDepth > 0) return;
+    store.m_undo.clear();
+    if (!store.m_scopeWantsCommit) return;
+    store.m_scopeWantsCommit = false;
+    store.Commit();
 }
 
 }  // namespace carlot

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +15,8 @@
 
 namespace carlot {
 
+class Notices;
+
 // The game's small persistent values (balance, owned cars, settings): ints, floats and texts by key, read from
 // memory and written to one file in the player's data folder. Changes wait in memory until Save(), which commits
 // all of them in one durable transaction: once Save() returns they survive a crash or a power cut, and a crash
@@ -20,11 +24,14 @@ namespace carlot {
 // quit path saves first.
 class PreferencesStore {
 public:
-    // Opens, creating if needed, the store file (and its folder, mode 0700; the file gets 0600). A file that cannot
-    // be opened or is not a sound store of ours is moved aside to "<file>.corrupt-<N>" with one error line saying
-    // so, and the game starts with empty preferences. A file that fails for a passing reason (a full disk, a read
-    // error, another copy of the game holding it) is left in place, and so is every file when moving it fails:
-    // then this run keeps its preferences in memory only, with an error line saying why. Never throws.
+    // Opens, creating if needed, the store file (and its folder, mode 0700; the file gets 0600, and a folder or
+    // file of the user's that others may read is narrowed to that, with a warning line). Only a file that SQLite
+    // itself finds damaged or not a database at all is moved aside, to "<file>.corrupt-<N>", with one error line
+    // saying so, and the game starts with empty preferences. Every other failure (too many open files, a file of
+    // another user, a read-only file or folder, a full disk, another program holding it, a database that is not
+    // this game's or of a later version, a symbolic link, which is never followed) leaves the file exactly as it
+    // is: this run then keeps its preferences in memory only, says why in one error line, and tells the player
+    // (see TellPlayerThrough). Never throws.
     PreferencesStore(std::filesystem::path file, Log& log);
     // A store with no file, for tests and benches that need no durability.
     static std::unique_ptr<PreferencesStore> InMemory(Log& log);
@@ -46,8 +53,16 @@ public:
     void DeleteAll();
 
     // Commits every pending change in one durable transaction (inside a Scope: asks the outermost one to). A save
-    // that fails is logged with its cause; the changes stay pending and the next save tries them again.
+    // that fails is logged with its cause and told to the player, once until a save works again; the changes stay
+    // pending and the next save tries them again.
     void Save();
+
+    // False when this run keeps its preferences in memory only, because the file could not be used.
+    bool SavesToFile() const { return m_savesToFile; }
+    // Tells the player through `notices` when progress is not saved, and why: at once for what happened before
+    // the call, then as it happens. A notice about failing saves is taken back once a save works again. Null stops
+    // it (the notices service connects itself when the engine makes it).
+    void TellPlayerThrough(Notices* notices);
 
     std::vector<std::string> Keys() const;  ///< sorted
     enum class Kind { None, Int, Float, Text };
@@ -56,7 +71,8 @@ public:
 
     // One player action: while a Scope is alive, Save() only notes that a save is wanted, and the outermost Scope
     // commits once when it ends, if anything was changed or saved inside it. An action that saves several times
-    // thus lands whole or not at all.
+    // thus lands whole or not at all. A scope that ends because an exception passes through it commits nothing of
+    // its own: every change made inside it is undone in memory too (what was pending before it stays pending).
     class Scope {
     public:
         explicit Scope(PreferencesStore& store);
@@ -66,26 +82,52 @@ public:
 
     private:
         PreferencesStore& m_store;
+        int m_exceptionsAtStart;  ///< exceptions already unwinding when the scope began (it may live in a destructor)
+        std::size_t m_undoMark;   ///< where this scope's changes start in the store's undo list
     };
 
 private:
     struct Database;
     using Value = std::variant<int, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    using KeySet = std::set<std::string, std::less<>>;
+    // How to put back one change made inside a scope: a key as it was, or everything, before DeleteAll().
+    struct KeyBefore {
+        std::string key;
+        std::optional<Value> value;  ///< none: the key was absent
+        bool wasPending;
+    };
+    struct AllBefore {
+        Values values;
+        KeySet changed;
+        bool clearAll;
+    };
 
     explicit PreferencesStore(Log& log);
     void Open();
+    void RunInMemory(const std::string& why);
     void Set(std::string_view key, Value value);
     void Changed();
     void Commit();
+    void SaveFailed(const std::string& cause);
+    void SavesWorkAgain();
+    void Undo(std::size_t mark);
 
     std::filesystem::path m_file;
     Log& m_log;
     std::unique_ptr<Database> m_db;  ///< none when even an in-memory database could not be had
-    std::map<std::string, Value, std::less<>> m_values;
-    std::set<std::string, std::less<>> m_changed;  ///< keys set or deleted since the last commit
-    bool m_clearAll = false;                       ///< DeleteAll() since the last commit
+    Values m_values;
+    KeySet m_changed;         ///< keys set or deleted since the last commit
+    bool m_clearAll = false;  ///< DeleteAll() since the last commit
     int m_scopeDepth = 0;
     bool m_scopeWantsCommit = false;
+    std::vector<std::variant<KeyBefore, AllBefore>> m_undo;  ///< changes made inside the open scopes, oldest first
+    bool m_savesToFile = false;
+    bool m_saveFailing = false;  ///< the last save failed; told once until one works
+    std::string m_openNotice;    ///< what the player must know about the opening of the file, if anything
+    std::string m_saveNotice;    ///< while saves fail: what the player is told
+    Notices* m_notices = nullptr;
+    std::uint64_t m_saveNoticeId = 0;  ///< the notice about failing saves, while it is shown
 };
 
 }  // namespace carlot

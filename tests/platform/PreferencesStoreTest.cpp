@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -14,7 +15,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
+#include "platform/core/Notices.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/PreferencesStore.h"
 
@@ -28,8 +31,10 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Files the tests make are the user's only, as the game's own are: a wider one would be narrowed, with a warning.
 void WriteFile(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    chmod(path.c_str(), 0600);
 }
 
 void Sql(const fs::path& file, const char* sql) {
@@ -37,7 +42,75 @@ void Sql(const fs::path& file, const char* sql) {
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+    chmod(file.c_str(), 0600);
 }
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` in a child process, as the user `user` when one is given, and returns what it returned, or why the
+// child did not finish.
+std::string InChild(const std::function<std::string()>& body, std::optional<uid_t> user = std::nullopt) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        ::close(fds[0]);
+        if (user && (setgid(*user) != 0 || setuid(*user) != 0)) _exit(3);
+        const std::string report = body();
+        for (std::size_t done = 0; done < report.size();) {
+            const ssize_t n = ::write(fds[1], report.data() + done, report.size() - done);
+            if (n <= 0) _exit(4);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended with status " + std::to_string(status);
+    return report;
+}
+
+// Opens the store as the game would, allowed `openFiles` more open files (-1: no limit) while it opens, and reports
+// what the player and the log were told, then tries a save.
+std::string OpenAndReport(const fs::path& file, int openFiles) {
+    Log log;
+    log.Quiet = true;
+    Notices notices;
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    if (openFiles >= 0) {
+        rlimit tight = saved;
+        const int lowest = dup(0);  // the lowest file number not in use
+        ::close(lowest);
+        tight.rlim_cur = static_cast<rlim_t>(lowest + openFiles);
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    PreferencesStore store(file, log);
+    // Only the opening is limited: the sanitizers' own checks need files of their own.
+    setrlimit(RLIMIT_NOFILE, &saved);
+    store.TellPlayerThrough(&notices);
+    std::string report = store.SavesToFile() ? "saves to its file\n" : "in memory only\n";
+    report += "balance " + std::to_string(store.GetFloat("PlayerBalance", -1)) + "\n";
+    store.SetFloat("PlayerBalance", 1);
+    store.Save();
+    for (const auto& line : log.Captured()) report += std::string(LogLevelName(line.level)) + ": " + line.text + "\n";
+    for (const auto& notice : notices.Shown()) report += "notice: " + notice.Text + "\n";
+    return report;
+}
+
+constexpr uid_t kNobody = 65534;
 
 unsigned Mode(const fs::path& path) {
     struct stat info {};
@@ -53,6 +126,11 @@ protected:
         log.Quiet = true;
     }
     void TearDown() override { fs::remove_all(Dir); }
+    void EmptyDir() {
+        fs::remove_all(Dir);
+        fs::create_directory(Dir);
+        fs::permissions(Dir, fs::perms::owner_all);
+    }
 
     fs::path File() const { return Dir / "preferences.sqlite"; }
     std::unique_ptr<PreferencesStore> Open() { return std::make_unique<PreferencesStore>(File(), log); }
@@ -209,40 +287,44 @@ TEST_F(PreferencesStoreTest, DeletesReachTheFileOnlyWhenSaved) {
     EXPECT_EQ(Open()->Keys(), std::vector<std::string>{"D"});
 }
 
-TEST_F(PreferencesStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+// A store of 400 keys, as a long game leaves it.
+void MakeBigStore(const fs::path& f) {
+    Log quiet;
+    quiet.Quiet = true;
+    PreferencesStore store(f, quiet);
+    for (int i = 0; i < 400; ++i) store.SetString("Key" + std::to_string(i), std::string(40, 'v'));
+    store.Save();
+}
+
+TEST_F(PreferencesStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     const struct {
         const char* name;
         std::function<void(const fs::path&)> make;
     } cases[] = {
         {"garbage bytes", [](const fs::path& f) { WriteFile(f, std::string(5000, '\x5a') + "not a database"); }},
-        {"another program's database", [](const fs::path& f) { Sql(f, "CREATE TABLE cars(id INTEGER, name TEXT)"); }},
-        {"a prefs table of other columns",
-         [](const fs::path& f) {
-             Sql(f, "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a','b')");
-         }},
         {"damaged pages",
          [](const fs::path& f) {
-             {
-                 Log quiet;
-                 quiet.Quiet = true;
-                 PreferencesStore store(f, quiet);
-                 for (int i = 0; i < 400; ++i) store.SetString("Key" + std::to_string(i), std::string(40, 'v'));
-                 store.Save();
-             }
+             MakeBigStore(f);
              std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
              file.seekp(4096 + 10);
              file.write(std::string(3000, '\xff').data(), 3000);
          }},
-        {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
+        {"cut short",
+         [](const fs::path& f) {
+             MakeBigStore(f);
+             fs::resize_file(f, fs::file_size(f) / 2);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Dir);
-        fs::create_directory(Dir);
+        EmptyDir();
         c.make(File());
+        const std::string damaged = ReadFile(File());
         const fs::path aside = File().string() + ".corrupt-1";
         {
+            Notices notices;
             auto store = Open();
+            store->TellPlayerThrough(&notices);
             const auto lines = log.TakeCaptured();
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].level, LogLevel::Error);
@@ -253,13 +335,128 @@ TEST_F(PreferencesStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
             EXPECT_NE(lines[0].text.find("moved it to " + aside.string() + " and started with empty preferences"),
                       std::string::npos)
                 << lines[0].text;
-            EXPECT_TRUE(fs::exists(aside));
+            ASSERT_EQ(notices.Shown().size(), 1u);
+            EXPECT_EQ(notices.Shown()[0].Text.rfind(
+                          "Your saved game could not be read: the save file " + File().string() + " is damaged (", 0),
+                      0u)
+                << notices.Shown()[0].Text;
+            EXPECT_NE(notices.Shown()[0].Text.find("It was kept as " + aside.string() + ", and a new game started."),
+                      std::string::npos);
+            EXPECT_EQ(ReadFile(aside), damaged);
+            EXPECT_TRUE(store->SavesToFile());
             EXPECT_TRUE(store->Keys().empty());
             store->SetInt("CarsOwned", 2);
             store->Save();
         }
         EXPECT_EQ(Open()->GetInt("CarsOwned"), 2);
         EXPECT_TRUE(log.TakeCaptured().empty());
+    }
+}
+
+// Every way we can make a store fail to open that is not damage. Each keeps the file exactly as it was, runs on
+// preferences in memory, and says so once: one error line, one notice to the player.
+TEST_F(PreferencesStoreTest, OpenFailureThatIsNotDamageKeepsTheFileAndRunsInMemory) {
+    const bool root = geteuid() == 0;
+    sqlite3* holder = nullptr;  // another program's connection, for the busy case
+    const struct {
+        const char* name;
+        const char* why;                                ///< the cause given in the log line and the notice
+        std::function<void(const fs::path&)> make;      ///< in the parent, on the saved store
+        int openFiles = -1;                             ///< more files the store may open (-1: no limit)
+        bool asOtherUser = false;                       ///< root runs the child as nobody, whose files these are
+        std::function<void(const fs::path&)> fix = {};  ///< puts things right, when the saves are still there
+    } cases[] = {
+        {"too many open files, at the first file", "cannot be opened (cannot create it: Too many open files)",
+         [](const fs::path&) {}, 0, false, [](const fs::path&) {}},
+        {"too many open files, at the write-ahead log",
+         "cannot be opened (unable to open database file: Too many open files)", [](const fs::path&) {}, 1, false,
+         [](const fs::path&) {}},
+        {"too many open files, at the shared index",
+         "cannot be opened (unable to open database file: Too many open files)", [](const fs::path&) {}, 2, false,
+         [](const fs::path&) {}},
+        {"a store of another user (left by a run as root)",
+         "cannot be opened (unable to open database file: Permission denied)",
+         [root](const fs::path& f) {
+             // The folder is the player's, the file root's; a user who is not root can only lock themselves out.
+             if (root ? chown(f.c_str(), 0, 0) != 0 : chmod(f.c_str(), 0) != 0) ADD_FAILURE() << "cannot set it up";
+         },
+         -1, true, [](const fs::path& f) { chmod(f.c_str(), 0600); }},
+        {"a read-only store", "cannot be opened (the file is read-only for this user)",
+         [](const fs::path& f) { chmod(f.c_str(), 0400); }, -1, true,
+         [](const fs::path& f) { chmod(f.c_str(), 0600); }},
+        {"a read-only folder", "cannot be opened (attempt to write a readonly database)",
+         [](const fs::path& f) { chmod(f.parent_path().c_str(), 0500); }, -1, true,
+         [](const fs::path& f) { chmod(f.parent_path().c_str(), 0700); }},
+        {"another program holding it", "is in use by another program (database is locked); close the other copy",
+         [&holder](const fs::path& f) {
+             sqlite3_open(f.c_str(), &holder);
+             sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+         },
+         -1, false,
+         [&holder](const fs::path&) {
+             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(holder);
+         }},
+        {"a later version of the store",
+         "cannot be used (not a Carlot preferences store: its schema version is 2, this game reads 1) and is left "
+         "as it is",
+         [](const fs::path& f) { Sql(f, "PRAGMA user_version = 2"); }, -1, false,
+         [](const fs::path& f) { Sql(f, "PRAGMA user_version = 1"); }},
+        {"another program's database",
+         "cannot be used (not a Carlot preferences store: its application id is 0) and is left as it is",
+         [](const fs::path& f) {
+             fs::remove(f);
+             Sql(f, "CREATE TABLE cars(id INTEGER, name TEXT)");
+         }},
+        {"a prefs table of other columns",
+         "cannot be used (not a Carlot preferences store: its prefs table has other columns) and is left as it is",
+         [](const fs::path& f) {
+             fs::remove(f);
+             Sql(f,
+                 "CREATE TABLE prefs(key TEXT, value TEXT); PRAGMA application_id = 1130459756;"
+                 "PRAGMA user_version = 1");
+         }},
+        {"a folder in its place", "cannot be opened (unable to open database file: Is a directory)",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyDir();
+        {
+            auto store = Open();
+            store->SetFloat("PlayerBalance", 1234);
+            store->Save();
+        }
+        // Root reads and writes whatever the modes say: the player is played by nobody, whose folder this is.
+        std::optional<uid_t> user;
+        if (c.asOtherUser && root) {
+            if (chown(Dir.c_str(), kNobody, kNobody) != 0 || chown(File().c_str(), kNobody, kNobody) != 0)
+                GTEST_SKIP() << "root cannot hand the folder to nobody here";
+            user = kNobody;
+        }
+        c.make(File());
+        const std::string before = fs::is_regular_file(File()) ? ReadFile(File()) : "";
+        const auto listed = Listing(Dir);
+        const std::string report = InChild([&] { return OpenAndReport(File(), c.openFiles); }, user);
+        const std::string logLine = "error: Preferences file " + File().string() + " " + c.why;
+        const std::string notice =
+            "notice: Your progress will not be saved this run: the save file " + File().string() + " " + c.why;
+        EXPECT_EQ(report.rfind("in memory only\nbalance -1.000000\n" + logLine, 0), 0u) << report;
+        EXPECT_NE(report.find(": this run keeps preferences in memory only\n" + notice), std::string::npos) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 4) << report;  // one line of each, nothing more
+
+        if (fs::is_regular_file(File())) {
+            EXPECT_TRUE(ReadFile(File()) == before) << "the file changed";
+        }
+        EXPECT_EQ(Listing(Dir), listed);
+        if (c.fix) {
+            c.fix(File());
+            EXPECT_EQ(Open()->GetFloat("PlayerBalance"), 1234.0f);
+        }
+        log.TakeCaptured();
     }
 }
 
@@ -350,14 +547,20 @@ TEST_F(PreferencesStoreTest, KilledProcessKeepsExactlyWhatWasSaved) {
     EXPECT_TRUE(log.Captured().empty());
 }
 
-TEST_F(PreferencesStoreTest, FailedSaveIsLoggedAndKeptPendingForTheNextSave) {
+TEST_F(PreferencesStoreTest, FailedSaveIsToldOnceAndKeptPendingForTheNextSave) {
+    Notices notices;
     auto store = Open();
+    store->TellPlayerThrough(&notices);
     store->SetInt("CarsOwned", 1);
     store->Save();
     store->SetInt("CarsOwned", 2);
     store->SetString("CarList", std::string(100'000, 'c'));
 
-    WithWritesFailing([&] { store->Save(); });
+    WithWritesFailing([&] {
+        store->Save();
+        store->SetFloat("PlayerBalance", 10);
+        store->Save();  // still failing: nothing more is said
+    });
 
     const auto lines = log.TakeCaptured();
     ASSERT_EQ(lines.size(), 1u);
@@ -365,15 +568,26 @@ TEST_F(PreferencesStoreTest, FailedSaveIsLoggedAndKeptPendingForTheNextSave) {
     EXPECT_EQ(lines[0].text.rfind("Cannot save preferences to " + File().string() + " (", 0), 0u) << lines[0].text;
     EXPECT_NE(lines[0].text.find("File too large"), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find("2 changes stay in memory and the next save tries again"), std::string::npos);
+    ASSERT_EQ(notices.Shown().size(), 1u);
+    EXPECT_EQ(notices.Shown()[0].Text.rfind(
+                  "Your progress is not being saved: the save file " + File().string() + " cannot be written (", 0),
+              0u)
+        << notices.Shown()[0].Text;
+    EXPECT_NE(notices.Shown()[0].Text.find("). The game keeps what changed and tries again at each save."),
+              std::string::npos);
     EXPECT_EQ(store->GetInt("CarsOwned"), 2);
     EXPECT_EQ(Open()->GetInt("CarsOwned"), 1);
     EXPECT_FALSE(Open()->HasKey("CarList"));
 
     store->Save();
-    EXPECT_TRUE(log.TakeCaptured().empty());
+    const auto again = log.TakeCaptured();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].text, "Preferences saved to " + File().string() + " again: what waited in memory is on disk");
+    EXPECT_TRUE(notices.Shown().empty());
     auto reopened = Open();
     EXPECT_EQ(reopened->GetInt("CarsOwned"), 2);
     EXPECT_EQ(reopened->GetString("CarList").size(), 100'000u);
+    EXPECT_EQ(reopened->GetFloat("PlayerBalance"), 10.0f);
 }
 
 TEST_F(PreferencesStoreTest, FullDiskAtOpenLeavesTheFileInPlace) {
@@ -385,6 +599,7 @@ TEST_F(PreferencesStoreTest, FullDiskAtOpenLeavesTheFileInPlace) {
     const std::string before = ReadFile(File());
     std::unique_ptr<PreferencesStore> store;
     WithWritesFailing([&] { store = Open(); });
+    EXPECT_FALSE(store->SavesToFile());
     EXPECT_FALSE(store->HasKey("PlayerBalance"));
     store->SetFloat("PlayerBalance", 1);
     store->Save();
@@ -393,10 +608,188 @@ TEST_F(PreferencesStoreTest, FullDiskAtOpenLeavesTheFileInPlace) {
     EXPECT_EQ(lines[0].text.rfind("Preferences file " + File().string() + " cannot be opened (", 0), 0u)
         << lines[0].text;
     EXPECT_NE(lines[0].text.find("): this run keeps preferences in memory only"), std::string::npos);
+    Notices notices;  // connected late: what happened at the opening is told at once
+    store->TellPlayerThrough(&notices);
+    ASSERT_EQ(notices.Shown().size(), 1u);
+    EXPECT_EQ(
+        notices.Shown()[0].Text.rfind(
+            "Your progress will not be saved this run: the save file " + File().string() + " cannot be opened (", 0),
+        0u);
     EXPECT_FALSE(fs::exists(File().string() + ".corrupt-1"));
     EXPECT_EQ(ReadFile(File()), before);
     store.reset();
     EXPECT_EQ(Open()->GetFloat("PlayerBalance"), 5000.0f);
+}
+
+// An action that throws midway, as a fault in the game's code would: the scope it ran in must not commit what it
+// had done so far, and what the game reads afterwards is what was there before it.
+TEST_F(PreferencesStoreTest, ScopeEndedByAnExceptionLandsNothingOfIt) {
+    auto store = Open();
+    store->SetFloat("PlayerBalance", 20000);
+    store->SetString("CarList", "[]");
+    store->SetInt("Car07", 0);
+    store->Save();
+    store->SetString("Custom", "pending before the action");  // not saved yet: stays pending, not lost
+    const auto purchase = [&](bool clearsEverything) {
+        PreferencesStore::Scope action(*store);
+        store->SetFloat("PlayerBalance", 7000);
+        store->Save();
+        {
+            PreferencesStore::Scope addCar(*store);
+            store->SetString("CarList", "[7]");
+            store->SetInt("Car07", 2);
+            store->DeleteKey("Custom");
+            if (clearsEverything) store->DeleteAll();
+            store->SetInt("CarsOwned", 1);
+            store->Save();
+        }
+        throw std::runtime_error("the car's record cannot be written");
+    };
+    for (bool clearsEverything : {false, true}) {
+        SCOPED_TRACE(clearsEverything ? "with DeleteAll" : "key by key");
+        EXPECT_THROW(purchase(clearsEverything), std::runtime_error);
+        EXPECT_EQ(store->GetFloat("PlayerBalance"), 20000.0f);
+        EXPECT_EQ(store->GetString("CarList"), "[]");
+        EXPECT_EQ(store->GetInt("Car07", -1), 0);
+        EXPECT_FALSE(store->HasKey("CarsOwned"));
+        EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Car07", "CarList", "Custom", "PlayerBalance"}));
+        const auto lines = log.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text,
+                  "A player action stopped by a fault midway: what it changed in the preferences is undone and not "
+                  "saved");
+        auto durable = Open();
+        EXPECT_EQ(durable->GetFloat("PlayerBalance"), 20000.0f);
+        EXPECT_EQ(durable->GetString("CarList"), "[]");
+        EXPECT_FALSE(durable->HasKey("CarsOwned"));
+    }
+    store->Save();  // a later save brings nothing of the failed actions, only what was pending before them
+    auto durable = Open();
+    EXPECT_EQ(durable->GetFloat("PlayerBalance"), 20000.0f);
+    EXPECT_EQ(durable->GetInt("Car07", -1), 0);
+    EXPECT_EQ(durable->GetString("Custom"), "pending before the action");
+    EXPECT_FALSE(durable->HasKey("CarsOwned"));
+
+    // A fault caught inside an action undoes only its own part; the action still lands. A scope opened while an
+    // exception is already on its way (in a destructor) is not ended by it, and commits.
+    {
+        PreferencesStore::Scope action(*store);
+        store->SetFloat("PlayerBalance", 19990);
+        try {
+            PreferencesStore::Scope wash(*store);
+            store->SetString("Car07Dirty", "No");
+            throw std::runtime_error("no water");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    struct SavesWhileUnwinding {
+        PreferencesStore& store;
+        ~SavesWhileUnwinding() {
+            PreferencesStore::Scope quitting(store);
+            store.SetInt("FirstVisit", 1);
+        }
+    };
+    try {
+        SavesWhileUnwinding guard{*store};
+        throw std::runtime_error("leaving");
+    } catch (const std::runtime_error&) {
+    }
+    durable = Open();
+    EXPECT_EQ(durable->GetFloat("PlayerBalance"), 19990.0f);
+    EXPECT_FALSE(durable->HasKey("Car07Dirty"));
+    EXPECT_EQ(durable->GetInt("FirstVisit"), 1);
+}
+
+TEST_F(PreferencesStoreTest, SymbolicLinkAtTheStorePathIsNeverFollowed) {
+    const fs::path elsewhere = Dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    const struct {
+        const char* name;
+        fs::path link;    ///< the path that is a link
+        fs::path target;  ///< where it points
+        bool targetExists;
+    } cases[] = {
+        {"a dangling link", File(), elsewhere / "made-by-the-game.sqlite", false},
+        {"a link to another store", File(), elsewhere / "other.sqlite", true},
+        {"a linked write-ahead log", File().string() + "-wal", elsewhere / "log", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(Dir))
+            if (entry.path() != elsewhere) fs::remove_all(entry.path());
+        fs::remove_all(elsewhere / "made-by-the-game.sqlite");
+        if (c.link != File()) {
+            auto store = Open();
+            store->SetFloat("PlayerBalance", 1234);
+            store->Save();
+        }
+        if (c.targetExists) {
+            PreferencesStore other(elsewhere / "other.sqlite", log);
+            other.SetFloat("PlayerBalance", 99);
+            other.Save();
+            WriteFile(elsewhere / "log", "");
+        }
+        fs::create_symlink(c.target, c.link);
+        const std::string targetBefore = c.targetExists ? ReadFile(c.target) : "";
+        log.TakeCaptured();
+
+        Notices notices;
+        auto store = Open();
+        store->TellPlayerThrough(&notices);
+        store->SetFloat("PlayerBalance", 1);
+        store->Save();
+        EXPECT_FALSE(store->SavesToFile());
+        const std::string why = c.link == File() ? "is a symbolic link, which the game does not follow"
+                                                 : "cannot be used: " + c.link.string() +
+                                                       " is a symbolic link, which the game does not follow";
+        const auto lines = log.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text,
+                  "Preferences file " + File().string() + " " + why + ": this run keeps preferences in memory only");
+        ASSERT_EQ(notices.Shown().size(), 1u);
+        EXPECT_EQ(notices.Shown()[0].Text,
+                  "Your progress will not be saved this run: the save file " + File().string() + " " + why + ".");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::exists(c.target), c.targetExists);
+        EXPECT_TRUE(!c.targetExists || ReadFile(c.target) == targetBefore) << "the link's target changed";
+    }
+}
+
+TEST_F(PreferencesStoreTest, FolderAndStoreOpenToOthersAreNarrowed) {
+    {
+        auto store = Open();
+        store->SetFloat("PlayerBalance", 1234);
+        store->Save();
+    }
+    WriteFile(File().string() + "-wal", "");
+    chmod(Dir.c_str(), 0755);
+    chmod(File().c_str(), 0644);
+    chmod((File().string() + "-wal").c_str(), 0666);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetFloat("PlayerBalance"), 1234.0f);
+        store->SetFloat("PlayerBalance", 1);
+        store->Save();
+    }
+    EXPECT_EQ(Mode(Dir), 0700u);
+    EXPECT_EQ(Mode(File()), 0600u);
+    const auto lines = log.TakeCaptured();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].level, LogLevel::Warning);
+    EXPECT_EQ(lines[0].text,
+              "The data folder " + Dir.string() + " was open to other users (mode 0755): narrowed it to 0700");
+    EXPECT_EQ(lines[1].text,
+              "Preferences file " + File().string() + " was readable by other users (mode 0644): narrowed it to 0600");
+    EXPECT_EQ(lines[2].text, "Preferences file " + File().string() +
+                                 "-wal was readable by other users (mode 0666): narrowed it to 0600");
+
+    // A shared folder such as /tmp, given as the data folder, keeps its modes: others would be locked out of it.
+    const fs::path shared = Dir / "shared";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    EXPECT_TRUE(EnsureUserOnlyDir(shared, log));
+    EXPECT_EQ(Mode(shared), 01777u);
+    EXPECT_TRUE(log.Captured().empty());
 }
 
 TEST_F(PreferencesStoreTest, FolderAndFilesAreForTheUserOnly) {
@@ -407,8 +800,11 @@ TEST_F(PreferencesStoreTest, FolderAndFilesAreForTheUserOnly) {
     EXPECT_EQ(Mode(Dir / "share"), 0700u);
     EXPECT_EQ(Mode(Dir / "share" / "carlot"), 0700u);
     EXPECT_EQ(Mode(file), 0600u);
-    ASSERT_TRUE(fs::exists(file.string() + "-wal"));
-    EXPECT_EQ(Mode(file.string() + "-wal"), 0600u);
+    for (const char* companion : {"-wal", "-shm"}) {
+        SCOPED_TRACE(companion);
+        ASSERT_TRUE(fs::exists(file.string() + companion));
+        EXPECT_EQ(Mode(file.string() + companion), 0600u);
+    }
     EXPECT_TRUE(log.Captured().empty());
 }
 

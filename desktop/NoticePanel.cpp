@@ -1,0 +1,58 @@
+#include "desktop/NoticePanel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/core/Notices.h"
+
+namespace carlot {
+
+namespace {
+constexpr float kPanelWidth = 760;  ///< canvas points
+constexpr float kTextSize = 20;     ///< canvas points
+}  // namespace
+
+void NoticePanel::Draw(Notices& notices, float width, float scale) {
+    if (notices.Shown().empty()) return;
+    const float margin = 8 * scale;
+    ImGui::SetNextWindowPos({width * 0.5f, margin}, ImGuiCond_Always, {0.5f, 0});
+    ImGui::SetNextWindowSize({std::min(width - 2 * margin, kPanelWidth * scale), 0}, ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(20, 20, 30, 225));
+    ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(255, 230, 120, 200));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(60, 60, 70, 230));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(80, 170, 255, 255));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 4 * scale);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {12 * scale, 10 * scale});
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    std::uint64_t closed = 0;
+    if (ImGui::Begin("##notices", nullptr, flags)) {
+        // The face's own size: the window keeps its scale from frame to frame.
+        ImGui::SetWindowFontScale(std::max(14.0f, kTextSize * scale) / ImGui::GetFont()->FontSize);
+        const float closeWidth = ImGui::CalcTextSize("Close").x + 2 * ImGui::GetStyle().FramePadding.x;
+        bool first = true;
+        for (const auto& notice : notices.Shown()) {
+            if (!first) ImGui::Separator();
+            first = false;
+            ImGui::PushID(static_cast<int>(notice.Id));
+            const float left = ImGui::GetCursorPosX();
+            const float right = left + ImGui::GetContentRegionAvail().x;
+            ImGui::PushTextWrapPos(right - closeWidth - ImGui::GetStyle().ItemSpacing.x);
+            ImGui::TextUnformatted(notice.Text.c_str());
+            ImGui::PopTextWrapPos();
+            ImGui::SameLine(right - closeWidth);
+            if (ImGui::Button("Close")) closed = notice.Id;
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(5);
+    if (closed != 0) notices.Dismiss(closed);
+}
+
+}  // namespace carlot
