@@ -142,8 +142,12 @@ void Engine::StepPhysics() {
         m_clock.PhysicsTime += step;
         ++steps;
         m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
-        for (auto& handler : m_physicsHandlers) Guard("physics step", [&] { handler(m_clock.FixedDeltaTime); });
+        StepPhysicsWorld();
     }
+}
+
+void Engine::StepPhysicsWorld() {
+    for (auto& handler : m_physicsHandlers) Guard("physics step", [&] { handler(m_clock.FixedDeltaTime); });
 }
 
 void Engine::CallLater(Component& target, std::string_view operation, float delay, float interval) {
