@@ -110,7 +110,7 @@ void Engine::Frame(float realSeconds) {
     Guard("main-thread work", [&] { m_dispatcher.RunPending(); });
     m_scene->RunFirstFrames();
     StepPhysics();
-    m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnFrame", [&] { c.OnFrame(); }); });
+    m_scene->ForEachFrameHook([&](Component& c) { GuardHook(c, "OnFrame", [&] { c.OnFrame(); }); });
     RunDelayedCalls();
     ResumeSequences();
     EndOfFrame();
@@ -141,7 +141,8 @@ void Engine::StepPhysics() {
         }
         m_clock.PhysicsTime += step;
         ++steps;
-        m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+        m_scene->ForEachPhysicsStepHook(
+            [&](Component& c) { GuardHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
         StepPhysicsWorld();
     }
 }
