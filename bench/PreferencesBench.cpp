@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,58 @@ void BM_PwriteAndFsync100Bytes(benchmark::State& state) {
     ::close(fd);
 }
 BENCHMARK(BM_PwriteAndFsync100Bytes)->UseRealTime();
+
+// The yardstick of a save, side by side: each iteration commits one float, then writes 100 bytes in place into a
+// file of the same folder and syncs its data (SQLite syncs its log with fdatasync too). The store's session starts
+// as a real one does: an earlier session wrote the file and closed it, so the log starts fresh. The counters give
+// each one's mean and the flush's multiple of the plain write.
+void BM_FlushOneFloatAgainstPwriteFdatasync(benchmark::State& state) {
+    if (!NeedFolder(state)) return;
+    Log log;
+    log.Quiet = true;
+    const auto file = BenchFolder() / "session.sqlite";
+    {
+        PreferencesStore earlier(file, log);
+        earlier.SetInt("FirstVisit", 2);
+        earlier.SetFloat("PlayerBalance", 5000);
+        earlier.SetString("CarList", "{\"list\":[]}");
+        earlier.Save();
+    }
+    PreferencesStore store(file, log);
+    const std::string plain = (BenchFolder() / "in-place.bin").string();
+    const std::string bytes(100, 'x');
+    const int fd = ::open(plain.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != 100 || fdatasync(fd) != 0) {
+        state.SkipWithError("cannot write the plain file");
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> flushing{0};
+    std::chrono::duration<double> writing{0};
+    float balance = 5000;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        store.SetFloat("PlayerBalance", balance += 1);
+        store.Save();
+        const auto flushed = Clock::now();
+        if (::pwrite(fd, bytes.data(), bytes.size(), 0) != 100 || fdatasync(fd) != 0) {
+            state.SkipWithError("cannot write the plain file");
+            break;
+        }
+        const auto written = Clock::now();
+        flushing += flushed - start;
+        writing += written - flushed;
+    }
+    ::close(fd);
+    if (!log.Captured().empty()) state.SkipWithError(log.Captured().front().text.c_str());
+    const double iterations = static_cast<double>(state.iterations());
+    if (iterations == 0 || writing.count() <= 0) return;
+    state.counters["flush_us"] = flushing.count() * 1e6 / iterations;
+    state.counters["pwrite_fdatasync_us"] = writing.count() * 1e6 / iterations;
+    state.counters["ratio"] = flushing.count() / writing.count();
+}
+BENCHMARK(BM_FlushOneFloatAgainstPwriteFdatasync)->UseRealTime();
 
 }  // namespace
 }  // namespace carlot

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Ref.h"
 
@@ -27,7 +28,10 @@ class Component : public LiveObject, public std::enable_shared_from_this<Compone
 public:
     Component() = default;
     Component(const Component& other)
-        : LiveObject(other), std::enable_shared_from_this<Component>(), m_enabled(other.m_enabled) {}
+        : LiveObject(other),
+          std::enable_shared_from_this<Component>(),
+          m_hooks(other.m_hooks),
+          m_enabled(other.m_enabled) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -80,7 +84,35 @@ public:
 private:
     friend class Scene;
     friend class SceneObject;
+
+    // The per-frame hooks a component type overrides, known where it is made (SceneObject::Add): the frame and the
+    // physics step walk only components whose type has the hook. A type whose override is out of reach from here
+    // (private, or overloaded) counts as having it.
+    enum Hook : std::uint8_t { kFrameHook = 1, kPhysicsStepHook = 2 };
+    template <class T>
+    static constexpr std::uint8_t HooksOf() {
+        static_assert(std::is_base_of_v<Component, T>);
+        std::uint8_t hooks = 0;
+        if constexpr (requires { &T::OnFrame; }) {
+            if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) hooks |= kFrameHook;
+        } else {
+            hooks |= kFrameHook;
+        }
+        if constexpr (requires { &T::OnPhysicsStep; }) {
+            if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+                hooks |= kPhysicsStepHook;
+        } else {
+            hooks |= kPhysicsStepHook;
+        }
+        return hooks;
+    }
+
     SceneObject* m_owner = nullptr;
+    std::uint32_t m_index = 0;  ///< its place among its object's components
+    // A component made without its type in view (not through SceneObject::Add) is walked for both hooks.
+    std::uint8_t m_hooks = kFrameHook | kPhysicsStepHook;
+    bool m_inFrameWalk = false;
+    bool m_inPhysicsStepWalk = false;
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;

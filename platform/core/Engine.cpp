@@ -110,7 +110,7 @@ void Engine::Frame(float realSeconds) {
     Guard("main-thread work", [&] { m_dispatcher.RunPending(); });
     m_scene->RunFirstFrames();
     StepPhysics();
-    m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnFrame", [&] { c.OnFrame(); }); });
+    m_scene->ForEachFrameHook([&](Component& c) { GuardHook(c, "OnFrame", [&] { c.OnFrame(); }); });
     RunDelayedCalls();
     ResumeSequences();
     EndOfFrame();
@@ -141,9 +141,14 @@ void Engine::StepPhysics() {
         }
         m_clock.PhysicsTime += step;
         ++steps;
-        m_scene->ForEachActive([&](Component& c) { GuardHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
-        for (auto& handler : m_physicsHandlers) Guard("physics step", [&] { handler(m_clock.FixedDeltaTime); });
+        m_scene->ForEachPhysicsStepHook(
+            [&](Component& c) { GuardHook(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+        StepPhysicsWorld();
     }
+}
+
+void Engine::StepPhysicsWorld() {
+    for (auto& handler : m_physicsHandlers) Guard("physics step", [&] { handler(m_clock.FixedDeltaTime); });
 }
 
 void Engine::CallLater(Component& target, std::string_view operation, float delay, float interval) {

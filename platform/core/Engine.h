@@ -88,6 +88,9 @@ public:
 
     // Called once per fixed physics step, after the components' physics-step hooks (the physics world lives here).
     void AddPhysicsStepHandler(std::function<void(float)> handler);
+    // Those handlers alone, once, without the components' hooks or anything else of a frame: the world's own step,
+    // for benchmarks that weigh a frame against it.
+    void StepPhysicsWorld();
 
     // Delayed calls by operation name (seconds of game time); interval <= 0 runs once.
     void CallLater(Component& target, std::string_view operation, float delay, float interval = 0);

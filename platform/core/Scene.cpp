@@ -27,8 +27,10 @@ SceneObject& Scene::NewObject(std::string name, SceneObject* parent, bool isTemp
     object->Name = std::move(name);
     object->m_scene = this;
     object->m_isTemplate = isTemplate || (parent && parent->m_isTemplate);
+    object->m_sceneOrder = m_nextOrder++;
     if (parent) {
         object->m_parent = parent;
+        object->m_chainActive = parent->m_chainActive;
         parent->m_children.push_back(object.get());
     }
     (object->m_isTemplate ? m_templates : m_objects).push_back(object);
@@ -55,6 +57,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 position, Quat
         SceneObject& to = NewObject(from.Name, into, false);
         to.Tag = from.Tag;
         to.m_activeSelf = from.m_activeSelf;
+        to.m_chainActive = to.m_activeSelf && (!into || into->m_chainActive);
         to.m_localPosition = from.m_localPosition;
         to.m_localRotation = from.m_localRotation;
         to.m_localScale = from.m_localScale;
@@ -69,6 +72,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, Vec3 position, Quat
             }
             auto clone = type.clone(*c);
             clone->m_owner = &to;
+            clone->m_index = static_cast<std::uint32_t>(to.m_components.size());
             to.m_components.push_back(clone);
             copiedComponents.push_back(clone);
         }
@@ -103,7 +107,10 @@ void Scene::Destroy(SceneObject& object, float delay) {
     }
     std::vector<SceneObject*> subtree;
     CollectSubtree(object, subtree);
-    for (auto* o : subtree) o->m_pendingDestroy = true;
+    for (auto* o : subtree) {
+        o->m_pendingDestroy = true;
+        RefreshWalks(*o);
+    }
     m_hasPendingDestroy = true;
 }
 
@@ -253,6 +260,7 @@ void Scene::RunFirstFrames() {
             component->m_startQueued = false;
             if (component->m_started || !component->ActiveAndEnabled()) continue;
             component->m_started = true;
+            RefreshWalks(*component);
             RunHook(*component, "OnFirstFrame", [&] { component->OnFirstFrame(); });
         }
     }
@@ -278,6 +286,7 @@ void Scene::ComponentAttached(SceneObject& object, Component& component) {
 }
 
 void Scene::ComponentEnabledChanged(Component& component, bool wasActiveAndEnabled) {
+    RefreshWalks(component);
     if (component.m_owner->m_isTemplate || m_building) return;
     bool now = component.ActiveAndEnabled();
     if (now && !wasActiveAndEnabled) {
@@ -304,6 +313,7 @@ void Scene::DestroySubtree(SceneObject& object) {
             m_engine.CancelCalls(*component);
             m_engine.StopAllSequences(*component);
             component->MarkDestroyed();
+            LeaveWalks(*component);
         }
         o->MarkDestroyed();
         o->m_pendingDestroy = true;
@@ -345,7 +355,10 @@ void Scene::DestroyAllExceptSurvivors(std::vector<std::shared_ptr<SceneObject>>&
     std::vector<SceneObject*> moving;
     for (auto& s : survivors) CollectSubtree(*s, moving);
     std::vector<std::shared_ptr<SceneObject>> moved;
-    for (auto* o : moving) moved.push_back(o->shared_from_this());
+    for (auto* o : moving) {
+        for (auto& component : o->m_components) LeaveWalks(*component);
+        moved.push_back(o->shared_from_this());
+    }
     std::erase_if(m_objects, [&](const std::shared_ptr<SceneObject>& o) {
         return std::find(moving.begin(), moving.end(), o.get()) != moving.end();
     });
@@ -355,7 +368,46 @@ void Scene::DestroyAllExceptSurvivors(std::vector<std::shared_ptr<SceneObject>>&
 void Scene::Adopt(std::vector<std::shared_ptr<SceneObject>> survivors) {
     for (auto& o : survivors) {
         o->m_scene = this;
+        o->m_sceneOrder = m_nextOrder++;
         m_objects.push_back(o);
+        RefreshWalks(*o);
+    }
+}
+
+void Scene::RefreshWalks(SceneObject& object) {
+    for (auto& component : object.m_components) RefreshWalks(*component);
+}
+
+// The walks hold exactly the started, enabled, live components of active objects of this scene that are not about
+// to be destroyed, which is what the frame and the physics step used to find by visiting every object.
+void Scene::RefreshWalks(Component& component) {
+    const SceneObject& owner = *component.m_owner;
+    const bool walked = component.m_started && component.m_enabled && component.Alive() && owner.m_scene == this &&
+                        !owner.m_pendingDestroy && owner.ActiveInHierarchy();
+    if (!walked) {
+        LeaveWalks(component);
+        return;
+    }
+    const HookList::Key key{owner.m_sceneOrder, component.m_index};
+    if ((component.m_hooks & Component::kFrameHook) && !component.m_inFrameWalk) {
+        component.m_inFrameWalk = true;
+        m_frameWalk.Insert(component, key);
+    }
+    if ((component.m_hooks & Component::kPhysicsStepHook) && !component.m_inPhysicsStepWalk) {
+        component.m_inPhysicsStepWalk = true;
+        m_physicsStepWalk.Insert(component, key);
+    }
+}
+
+void Scene::LeaveWalks(Component& component) {
+    const HookList::Key key{component.m_owner->m_sceneOrder, component.m_index};
+    if (component.m_inFrameWalk) {
+        component.m_inFrameWalk = false;
+        m_frameWalk.Remove(component, key);
+    }
+    if (component.m_inPhysicsStepWalk) {
+        component.m_inPhysicsStepWalk = false;
+        m_physicsStepWalk.Remove(component, key);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/HookList.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
 
@@ -87,6 +88,20 @@ public:
             }
         }
     }
+    // The same, only for components whose type has a frame hook (a physics-step hook), from lists kept as
+    // components start, are switched on or off and go. A component made during a walk is walked once it has had
+    // its first frame; one switched on again during a walk is reached in it if it stands behind the walk's position;
+    // one switched off or destroyed is not called again.
+    template <class F>
+    void ForEachFrameHook(F&& visit) {
+        m_frameWalk.Walk(visit);
+    }
+    template <class F>
+    void ForEachPhysicsStepHook(F&& visit) {
+        m_physicsStepWalk.Walk(visit);
+    }
+    std::size_t FrameHookCount() const { return m_frameWalk.Size(); }
+    std::size_t PhysicsStepHookCount() const { return m_physicsStepWalk.Size(); }
     void DestroyPending();
     void DestroyAllExceptSurvivors(std::vector<std::shared_ptr<SceneObject>>& survivors);
     void Adopt(std::vector<std::shared_ptr<SceneObject>> survivors);
@@ -94,6 +109,9 @@ public:
     void ActivationChanged(SceneObject& object, bool wasActive);
     void ComponentAttached(SceneObject& object, Component& component);
     void ComponentEnabledChanged(Component& component, bool wasActiveAndEnabled);
+    // Puts the components of an object (one component) in the walks or takes them out, as they stand now.
+    void RefreshWalks(SceneObject& object);
+    void RefreshWalks(Component& component);
 
 private:
     SceneObject& NewObject(std::string name, SceneObject* parent, bool isTemplate);
@@ -104,6 +122,7 @@ private:
     void QueueFirstFrame(Component& component);
     void RunHook(Component& component, const char* hook, const std::function<void()>& call);
     void DestroySubtree(SceneObject& object);
+    void LeaveWalks(Component& component);
 
     Engine& m_engine;
     std::string m_name;
@@ -111,6 +130,9 @@ private:
     std::vector<std::shared_ptr<SceneObject>> m_templates;
     std::vector<Ref<Component>> m_firstFrameQueue;
     std::map<std::string, int, std::less<>> m_firstFrameOrder;
+    HookList m_frameWalk;
+    HookList m_physicsStepWalk;
+    std::uint64_t m_nextOrder = 0;
     bool m_building = false;
     bool m_hasPendingDestroy = false;
     friend class Engine;

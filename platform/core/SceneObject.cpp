@@ -11,13 +11,16 @@ void SceneObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     bool was = ActiveInHierarchy();
     m_activeSelf = active;
+    UpdateChainActive();
     if (m_scene) m_scene->ActivationChanged(*this, was);
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->m_parent)
-        if (!o->m_activeSelf) return false;
-    return !m_isTemplate;
+void SceneObject::UpdateChainActive() {
+    const bool chain = m_activeSelf && (!m_parent || m_parent->m_chainActive);
+    if (chain == m_chainActive) return;
+    m_chainActive = chain;
+    if (m_scene) m_scene->RefreshWalks(*this);
+    for (auto* child : m_children) child->UpdateChainActive();
 }
 
 void SceneObject::PoseChanged() {
@@ -95,6 +98,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     } else {
         PoseChanged();
     }
+    UpdateChainActive();
     if (m_scene && was != ActiveInHierarchy()) m_scene->ActivationChanged(*this, was);
 }
 
@@ -136,6 +140,7 @@ void SceneObject::SurviveLoads() {
 
 void SceneObject::Attach(std::shared_ptr<Component> component) {
     component->m_owner = this;
+    component->m_index = static_cast<std::uint32_t>(m_components.size());
     m_components.push_back(component);
     if (m_scene) m_scene->ComponentAttached(*this, *component);
 }

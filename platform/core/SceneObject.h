@@ -21,10 +21,10 @@ public:
     std::string Name;
     std::string Tag;
 
-    // Active flag: its own, and in its hierarchy (own flag and every parent's).
+    // Active flag: its own, and in its hierarchy (own flag and every parent's; a template's never).
     void SetActive(bool active);
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return m_chainActive && !m_isTemplate; }
 
     // Transform. Local pose is relative to the parent; world pose composes the parents'.
     Vec3 LocalPosition() const { return m_localPosition; }
@@ -57,6 +57,7 @@ public:
     template <class T, class... Args>
     T& Add(Args&&... args) {
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        component->m_hooks = Component::HooksOf<T>();
         T& ref = *component;
         Attach(std::move(component));
         return ref;
@@ -106,6 +107,8 @@ private:
     friend class Scene;
     void Attach(std::shared_ptr<Component> component);
     void PoseChanged();
+    // Works out the in-hierarchy flag again from its own and its parent's, and for its children when it changed.
+    void UpdateChainActive();
 
     Scene* m_scene = nullptr;
     SceneObject* m_parent = nullptr;
@@ -115,7 +118,9 @@ private:
     Quat m_localRotation;
     Vec3 m_localScale{1, 1, 1};
     std::uint64_t m_poseVersion = 0;
+    std::uint64_t m_sceneOrder = 0;  ///< its place in the scene's order, which the hooks run in
     bool m_activeSelf = true;
+    bool m_chainActive = true;  ///< its own flag and every parent's are on; kept by SetActive and SetParent
     bool m_isTemplate = false;
     bool m_survivesLoads = false;
     bool m_pendingDestroy = false;
