@@ -1,5 +1,6 @@
 #include "app/gameplay/GamePlayBuilder.h"
 
+#include "app/gameplay/ContentFiles.h"
 #include "platform/core/Engine.h"
 
 namespace carlot {
@@ -7,8 +8,8 @@ namespace carlot {
 namespace {
 
 // A content file that cannot be read or is not a JSON object is one log line, and the scene is built without it.
-JsonDocument ReadContent(const std::filesystem::path& file, Log& log) {
-    JsonDocument document = JsonDocument::ReadFile(file);
+JsonDocument ReadContent(ContentFiles& files, const std::filesystem::path& file, Log& log) {
+    JsonDocument document = files.Read(file);
     const std::string& error = document.Error();
     if (!document.Ok())  // "not valid JSON (line 3, column 7)" or "cannot be read (...)", after the file's name
         log.Error("GamePlay: " + document.Source() + (error.rfind("not ", 0) == 0 ? " is " : " ") + error +
@@ -21,17 +22,20 @@ JsonDocument ReadContent(const std::filesystem::path& file, Log& log) {
 }  // namespace
 
 GamePlayBuilder::GamePlayBuilder(Scene& scene, std::filesystem::path assets)
-    : m_scene(scene), m_log(scene.GetEngine().Logger()), m_assets(std::move(assets)) {}
+    : m_scene(scene),
+      m_log(scene.GetEngine().Logger()),
+      m_files(scene.GetEngine().Service<ContentFiles>()),
+      m_assets(std::move(assets)) {}
 
 void GamePlayBuilder::Build() {
     m_catalogue = CarCatalogue::LoadFile(m_assets / "cars.json", m_log);
-    JsonDocument cityFile = ReadContent(m_assets / "city.json", m_log);
+    JsonDocument cityFile = ReadContent(m_files, m_assets / "city.json", m_log);
     const JsonValue city = cityFile.Root();
 
     // The HUD comes first in the scene, so its controller is created, and registered, before anything else.
     BuildManagers();
     BuildHud();
-    JsonDocument audioFile = ReadContent(m_assets / "audio.json", m_log);
+    JsonDocument audioFile = ReadContent(m_files, m_assets / "audio.json", m_log);
     BuildAudio(audioFile.Root());
     m_city = &Make("City", nullptr);
     BuildGround(city);

@@ -22,6 +22,7 @@ namespace carlot {
 
 class CarInventory;
 class Collider;
+class ContentFiles;
 class GameManager;
 class Log;
 class Material;
@@ -101,6 +102,7 @@ private:
 
     Scene& m_scene;
     Log& m_log;
+    ContentFiles& m_files;
     std::filesystem::path m_assets;
     CarCatalogue m_catalogue;
 

@@ -1,3 +1,4 @@
+#include "app/gameplay/ContentFiles.h"
 #include "app/gameplay/GamePlayBuilder.h"
 #include "economy/CarInventory.h"
 #include "frontend/AudioManager.h"
@@ -13,7 +14,7 @@ namespace carlot {
 // The heads-up display, from hud.json. It comes first in the scene, so that its controller registers before
 // anything else is created.
 void GamePlayBuilder::BuildHud() {
-    m_hudLayout = UiLayout::Load(m_assets / "hud.json", *m_hud, m_log);
+    m_hudLayout = UiLayout::Build(m_files.Read(m_assets / "hud.json"), *m_hud, m_log);
 }
 
 // Every reference of UI_Manager is an element of hud.json by the same name. Of the play controller and the
