@@ -399,6 +399,13 @@ void UiLayout::Wire(Component& component, const std::vector<std::string_view>* o
     for (const FieldInfo& field : type.fields)
         if (field.assign && (!only || std::find(only->begin(), only->end(), field.name) != only->end()))
             fields.push_back(&field);
+    if (only && m_log)
+        for (std::string_view name : *only) {
+            const FieldInfo* field = type.Field(name);
+            if (!field || !field->assign)
+                m_log->Error(type.name + " has no reference field " + std::string(name) +
+                             " for a layout to wire: fix the name in the scene's builder");
+        }
     if (!m_loaded) {
         if (m_log && !fields.empty())
             m_log->Error(Source() + " could not be used; the " + std::to_string(fields.size()) + " references of " +

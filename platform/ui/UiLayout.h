@@ -61,8 +61,9 @@ public:
 
     // Sets the component's reference fields (static ones excepted) by name: a single reference from the element of
     // its name (the object, or its component of the field's type), a list from the list of its name in "lists".
-    // With `only`, just those fields are the layout's; the others are left to whoever else builds the scene. Each
-    // expected field the layout cannot fill is one log line, and so is each name in a list that is no element.
+    // With `only`, just those fields are the layout's; the others are left to whoever else builds the scene (a name
+    // there that is no reference field is reported too). Each expected field the layout cannot fill is one log
+    // line, and so is each name in a list that is no element.
     void WireFields(Component& component);
     void WireFields(Component& component, const std::vector<std::string_view>& only);
 

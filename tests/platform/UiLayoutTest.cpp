@@ -248,6 +248,13 @@ TEST(UiLayout, OnlyTheNamedFieldsAreWiredAndExpected) {
     EXPECT_EQ(screen.Lines(), std::vector<std::string>{});
     EXPECT_TRUE(probe.Title);
     EXPECT_EQ(probe.Panel.Get(), &elsewhere) << "not the layout's field: left as it was";
+
+    screen.layout.WireFields(probe, {"Tilte", "Volume"});
+    EXPECT_EQ(screen.Lines(),
+              (std::vector<std::string>{
+                  "ScreenProbe has no reference field Tilte for a layout to wire: fix the name in the scene's builder",
+                  "ScreenProbe has no reference field Volume for a layout to wire: fix the name in the scene's builder",
+              }));
 }
 
 TEST(UiLayout, BindingsShowsAndHidesAreConnectedToWhatTheSceneFinds) {
