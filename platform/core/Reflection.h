@@ -25,6 +25,12 @@ struct FieldInfo {
     // Reference fields: the objects referred to (one, or every element of an array); empty function otherwise.
     std::function<std::vector<SceneObject*>(const Component*)> targets;
     std::function<void(Component*, const RemapObject&)> remap;
+    // Wiring a scene by name (non-static reference fields): points the field at `objects`, each taken as what the
+    // field refers to, the object itself or its component of that type (an empty reference when it has none). A
+    // single reference takes the first object, or none; a list takes them all, in order, replacing what it held.
+    std::function<void(Component*, const std::vector<SceneObject*>&)> assign;
+    bool isList = false;
+    std::function<std::string()> targetType;  ///< "SceneObject" or the component type's name
 };
 
 struct OperationInfo {
@@ -128,6 +134,40 @@ void RemapValue(V& value, const RemapObject& remap) {
     }
 }
 
+template <class R>
+void AssignRef(R& ref, SceneObject* object) {
+    using Target = typename RefTarget<R>::type;
+    if (!object) {
+        ref = R();
+    } else if constexpr (std::is_same_v<Target, SceneObject>) {
+        ref = object->SelfRef();
+    } else {
+        ref = object->template GetRef<Target>();
+    }
+}
+
+template <class V>
+void AssignValue(V& value, const std::vector<SceneObject*>& objects) {
+    if constexpr (IsRef<V>::value) {
+        AssignRef(value, objects.empty() ? nullptr : objects.front());
+    } else if constexpr (IsVector<V>::value) {
+        value.clear();
+        value.reserve(objects.size());
+        for (SceneObject* object : objects) AssignRef(value.emplace_back(), object);
+    }
+}
+
+// Asked only when a message needs it: a type's table may refer to the type itself (its Instance).
+template <class T>
+std::string TargetTypeName() {
+    if constexpr (std::is_same_v<T, SceneObject>)
+        return "SceneObject";
+    else if constexpr (requires { T::StaticType(); })
+        return T::StaticType().name;
+    else
+        return "Component";
+}
+
 template <class V>
 constexpr bool HoldsRefs() {
     if constexpr (IsRef<V>::value)
@@ -158,6 +198,15 @@ FieldInfo MakeFieldFromAccess(std::string name, bool isStatic, std::function<V*(
     if constexpr (HoldsRefs<V>()) {
         f.targets = [access](const Component* c) { return TargetsOf(*access(const_cast<Component*>(c))); };
         if (!isStatic) f.remap = [access](Component* c, const RemapObject& r) { RemapValue(*access(c), r); };
+        if (!isStatic)
+            f.assign = [access](Component* c, const std::vector<SceneObject*>& objects) {
+                AssignValue(*access(c), objects);
+            };
+        f.isList = IsVector<V>::value;
+        if constexpr (IsRef<V>::value)
+            f.targetType = [] { return TargetTypeName<typename RefTarget<V>::type>(); };
+        else
+            f.targetType = [] { return TargetTypeName<typename RefTarget<typename V::value_type>::type>(); };
     }
     return f;
 }

@@ -4,7 +4,7 @@
 
 namespace carlot {
 
-CARLOT_REFLECT(UiButton, FIELD(Interactable), OP(Click));
+CARLOT_REFLECT(UiButton, FIELD(Interactable), FIELD(Key), OP(Click));
 
 void UiButton::Bind(Component& target, std::string operation, std::string argument) {
     if (!target.Type().Operation(operation))

@@ -20,6 +20,9 @@ public:
     };
 
     bool Interactable = true;
+    // The key the window gives this button: one upper-case letter or digit, from the layout. Empty: the window picks
+    // a free one from the label.
+    std::string Key;
     std::vector<Binding> OnClick;
     std::vector<std::function<void()>> Listeners;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,11 +9,16 @@
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
 #include "platform/core/Reflection.h"
+#include "platform/minimap/MinimapCamera.h"
+#include "platform/minimap/MinimapRenderer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/Json.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/visuals/Camera.h"
 #include "tests/world/PlaySceneFixture.h"
+#include "world/HideObject.h"
+#include "world/selfTurnOff.h"
 
 namespace carlot::testing {
 
@@ -54,6 +60,49 @@ TEST(GamePlayScene, EveryReferenceTheManagersHoldIsWired) {
     EXPECT_EQ(EmptyReferences(play.Audio(), {}), std::vector<std::string>{});
     EXPECT_FALSE(play.Game().SkyBoxes.empty());
     EXPECT_FALSE(play.Game().EnemyCarMat.empty());
+}
+
+// Every reference of UI_Manager is the hud.json element of its own name, or the hud.json list of its name in order:
+// a field wired to the wrong element, or left out, fails here by name.
+TEST(GamePlayScene, TheHudIsWiredByTheNamesOfItsElements) {
+    PlayScene play;
+    play.Start();
+    UI_Manager& ui = play.Hud();
+    auto hud = JsonDocument::ReadFile(std::filesystem::path(CARLOT_ASSETS_DIR) / "hud.json");
+    ASSERT_TRUE(hud.Ok());
+    int wired = 0;
+    for (const FieldInfo& field : ui.Type().fields) {
+        if (!field.assign) continue;
+        SCOPED_TRACE(field.name);
+        std::vector<std::string> expected{field.name};
+        if (field.isList) {
+            expected.clear();
+            for (const auto& name : hud.Root()["lists"][field.name].Elements()) expected.push_back(name.Text());
+        }
+        std::vector<std::string> names;
+        for (SceneObject* target : field.targets(&ui)) {
+            ASSERT_TRUE(target);
+            EXPECT_EQ(target->Path().rfind("/HUD/", 0), 0u) << target->Path();
+            names.push_back(target->Name);
+        }
+        EXPECT_EQ(names, expected);
+        ++wired;
+    }
+    EXPECT_GT(wired, 60);
+
+    // The HUD's parts of the other managers, and what the builder adds to them.
+    auto* minimap = play.Game().MiniMap.Get();
+    ASSERT_TRUE(minimap);
+    EXPECT_EQ(minimap->Owner().Path(), "/HUD/BasePanel/MiniMap");
+    EXPECT_EQ(minimap->ShownCamera.Get(), play.Walker().Get<MinimapCamera>());
+    ASSERT_TRUE(play.Inventory().MoneyEmoji);
+    EXPECT_EQ(play.Inventory().MoneyEmoji->Name, "MoneyEmoji");
+    EXPECT_TRUE(play.Inventory().MoneyEmoji->Get<selfTurnOff>());
+    EXPECT_TRUE(ui.NotEnoughCashPanel->Get<HideObject>());
+    for (auto* button : play.ActiveScene().FindComponents<UiButton>(true)) {
+        SCOPED_TRACE(button->Owner().Path());
+        EXPECT_FALSE(button->Listeners.empty()) << "every button clicks";
+    }
 }
 
 TEST(GamePlayScene, TheCityHoldsEveryPlaceTheGameVisits) {
@@ -229,6 +278,41 @@ TEST(GamePlayScene, CityLocationsAreMatchedByName) {
     EXPECT_TRUE(spots[1].Empty());
     EXPECT_TRUE(spots[4].Empty());
     EXPECT_LT(Near(play.Walker().Position(), spots[0]->Position()), 0.1f);
+    fs::remove_all(dir);
+}
+
+// A wrong or missing member of city.json is one line with its path; the scene still stands, with defaults there.
+TEST(GamePlayScene, AFaultInTheCityIsOneLineWithItsPathAndTheSceneStillStands) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "carlot-gameplay-faults";
+    fs::create_directories(dir);
+    for (const char* file : {"cars.json", "hud.json", "audio.json"})
+        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "city.json") << R"({"office": {"door": {"hinge": "by the desk", "yaw": "east"}},
+        "walker": {"yaw": 90}, "ground": {"size": [10, 20, 30]}, "buyers": [{"name": "Buyer", "color": [1, 0]}]})";
+
+    PlayScene play;
+    play.engine.RegisterScene("Faulty", [dir](Scene& s) { BuildGamePlayFrom(s, dir); });
+    play.engine.LoadSceneNow("Faulty");
+    auto errors = play.TakeErrors();
+    for (const char* line : {
+             "GamePlay: city.json: office.door.hinge: expected a list, got text; the scene is built with a default "
+             "for it",
+             "GamePlay: city.json: office.door.yaw: expected a number, got text; the scene is built with a default for "
+             "it",
+             "GamePlay: city.json: walker.pos: is missing; the scene is built with a default for it",
+             "GamePlay: city.json: ground.size: expected [x, z], got [10,20,30]; the scene is built with a default for "
+             "it",
+             "GamePlay: city.json: buyers[0].color: expected [r, g, b] or [r, g, b, a], got [1,0]; the scene is built "
+             "with a default for it",
+         }) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), line), 1);
+    }
+    ASSERT_TRUE(GameManager::Instance);
+    EXPECT_TRUE(play.Game().Door);
+    EXPECT_EQ(play.Game().Door->Rotation().y, Quat::Euler(0, 180, 0).y) << "the door's default yaw";
+    EXPECT_TRUE(play.Hud().BasePanel);
     fs::remove_all(dir);
 }
 

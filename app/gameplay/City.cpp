@@ -1,0 +1,105 @@
+#include <cmath>
+#include <map>
+
+#include "app/gameplay/GamePlayBuilder.h"
+#include "platform/core/Log.h"
+#include "platform/minimap/RoadGraph.h"
+#include "platform/physics/Collider.h"
+#include "world/GameManager.h"
+#include "world/Locations.h"
+
+namespace carlot {
+
+void GamePlayBuilder::BuildGround(const JsonValue& city) {
+    const JsonValue ground = city["ground"];
+    Vec3 center = GroundPointOf(ground["center"]);
+    Vec3 extent = GroundPointOf(ground["size"], {600, 0, 600});
+    Vec3 size{extent.x, 1, extent.z};
+    SceneObject& object = Make("Ground", m_city, center + Vec3{0, -0.5f, 0});
+    Mesh(object, MeshRenderer::Kind::Box, size, Paint(ColorOf(ground["color"], {0.35f, 0.5f, 0.3f, 1})));
+    Solid(object, size);
+}
+
+void GamePlayBuilder::BuildRoads(const JsonValue& roads) {
+    SceneObject& object = Make("Roads", m_city);
+    auto& graph = object.Add<RoadGraph>();
+    m_roads = graph.SelfAs<RoadGraph>();
+    float width = roads["width"].Float(12);
+    auto surface = Paint(ColorOf(roads["color"], {0.2f, 0.2f, 0.22f, 1}));
+    std::map<std::string, int, std::less<>> index;
+    const JsonValue waypoints = roads["waypoints"];
+    if (!waypoints.Exists()) waypoints.Problem("is missing");
+    if (waypoints.Expect(JsonValue::Kind::Object))
+        for (const auto& name : waypoints.MemberNames())
+            index[name] = graph.AddWaypoint(RequiredGroundPoint(waypoints[name]));
+    int count = 0;
+    for (const auto& road : ListOf(roads["roads"])) {
+        auto end = [&](std::size_t i) {
+            return road.IsList() && road.Size() == 2 && road[i].IsText() ? index.find(road[i].Text()) : index.end();
+        };
+        auto from = end(0), to = end(1);
+        if (from == index.end() || to == index.end()) {
+            m_log.Error("GamePlay: city.json has a road " + road.Dump() + " between unknown waypoints; it is left out");
+            continue;
+        }
+        if (!graph.AddRoad(from->second, to->second)) continue;
+        Vec3 a = graph.Waypoints()[static_cast<std::size_t>(from->second)];
+        Vec3 b = graph.Waypoints()[static_cast<std::size_t>(to->second)];
+        Vec3 along = b - a;
+        float yaw = std::atan2(along.x, along.z) * 57.29578f;
+        SceneObject& strip =
+            Make("Road" + std::to_string(count++), &object, (a + b) * 0.5f + Vec3{0, 0.01f, 0}, Quat::Euler(0, yaw, 0));
+        Mesh(strip, MeshRenderer::Kind::Box, {width, 0.02f, along.Length() + width}, surface);
+    }
+}
+
+void GamePlayBuilder::BuildBuildings(const JsonValue& buildings) {
+    SceneObject& town = Make("Buildings", m_city);
+    for (const auto& b : ListOf(buildings)) {
+        Vec3 size = Vec3Of(b["size"], {4, 4, 4});
+        SceneObject& building =
+            Make(b["name"].Text("Building"), &town, RequiredVec3(b["pos"]), Quat::Euler(0, b["yaw"].Float(), 0));
+        Mesh(building, MeshRenderer::Kind::Box, size, Paint(ColorOf(b["color"])));
+        Solid(building, size);
+    }
+}
+
+// Each location's arrival spot goes into the FPS_Positons entry the game's table gives its name, whatever the order
+// city.json lists them in.
+void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
+    SceneObject& root = Make("Locations", m_city);
+    const std::vector<JsonValue> locations = ListOf(locationList);
+    m_game->FPS_Positons.assign(Locations::All.size(), {});
+    auto shelter = Paint({0.2f, 0.5f, 0.75f, 1});
+    for (const auto& location : locations) {
+        std::string name = location["name"].Text("Location");
+        SceneObject& place = Make(name, &root);
+        SceneObject& arrival = Make("Arrival", &place, PoseOf(location["arrival"]));
+        const Locations::Place* known = Locations::Named(name);
+        if (!known)
+            m_log.Error("GamePlay: city.json's location \"" + name + "\" is none of the game's (" +
+                        Locations::NameList() + "): it gets a bus stop but nobody arrives there");
+        else if (m_game->FPS_Positons[known->arrivalSpot])
+            m_log.Error("GamePlay: city.json lists the location \"" + name + "\" twice: the first one is used");
+        else
+            m_game->FPS_Positons[known->arrivalSpot] = arrival.SelfRef();
+        Pose stop = PoseOf(location["busStop"]);
+        SceneObject& busStop = Make("BusStop", &place, stop);
+        Zone(busStop, "BusStop", {4, 2, 3}, {0, 1.15f, 0});
+        SceneObject& roof = Make("Shelter", &busStop);
+        roof.SetLocalPosition({0, 2.6f, 0.9f});
+        Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 0.12f, 1.6f}, shelter);
+        SceneObject& sign = Make("Sign", &busStop);
+        sign.SetLocalPosition({1.9f, 1.3f, 0});
+        Mesh(sign, MeshRenderer::Kind::Cylinder, {0.12f, 2.6f, 0.12f}, shelter);
+    }
+    std::string missing;
+    for (const Locations::Place& known : Locations::All)
+        if (!m_game->FPS_Positons[known.arrivalSpot])
+            missing += (missing.empty() ? "" : ", ") + std::string(known.name);
+    if (!missing.empty())
+        m_log.Error("GamePlay: city.json has no location " + missing +
+                    ": the walker arriving there stays where the scene put it");
+}
+
+}  // namespace carlot

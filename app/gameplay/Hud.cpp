@@ -1,0 +1,59 @@
+#include "app/gameplay/ContentFiles.h"
+#include "app/gameplay/GamePlayBuilder.h"
+#include "economy/CarInventory.h"
+#include "frontend/AudioManager.h"
+#include "hud/UI_Manager.h"
+#include "platform/core/Log.h"
+#include "platform/minimap/MinimapRenderer.h"
+#include "world/GameManager.h"
+#include "world/HideObject.h"
+#include "world/selfTurnOff.h"
+
+namespace carlot {
+
+// The heads-up display, from hud.json. It comes first in the scene, so that its controller registers before
+// anything else is created.
+void GamePlayBuilder::BuildHud() {
+    m_hudLayout = UiLayout::Build(m_files.Read(m_assets / "hud.json"), *m_hud, m_log);
+}
+
+// Every reference of UI_Manager is an element of hud.json by the same name. Of the play controller and the
+// inventory, only the minimap and the money shown after a sale are the HUD's: the rest of their references are
+// the city's, set as it is built.
+void GamePlayBuilder::WireHud() {
+    m_hudLayout.WireFields(*m_ui);
+    UI_Manager& ui = *m_ui;
+    if (ui.TravelPanels.size() < 4)
+        m_log.Error("GamePlay: UI_Manager.TravelPanels needs at least 4 entries: add them in hud.json");
+    if (ui.userTextBox.size() < 4 || ui.sellerTextBox.size() < 4)
+        m_log.Error("GamePlay: the chat needs at least 4 rows in userTextBox and sellerTextBox: add them in hud.json");
+
+    m_hudLayout.WireFields(*m_game, {"MiniMap"});
+    if (auto* minimap = m_game->MiniMap.Get()) minimap->Show(m_walkerMap);
+    // The money shown after a sale goes by itself; the not-enough-cash notice is closed by its own button.
+    m_hudLayout.WireFields(*m_inventory, {"MoneyEmoji"});
+    if (auto* emoji = m_inventory->MoneyEmoji.Get()) emoji->Add<selfTurnOff>();
+    if (auto* notice = ui.NotEnoughCashPanel.Get()) notice->Add<HideObject>();
+}
+
+// A control bound to an operation the game does not have yet (a later part of the game) is left unbound and
+// starts working once the operation exists. Every button clicks through the audio manager that lives on.
+void GamePlayBuilder::WireControls() {
+    m_hudLayout.Connect([&](std::string_view target) -> UiBindTarget {
+        UiBindTarget found;
+        if (target == "AudioManager") {
+            found.lookup = [] { return static_cast<Component*>(AudioManager::Instance.Get()); };
+            found.lookupType = &AudioManager::StaticType();
+            return found;
+        }
+        auto it = m_managers.find(target);
+        found.component = it != m_managers.end() ? it->second : m_scene.FindComponentByTypeName(target);
+        return found;
+    });
+    for (UiButton* button : m_hudLayout.Buttons())
+        button->Listeners.push_back([] {
+            if (auto* audio = AudioManager::Instance.Get()) audio->PlayButtonClick();
+        });
+}
+
+}  // namespace carlot

@@ -1,0 +1,37 @@
+#include "app/gameplay/GamePlayBuilder.h"
+#include "platform/visuals/AnimationController.h"
+#include "platform/visuals/Tween.h"
+#include "world/GameManager.h"
+
+namespace carlot {
+
+// The repair bay: the entrance zone, the spot the car is repaired on, its camera, the lifters that raise the car,
+// the mechanic and his sparks. The walls are buildings of city.json.
+void GamePlayBuilder::BuildRepairBay(const JsonValue& repair, SceneObject& services) {
+    SceneObject& repairRoot = Make("RepairBay", &services);
+    ZoneObject("RepairBayEntrance", &repairRoot, repair["zone"], "CarRepair");
+    m_game->RepairPos = Make("RepairPos", &repairRoot, PoseOf(repair["carPos"], kRideHeight)).SelfRef();
+    m_game->CarRepairCam = CameraObject("CarRepairCam", &repairRoot, PoseOf(repair["camera"]), false).SelfRef();
+    int l = 0;
+    for (const auto& at : ListOf(repair["lifters"])) {
+        SceneObject& lifter = Make("Lifter" + std::to_string(l++), &repairRoot, RequiredVec3(at));
+        Mesh(lifter, MeshRenderer::Kind::Box, {2.4f, 0.15f, 1.2f}, Paint({0.85f, 0.7f, 0.1f, 1}));
+        auto& tween = lifter.Add<Tween>();
+        tween.MoveAxis = Tween::Axis::Y;
+        tween.EndValue = lifter.Position().y + repair["liftHeight"].Float(2);
+        tween.Duration = repair["liftSeconds"].Float(3);
+        tween.Ease = Tween::Easing::InOutQuad;
+        m_game->Lifters.push_back(lifter.SelfRef());
+    }
+    SceneObject& mechanic = Make("Mechanic", &repairRoot, PoseOf(repair["mechanic"]));
+    Person(mechanic, {0.15f, 0.3f, 0.6f, 1}, "");
+    auto& animation = mechanic.Add<AnimationController>();
+    animation.Controller = "Mechanic";
+    m_game->RepairMan = animation.SelfAs<AnimationController>();
+    SceneObject& sparks = Make("RepairPartile", &repairRoot, RequiredVec3(repair["particles"]));
+    Mesh(sparks, MeshRenderer::Kind::Sphere, {0.6f, 0.6f, 0.6f}, Paint({1, 0.6f, 0.1f, 1}));
+    sparks.SetActive(false);
+    m_game->RepairPartile = sparks.SelfRef();
+}
+
+}  // namespace carlot

@@ -1,0 +1,105 @@
+#include <algorithm>
+
+#include "app/gameplay/GamePlayBuilder.h"
+#include "platform/minimap/MinimapItem.h"
+#include "platform/physics/Collider.h"
+#include "platform/visuals/Camera.h"
+#include "platform/visuals/Material.h"
+#include "platform/visuals/MeshRenderer.h"
+
+namespace carlot {
+
+SceneObject& GamePlayBuilder::Make(std::string name, SceneObject* parent, Vec3 position, Quat rotation) {
+    SceneObject& object = m_scene.Create(std::move(name), parent);
+    object.SetPose(position, rotation);
+    return object;
+}
+
+SceneObject& GamePlayBuilder::Named(SceneObject& object) {
+    m_hudLayout.AddNamed(object);
+    return object;
+}
+
+// Props of one colour share one material; a car's body paint is its own, so painting one car paints only it.
+std::shared_ptr<Material> GamePlayBuilder::Paint(Color color) {
+    auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    std::uint32_t key = channel(color.r) << 24 | channel(color.g) << 16 | channel(color.b) << 8 | channel(color.a);
+    auto& material = m_paints[key];
+    if (!material) material = Material::Create("paint", color);
+    return material;
+}
+
+MeshRenderer& GamePlayBuilder::Mesh(SceneObject& object, MeshRenderer::Kind shape, Vec3 size,
+                                    std::shared_ptr<Material> material) {
+    auto& mesh = object.Add<MeshRenderer>();
+    mesh.Shape = shape;
+    mesh.Size = size;
+    mesh.Materials = {std::move(material)};
+    return mesh;
+}
+
+Collider& GamePlayBuilder::Solid(SceneObject& object, Vec3 size, Vec3 center) {
+    auto& collider = object.Add<Collider>();
+    collider.Shape = Collider::Kind::Box;
+    collider.Size = size;
+    collider.Center = center;
+    return collider;
+}
+
+Collider& GamePlayBuilder::Zone(SceneObject& object, std::string tag, Vec3 size, Vec3 center) {
+    object.Tag = std::move(tag);
+    auto& collider = Solid(object, size, center);
+    collider.IsTrigger = true;
+    return collider;
+}
+
+// {"pos": [x, y, z], "size": [w, h, d]}
+SceneObject& GamePlayBuilder::ZoneObject(std::string name, SceneObject* parent, const JsonValue& zone,
+                                         std::string tag) {
+    SceneObject& object = Make(std::move(name), parent, RequiredVec3(zone["pos"]));
+    Zone(object, std::move(tag), Vec3Of(zone["size"], {2, 2, 2}));
+    return object;
+}
+
+SceneObject& GamePlayBuilder::CameraObject(std::string name, SceneObject* parent, const Pose& pose, bool on) {
+    SceneObject& object = Make(std::move(name), parent, pose);
+    object.Add<Camera>();
+    object.SetActive(on);
+    return object;
+}
+
+// A person whose feet stand at the object's origin. Its first child is the marker shown while the person is in a
+// conversation or a challenge; with a tag it has a contact volume the walker can touch, floating clear of the ground
+// so that it touches only what moves.
+SceneObject& GamePlayBuilder::Person(SceneObject& object, Color clothes, std::string tag) {
+    SceneObject& marker = m_scene.Create("TalkMarker", &object);
+    marker.SetLocalPosition({0, 2.3f, 0});
+    Mesh(marker, MeshRenderer::Kind::Sphere, {0.3f, 0.3f, 0.3f}, Paint({1, 0.85f, 0.1f, 1}));
+    marker.SetActive(false);
+    SceneObject& body = m_scene.Create("Body", &object);
+    body.SetLocalPosition({0, 0.9f, 0});
+    Mesh(body, MeshRenderer::Kind::Person, {0.55f, 1.8f, 0.45f}, Paint(clothes));
+    if (!tag.empty()) {
+        object.Tag = std::move(tag);
+        auto& collider = object.Add<Collider>();
+        collider.Shape = Collider::Kind::Capsule;
+        collider.Radius = 0.6f;
+        collider.Height = 1.8f;
+        collider.Center = {0, 1.05f, 0};
+        collider.IsTrigger = true;
+    }
+    return object;
+}
+
+SceneObject& GamePlayBuilder::Marker(std::string name, SceneObject* parent, Vec3 position, MinimapItem::Kind icon,
+                                     Color color) {
+    SceneObject& marker = Make(std::move(name), parent, position);
+    Mesh(marker, MeshRenderer::Kind::Cylinder, {1.2f, 0.1f, 1.2f}, Paint(color));
+    auto& item = marker.Add<MinimapItem>();
+    item.Icon = icon;
+    item.IconColor = color;
+    item.IconSize = 8;
+    return marker;
+}
+
+}  // namespace carlot
