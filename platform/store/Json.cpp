@@ -147,7 +147,8 @@ std::vector<std::string> JsonValue::MemberNames() const {
 
 void JsonValue::Problem(std::string_view what) const {
     if (!m_document) return;
-    m_document->problems.push_back(Where() + ": " + std::string(what));
+    std::string where = Where();
+    m_document->problems.push_back(where.empty() ? std::string(what) : where + ": " + std::string(what));
 }
 
 bool JsonValue::Expect(Kind kind) const {
@@ -163,6 +164,7 @@ std::string JsonValue::Path() const {
 
 std::string JsonValue::Where() const {
     std::string source = m_document ? m_document->source : std::string();
+    if (source.empty()) return m_path;
     return m_path.empty() ? source : source + ": " + m_path;
 }
 
@@ -193,12 +195,18 @@ std::optional<T> JsonValue::Read(bool required) const {
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!node->is_number()) return wrongKind(Kind::Number);
         double value = node->get<double>();
-        if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+        // A float's range ends half a step past its largest value: the text written for that value ("3.4028235e+38")
+        // lies above it and must still read back as it.
+        const double pastHighest =
+            std::is_same_v<T, float> ? std::ldexp(1.0, 128) - std::ldexp(1.0, 127 - std::numeric_limits<float>::digits)
+                                     : std::numeric_limits<double>::infinity();
+        if (!std::isfinite(value) || std::fabs(value) >= pastHighest) {
             Problem("expected a number within " + std::string(std::is_same_v<T, float> ? "float" : "double") +
                     " range, got " + NumberText(*node));
             return std::nullopt;
         }
-        return static_cast<T>(value);
+        constexpr double highest = static_cast<double>(std::numeric_limits<T>::max());
+        return static_cast<T>(std::clamp(value, -highest, highest));
     } else {
         if (!node->is_number()) return wrongKind(Kind::Number);
         constexpr auto lowest = std::numeric_limits<T>::min();

@@ -48,7 +48,7 @@ public:
 
     // Typed reads: missing gives the fallback quietly; present but of another kind (or out of range) gives the
     // fallback and records a problem. Whole numbers must be integral and within the type's range; Float takes any
-    // finite number within float's range.
+    // finite number that rounds to a finite float.
     float Float(float fallback = 0) const;
     double Double(double fallback = 0) const;
     int Int(int fallback = 0) const;
@@ -60,7 +60,8 @@ public:
     std::optional<int> RequireInt() const;
     std::optional<std::string> RequireText() const;
 
-    // Records a problem about this value: "<source>: <path>: <what>".
+    // Records a problem about this value: "<source>: <path>: <what>", leaving out what is unnamed (a text read
+    // without a source name, the root).
     void Problem(std::string_view what) const;
     // Records a problem unless the value is missing or of `kind`; tells whether it is of `kind`.
     bool Expect(Kind kind) const;
