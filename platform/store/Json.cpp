@@ -1,8 +1,10 @@
 #include "platform/store/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -320,74 +322,123 @@ const std::vector<std::string>& JsonDocument::Problems() const {
     return m_document ? m_document->problems : kNone;
 }
 
-// Writing.
+// Writing. The list of owned cars is written after every change, so each call of the writer appends once where it
+// can: the comma, the quotes and a name or number that needs no escapes go in together.
 
-void JsonWriter::BeforeValue() {
+namespace {
+
+// Bytes that go into a JSON string as they are.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// The end of the run of plain bytes that starts at `from`.
+std::size_t PlainRun(std::string_view text, std::size_t from) {
+    while (from < text.size() && kPlain[static_cast<unsigned char>(text[from])]) ++from;
+    return from;
+}
+
+constexpr std::size_t kShortText = 48;  ///< texts up to this long are put together on the stack
+
+}  // namespace
+
+bool JsonWriter::Separator() {
     if (m_afterKey) {
         m_afterKey = false;
-        return;
+        return false;
     }
-    if (!m_hasMembers.empty()) {
-        if (m_hasMembers.back()) m_out += ',';
-        m_hasMembers.back() = true;
-    }
+    if (m_hasMembers.empty()) return false;
+    bool comma = m_hasMembers.back() != 0;
+    m_hasMembers.back() = 1;
+    return comma;
+}
+
+void JsonWriter::BeforeValue() {
+    if (Separator()) m_out += ',';
+}
+
+void JsonWriter::Open(char bracket) {
+    char buffer[2];
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
+    buffer[n++] = bracket;
+    m_out.append(buffer, n);
+    m_hasMembers.push_back(0);
+}
+
+void JsonWriter::Close(char bracket) {
+    m_out += bracket;
+    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
 }
 
 JsonWriter& JsonWriter::BeginObject() {
-    BeforeValue();
-    m_out += '{';
-    m_hasMembers.push_back(false);
+    Open('{');
     return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
-    m_out += '}';
-    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
+    Close('}');
     return *this;
 }
 
 JsonWriter& JsonWriter::BeginList() {
-    BeforeValue();
-    m_out += '[';
-    m_hasMembers.push_back(false);
+    Open('[');
     return *this;
 }
 
 JsonWriter& JsonWriter::EndList() {
-    m_out += ']';
-    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
+    Close(']');
     return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-    BeforeValue();
-    AppendText(name);
-    m_out += ':';
+    AppendQuoted(Separator(), name, true);
     m_afterKey = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Text(std::string_view text) {
-    BeforeValue();
-    AppendText(text);
+    AppendQuoted(Separator(), text, false);
     return *this;
+}
+
+void JsonWriter::AppendQuoted(bool comma, std::string_view text, bool key) {
+    if (text.size() <= kShortText && PlainRun(text, 0) == text.size()) {
+        char buffer[kShortText + 4];
+        std::size_t n = 0;
+        if (comma) buffer[n++] = ',';
+        buffer[n++] = '"';
+        std::memcpy(buffer + n, text.data(), text.size());
+        n += text.size();
+        buffer[n++] = '"';
+        if (key) buffer[n++] = ':';
+        m_out.append(buffer, n);
+        return;
+    }
+    if (comma) m_out += ',';
+    AppendText(text);
+    if (key) m_out += ':';
 }
 
 void JsonWriter::AppendText(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     m_out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        std::size_t plain = PlainRun(text, i);
+        m_out.append(text.data() + i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '"' || c == '\\') {
                 m_out += '\\';
                 m_out += static_cast<char>(c);
-            } else if (c < 0x20) {
+            } else {
                 m_out += "\\u00";
                 m_out += kHex[c >> 4];
                 m_out += kHex[c & 0xF];
-            } else {
-                m_out += static_cast<char>(c);
             }
             ++i;
             continue;
@@ -417,36 +468,44 @@ void JsonWriter::AppendText(std::string_view text) {
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t value) {
-    BeforeValue();
     char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    m_out.append(buffer, end);
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
+    char* end = std::to_chars(buffer + n, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 
 JsonWriter& JsonWriter::Float(float value) {
-    BeforeValue();
+    char buffer[40];
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
     if (!std::isfinite(value)) {
+        m_out.append(buffer, n);
         m_out += "null";
         return *this;
     }
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    m_out += text;
-    if (text.find_first_of(".e") == std::string_view::npos) m_out += ".0";
+    char* start = buffer + n;
+    char* end = std::to_chars(start, buffer + sizeof buffer - 2, value).ptr;
+    if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-    BeforeValue();
+    char buffer[40];
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
     if (!std::isfinite(value)) {
+        m_out.append(buffer, n);
         m_out += "null";
         return *this;
     }
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    m_out.append(buffer, end);
+    char* end = std::to_chars(buffer + n, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 

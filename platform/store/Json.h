@@ -136,11 +136,15 @@ public:
     std::string Take() { return std::move(m_out); }
 
 private:
+    bool Separator();  ///< whether a comma goes before the next value; marks its object or list as not empty
     void BeforeValue();
+    void Open(char bracket);
+    void Close(char bracket);
+    void AppendQuoted(bool comma, std::string_view text, bool key);
     void AppendText(std::string_view text);
 
     std::string m_out;
-    std::vector<bool> m_hasMembers;  ///< per open object or list: something was written in it
+    std::vector<unsigned char> m_hasMembers;  ///< per open object or list: 1 once something was written in it
     bool m_afterKey = false;
 };
 
