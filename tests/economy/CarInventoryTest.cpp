@@ -335,9 +335,18 @@ TEST(CarInventory, CarManagerCopiesTemplatesById) {
 
 TEST(CarInventory, TurnOffAllCarsSwitchesEveryCarOff) {
     EconomyWorld world;
+    world.cars = {{"Car05", "Brandt", "Pickup 4x2", 2007, 4800},
+                  {"Car06", "Vellum", "City", 2011, 5500},
+                  {"Car07", "Harbin", "Sedan GL", 2010, 6400}};
     world.Start();
+    const auto& cars = world.Inventory().AllCars;
+    ASSERT_EQ(cars.size(), 3u);
+    for (const auto& car : cars) ASSERT_TRUE(car->ActiveSelf()) << car->Name;
+    SceneObject& walker = world.Walker();
+
     world.Inventory().TurnOffAllCars();
-    for (const auto& car : world.Inventory().AllCars) EXPECT_FALSE(car->ActiveSelf()) << car->Name;
+    for (const char* id : {"Car05", "Car06", "Car07"}) EXPECT_FALSE(world.Car(id).Owner().ActiveSelf()) << id;
+    EXPECT_TRUE(walker.ActiveSelf()) << "only the cars go off";
 }
 
 }  // namespace carlot::testing
