@@ -405,17 +405,25 @@ JsonWriter& JsonWriter::Text(std::string_view text) {
 }
 
 void JsonWriter::AppendQuoted(bool comma, std::string_view text, bool key) {
-    if (text.size() <= kShortText && PlainRun(text, 0) == text.size()) {
+    if (text.size() <= kShortText) {
+        // Copied while checked, without a branch per byte: a short text is nearly always plain.
         char buffer[kShortText + 4];
         std::size_t n = 0;
-        if (comma) buffer[n++] = ',';
+        buffer[n] = ',';
+        n += comma;
         buffer[n++] = '"';
-        std::memcpy(buffer + n, text.data(), text.size());
-        n += text.size();
-        buffer[n++] = '"';
-        if (key) buffer[n++] = ':';
-        m_out.append(buffer, n);
-        return;
+        bool plain = true;
+        for (char c : text) {
+            plain &= kPlain[static_cast<unsigned char>(c)];
+            buffer[n++] = c;
+        }
+        if (plain) {
+            buffer[n++] = '"';
+            buffer[n] = ':';
+            n += key;
+            m_out.append(buffer, n);
+            return;
+        }
     }
     if (comma) m_out += ',';
     AppendText(text);
