@@ -114,6 +114,17 @@ TEST(Json, TheWriterKeepsOrderEscapesAndRepairsText) {
     auto back = JsonDocument::Parse(out.Result(), "x");
     ASSERT_TRUE(back.Ok());
     EXPECT_EQ(back.Root()["list"][0]["name"].Text(), "bad\xEF\xBF\xBDname\n");
+
+    // Short and long texts take different roads through the writer and come out alike.
+    for (std::size_t length : {0, 1, 47, 48, 49, 200}) {
+        SCOPED_TRACE(length);
+        const std::string plain(length, 'a');
+        const std::string quoted = length ? plain.substr(1) + "\"" : "";
+        JsonWriter text;
+        text.BeginObject().Key(plain).Text(plain).Key(quoted + "k").Text(quoted).EndObject();
+        const std::string escaped = length ? plain.substr(1) + "\\\"" : "";
+        EXPECT_EQ(text.Result(), "{\"" + plain + "\":\"" + plain + "\",\"" + escaped + "k\":\"" + escaped + "\"}");
+    }
 }
 
 // Prices are single-precision: whatever float is written must read back as exactly that float.
