@@ -76,13 +76,13 @@ void DemoCounter::Refresh() {
     if (auto* display = Display.Get()) display->Text = "Clicks: " + std::to_string(Clicks);
 }
 
-void to_json(nlohmann::json& json, const DemoCounter::Run& run) {
-    json = nlohmann::json{{"Entry", run.Entry}, {"Clicks", run.Clicks}};
+void WriteJson(JsonWriter& out, const DemoCounter::Run& run) {
+    out.BeginObject().Key("Clicks").Int(run.Clicks).Key("Entry").Text(run.Entry).EndObject();
 }
 
-void from_json(const nlohmann::json& json, DemoCounter::Run& run) {
-    json.at("Entry").get_to(run.Entry);
-    json.at("Clicks").get_to(run.Clicks);
+void ReadJson(const JsonValue& in, DemoCounter::Run& run) {
+    if (auto entry = in["Entry"].RequireText()) run.Entry = std::move(*entry);
+    if (auto clicks = in["Clicks"].RequireInt()) run.Clicks = *clicks;
 }
 
 }  // namespace carlot

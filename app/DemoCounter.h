@@ -1,6 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,9 @@ private:
     void Refresh();
 };
 
-void to_json(nlohmann::json& json, const DemoCounter::Run& run);
-void from_json(const nlohmann::json& json, DemoCounter::Run& run);
+// A run on the console: {"Clicks":4,"Entry":"x y"}, in the member order it has always been shown in. Setting one
+// needs both members.
+void WriteJson(JsonWriter& out, const DemoCounter::Run& run);
+void ReadJson(const JsonValue& in, DemoCounter::Run& run);
 
 }  // namespace carlot

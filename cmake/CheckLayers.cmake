@@ -1,23 +1,37 @@
 # cmake -DSOURCE_DIR=... -P cmake/CheckLayers.cmake
 # Every include points down the layers: platform/ knows nothing of the game; the game's folders reach libraries only
-# through platform/; desktop/ draws the runtime and knows neither the game nor app/. Prints each wrong include with
-# its file and line, and fails when there is one.
+# through platform/; desktop/ draws the runtime and knows neither the game nor app/. Inside platform/, the JSON
+# library is reached only by the JSON door's own source. Prints each wrong include with its file and line, and fails
+# when there is one.
 set(game_folders world economy hud auction frontend viewers ads analytics)
 string(JOIN "|" game_pattern ${game_folders})
-set(library_headers "SDL|GL/|imgui|backends/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|sqlite3|curl/|httplib")
+set(library_headers
+    "SDL|GL/|imgui|backends/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|sqlite3|curl/|httplib|nlohmann/")
+set(json_library "nlohmann/")
+set(json_door "platform/store/Json.cpp")
 
 set(problems 0)
+# `allowed_file`, relative to SOURCE_DIR, may include the forbidden libraries.
 function(check_folder folder forbidden_own forbidden_library)
+  set(allowed_file "${ARGV3}")
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(file ${files})
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
     file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+    set(library_here "${forbidden_library}")
+    if(shown STREQUAL allowed_file)
+      set(library_here "")
+    endif()
     foreach(line ${lines})
       set(wrong "")
       if(forbidden_own AND line MATCHES "#[ \t]*include[ \t]*\"(${forbidden_own})/")
         set(wrong "${CMAKE_MATCH_1}/ is above ${folder}/")
-      elseif(forbidden_library AND line MATCHES "#[ \t]*include[ \t]*[<\"](${forbidden_library})")
-        set(wrong "a library header: ask platform/ for it")
+      elseif(library_here AND line MATCHES "#[ \t]*include[ \t]*[<\"](${library_here})")
+        if(folder STREQUAL "platform")
+          set(wrong "the JSON library is for ${allowed_file} only: use platform/store/Json.h")
+        else()
+          set(wrong "a library header: ask platform/ for it")
+        endif()
       endif()
       if(wrong)
         string(STRIP "${line}" line)
@@ -29,7 +43,7 @@ function(check_folder folder forbidden_own forbidden_library)
   endforeach()
 endfunction()
 
-check_folder(platform "app|desktop|${game_pattern}" "")
+check_folder(platform "app|desktop|${game_pattern}" "${json_library}" "${json_door}")
 foreach(folder ${game_folders})
   check_folder(${folder} "app|desktop" "${library_headers}")
 endforeach()

@@ -1,12 +1,12 @@
 #include "economy/CarCatalogue.h"
 
-#include <cmath>
+#include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <set>
+#include <map>
 #include <sstream>
 
 #include "economy/CarEntity.h"
+#include "platform/store/Json.h"
 #include "platform/visuals/Material.h"
 
 namespace carlot {
@@ -17,57 +17,45 @@ bool IsIdCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-const nlohmann::json& Required(const nlohmann::json& car, const char* member) {
-    auto it = car.find(member);
-    if (it == car.end()) throw std::invalid_argument(std::string("\"") + member + "\" is missing");
-    return *it;
-}
-
-std::string TextMember(const nlohmann::json& car, const char* member) {
-    const auto& value = Required(car, member);
-    if (!value.is_string()) throw std::invalid_argument(std::string("\"") + member + "\" is not a text");
-    return value.get<std::string>();
-}
-
-bool FlagMember(const nlohmann::json& car, const char* member) {
-    if (!car.contains(member)) return false;
-    const auto& value = car.at(member);
-    if (!value.is_boolean()) throw std::invalid_argument(std::string("\"") + member + "\" is not true or false");
-    return value.get<bool>();
-}
-
-// One entry of the file, or an exception saying what is wrong with it.
-CarCatalogue::Entry ReadEntry(const nlohmann::json& car) {
-    if (!car.is_object()) throw std::invalid_argument("it is not an object");
+// One entry of the file. Every fault is recorded on the document; an entry with any fault is not usable.
+CarCatalogue::Entry ReadEntry(const JsonValue& car) {
     CarCatalogue::Entry entry;
-    entry.id = TextMember(car, "id");
-    if (entry.id.empty()) throw std::invalid_argument("\"id\" is empty");
-    for (char c : entry.id)
-        if (!IsIdCharacter(c)) throw std::invalid_argument("\"id\" may hold only letters, digits and _");
-    entry.name = TextMember(car, "name");
-    entry.model = TextMember(car, "model");
-    const auto& year = Required(car, "year");
-    if (!year.is_number_integer()) throw std::invalid_argument("\"year\" is not a whole number");
-    entry.year = year.get<int>();
-    const auto& price = Required(car, "price");
-    if (!price.is_number() || !std::isfinite(price.get<double>()) || price.get<double>() <= 0)
-        throw std::invalid_argument("\"price\" is not an amount above 0");
-    entry.price = price.get<float>();
-    entry.damaged = FlagMember(car, "damaged");
-    entry.dirty = FlagMember(car, "dirty");
-    if (car.contains("paint")) {
-        const auto& paint = car.at("paint");
-        if (!paint.is_array() || paint.size() < 3 || paint.size() > 4)
-            throw std::invalid_argument("\"paint\" is not [red, green, blue] or [red, green, blue, alpha]");
-        float parts[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i < paint.size(); ++i) {
-            if (!paint[i].is_number() || paint[i].get<double>() < 0 || paint[i].get<double>() > 1)
-                throw std::invalid_argument("\"paint\" values run from 0 to 1");
-            parts[i] = paint[i].get<float>();
-        }
-        entry.paint = Color{parts[0], parts[1], parts[2], parts[3]};
+    if (!car.Expect(JsonValue::Kind::Object)) return entry;
+    JsonValue id = car["id"];
+    entry.id = id.RequireText().value_or("");
+    if (id.IsText()) {
+        if (entry.id.empty())
+            id.Problem("is empty");
+        else if (!std::all_of(entry.id.begin(), entry.id.end(), IsIdCharacter))
+            id.Problem("may hold only letters, digits and _, got " + id.Dump());
     }
-    if (car.contains("location")) entry.location = TextMember(car, "location");
+    entry.name = car["name"].RequireText().value_or("");
+    entry.model = car["model"].RequireText().value_or("");
+    entry.year = car["year"].RequireInt().value_or(0);
+    JsonValue price = car["price"];
+    if (auto amount = price.RequireFloat()) {
+        entry.price = *amount;
+        if (!(entry.price > 0)) price.Problem("expected an amount above 0, got " + price.Dump());
+    }
+    entry.damaged = car["damaged"].Bool(false);
+    entry.dirty = car["dirty"].Bool(false);
+    JsonValue paint = car["paint"];
+    if (paint.Exists()) {
+        if (!paint.IsList() || paint.Size() < 3 || paint.Size() > 4) {
+            paint.Problem("expected [red, green, blue] or [red, green, blue, alpha], got " + paint.Dump());
+        } else {
+            float parts[4] = {1, 1, 1, 1};
+            for (std::size_t i = 0; i < paint.Size(); ++i) {
+                JsonValue part = paint[i];
+                auto value = part.RequireFloat();
+                if (!value) continue;
+                parts[i] = *value;
+                if (!(parts[i] >= 0 && parts[i] <= 1)) part.Problem("expected a value from 0 to 1, got " + part.Dump());
+            }
+            entry.paint = Color{parts[0], parts[1], parts[2], parts[3]};
+        }
+    }
+    entry.location = car["location"].Text();
     return entry;
 }
 
@@ -94,30 +82,30 @@ CarCatalogue CarCatalogue::LoadFile(const std::filesystem::path& file, Log& log)
 
 CarCatalogue CarCatalogue::Parse(std::string_view text, std::string_view source, Log& log) {
     const std::string where = "Car catalogue " + std::string(source);
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        log.Error(where + " is not valid JSON (at byte " + std::to_string(e.byte) + "): the world has no cars");
+    JsonDocument document = JsonDocument::Parse(text, std::string(source));
+    if (!document.Ok()) {
+        log.Error(where + " is " + document.Error() + ": the world has no cars");
         return {};
     }
-    if (!document.is_object() || !document.contains("cars") || !document["cars"].is_array()) {
+    JsonValue cars = document.Root()["cars"];
+    if (!cars.IsList()) {
         log.Error(where + " has no \"cars\" list: the world has no cars");
         return {};
     }
 
     CarCatalogue catalogue;
-    std::set<std::string, std::less<>> ids;
-    const auto& cars = document["cars"];
-    for (std::size_t i = 0; i < cars.size(); ++i) {
-        try {
-            Entry entry = ReadEntry(cars[i]);
-            // Two cars with one id would share their ownership, repair and dirt keys.
-            if (!ids.insert(entry.id).second) throw std::invalid_argument("id \"" + entry.id + "\" is already used");
-            catalogue.m_cars.push_back(std::move(entry));
-        } catch (const std::exception& e) {
-            log.Error(where + ": car " + std::to_string(i + 1) + " skipped, " + e.what());
+    // Two cars with one id would share their ownership, repair and dirt keys: the first one keeps the id.
+    std::map<std::string, std::string, std::less<>> firstWithId;
+    for (const JsonValue& car : cars.Elements()) {
+        const std::size_t faultsBefore = document.Problems().size();
+        Entry entry = ReadEntry(car);
+        if (document.Problems().size() == faultsBefore) {
+            auto [first, added] = firstWithId.emplace(entry.id, car.Path());
+            if (!added) car["id"].Problem("\"" + entry.id + "\" is already used by " + first->second);
         }
+        if (document.Problems().size() == faultsBefore) catalogue.m_cars.push_back(std::move(entry));
+        document.ReportNew(
+            [&](const std::string& fault) { log.Error("Car catalogue " + fault + "; the car is skipped"); });
     }
     return catalogue;
 }

@@ -14,7 +14,9 @@ class CarEntity;
 
 // Every car of the world as content: read from assets/cars.json, so a car's price or name is an edit of data. The
 // play scene's builder gives each car object its CarEntity data from here. A file that cannot be read gives one
-// clear log line and an empty catalogue; a bad entry is skipped with a line naming it.
+// clear log line and an empty catalogue. A faulty entry is skipped, with one line for each of its faults naming the
+// file, the member and what is wrong ("Car catalogue cars.json: cars[3].price: expected a number, got text; the car
+// is skipped"); every other entry is kept.
 //
 //     {"cars": [{"id": "Car01", "name": "Marlow", "model": "Hatch 1.2", "year": 2004, "price": 2000,
 //                "damaged": true, "dirty": true, "paint": [0.55, 0.52, 0.47], "location": "JunkYard"}, ...]}

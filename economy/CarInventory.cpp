@@ -1,13 +1,13 @@
 #include "economy/CarInventory.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
+#include "economy/SerializableList.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Singleton.h"
 #include "platform/minimap/RouteLine.h"
+#include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiText.h"
 #include "world/GameManager.h"
@@ -62,159 +63,79 @@ int InstanceIdOf(const Ref<SceneObject>& ref) {
     return object->GetScene().GetEngine().Service<SavedObjectIds>().Of(*object);
 }
 
-// Appends `text` as a JSON string. Bytes that do not form UTF-8 are written as U+FFFD, so whatever a name holds,
-// the saved list always reads back.
-void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += static_cast<char>(c);
-            } else if (c < 0x20) {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                out += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (length && i + length <= text.size()) {
-            auto second = static_cast<unsigned char>(text[i + 1]);
-            unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-            unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-            bool wellFormed = second >= low && second <= high;
-            for (std::size_t k = 2; k < length && wellFormed; ++k)
-                wellFormed = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-            if (!wellFormed) length = 0;
-        } else {
-            length = 0;
-        }
-        if (length) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    out += '"';
+// The saved form of a car. The reference to its object is written as the object's number in this run.
+void WriteCar(JsonWriter& out, const CarInventory::Car& car) {
+    out.BeginObject();
+    out.Key("id").Text(car.id);
+    out.Key("name").Text(car.name);
+    out.Key("model").Text(car.model);
+    out.Key("year").Int(car.year);
+    out.Key("price").Float(car.price);
+    out.Key("CarTemplate").BeginObject().Key("instanceID").Int(InstanceIdOf(car.CarTemplate)).EndObject();
+    out.EndObject();
 }
 
-// A price as the shortest text that reads back as the same float, marked as a fraction the way the list has always
-// been written ("13000.0", "1538.4615"). A price that is not a number is written as null.
-void AppendPrice(std::string& out, float price) {
-    if (!std::isfinite(price)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, price).ptr;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
-}
-
-void AppendCar(std::string& out, const CarInventory::Car& car) {
-    out += "{\"id\":";
-    AppendJsonString(out, car.id);
-    out += ",\"name\":";
-    AppendJsonString(out, car.name);
-    out += ",\"model\":";
-    AppendJsonString(out, car.model);
-    out += ",\"year\":";
-    out += std::to_string(car.year);
-    out += ",\"price\":";
-    AppendPrice(out, car.price);
-    out += ",\"CarTemplate\":{\"instanceID\":";
-    out += std::to_string(InstanceIdOf(car.CarTemplate));
-    out += "}}";
-}
-
-// The saved form of the owned-car list: a SerializableList of Car, {"list": [...]}. Written straight into one
-// string: the list is saved after every change, and this keeps a save's cost that of the flush alone.
+// The saved form of the owned-car list: a SerializableList of Car, {"list": [...]}. The list is saved after every
+// change, so it is written straight into one string sized for it.
 std::string SavedListText(const std::vector<CarInventory::Car>& cars) {
-    std::string out;
-    out.reserve(16 + cars.size() * 128);
-    out += "{\"list\":[";
-    for (std::size_t k = 0; k < cars.size(); ++k) {
-        if (k) out += ',';
-        AppendCar(out, cars[k]);
-    }
-    out += "]}";
-    return out;
+    JsonWriter out;
+    out.Reserve(16 + cars.size() * 128);
+    SerializableList<CarInventory::Car>::Write(out, cars, WriteCar);
+    return out.Take();
 }
 
-// "[json.exception.type_error.302] type must be number, but is string" without the bracketed tag.
-std::string WithoutLibraryTag(std::string_view what) {
-    if (!what.empty() && what.front() == '[')
-        if (auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
-    return std::string(what);
-}
-
-template <class Json, class T>
-void ReadMember(const Json& json, const char* member, T& out) {
-    auto it = json.find(member);
-    if (it == json.end()) throw std::invalid_argument(std::string("a car has no \"") + member + "\"");
-    try {
-        it->get_to(out);
-    } catch (const std::exception& e) {
-        throw std::invalid_argument(std::string("\"") + member + "\" of a car: " + WithoutLibraryTag(e.what()));
-    }
-}
-
-// Reads what AppendCar wrote. CarTemplate is skipped: the object is found again by id.
-template <class Json>
-void ReadCar(const Json& json, CarInventory::Car& car) {
-    if (!json.is_object()) throw std::invalid_argument("a car is not an object");
-    CarInventory::Car read;
-    ReadMember(json, "id", read.id);
-    ReadMember(json, "name", read.name);
-    ReadMember(json, "model", read.model);
-    ReadMember(json, "year", read.year);
-    ReadMember(json, "price", read.price);
-    if (!std::isfinite(read.price)) throw std::invalid_argument("the price of car \"" + read.id + "\" is not a number");
-    car = std::move(read);
-}
-
-// The line and column where reading the saved text stopped, for the message that says where it broke.
-std::string PlaceInText(const std::string& text, std::size_t byte) {
-    byte = std::min(byte, text.size());
-    std::size_t lineStart = 0;
-    int line = 1;
-    for (std::size_t i = 0; i + 1 < byte; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
+// Reads one saved car, as a plain record: a member that is missing keeps its default, and so does one of another
+// kind (a price that is not a finite float is one), recorded on the document. A record without a usable id names no
+// car and is nothing. After each read that may have recorded a fault, `noted` is told what then happens to the
+// record. CarTemplate is not read: the object is found again by id.
+template <class Noted>
+std::optional<CarInventory::Car> ReadSavedCar(const JsonValue& record, Noted&& noted) {
+    std::optional<std::string> id;
+    if (record.Expect(JsonValue::Kind::Object)) {
+        JsonValue idValue = record["id"];
+        id = idValue.RequireText();
+        if (id && id->empty()) {
+            idValue.Problem("is empty");
+            id.reset();
         }
-    return "line " + std::to_string(line) + ", column " + std::to_string(std::max<std::size_t>(byte - lineStart, 1));
+    }
+    if (!id) {
+        noted("the record is left out: " + record.Dump());
+        return std::nullopt;
+    }
+    CarInventory::Car car;
+    car.id = std::move(*id);
+    const std::string loaded = "car " + record["id"].Dump() + " is loaded with the default ";
+    car.name = record["name"].Text();
+    noted(loaded + "name, \"\"");
+    car.model = record["model"].Text();
+    noted(loaded + "model, \"\"");
+    car.year = record["year"].Int();
+    noted(loaded + "year, 0");
+    car.price = record["price"].Float();
+    noted(loaded + "price, 0");
+    return car;
 }
 
 }  // namespace
 
 std::string SavedText(const CarInventory::Car& car) {
-    std::string out;
-    AppendCar(out, car);
-    return out;
-}
-
-void from_json(const SavedJson& json, CarInventory::Car& car) {
-    ReadCar(json, car);
+    JsonWriter out;
+    WriteCar(out, car);
+    return out.Take();
 }
 
 std::string ValueText<CarInventory::Car>::Parse(std::string_view text, CarInventory::Car& car, Scene&) {
-    try {
-        from_json(SavedJson::parse(text), car);
-        return {};
-    } catch (const std::exception& e) {
-        return "not a car record: " + WithoutLibraryTag(e.what());
+    JsonDocument document = JsonDocument::Parse(text, "");
+    if (!document.Ok()) return "not a car record: " + document.Error();
+    std::optional<CarInventory::Car> read = ReadSavedCar(document.Root(), [](const std::string&) {});
+    if (!read || !document.Problems().empty()) {
+        std::string faults;
+        for (const auto& fault : document.Problems()) faults += (faults.empty() ? "" : "; ") + fault;
+        return "not a car record: " + faults;
     }
+    car = std::move(*read);
+    return {};
 }
 
 void CarInventory::OnCreated() {
@@ -237,14 +158,16 @@ void CarInventory::LoadCars() {
     SerializableList<Car> loaded;
     if (prefs.KindOf(CAR_LIST_KEY) != PreferencesStore::Kind::Text) {
         problem = CAR_LIST_KEY + " is not stored as text";
+    } else if (JsonDocument document = JsonDocument::Parse(text, CAR_LIST_KEY); !document.Ok()) {
+        problem = CAR_LIST_KEY + " is " + document.Error();
     } else {
-        try {
-            from_json(SavedJson::parse(text), loaded);
-        } catch (const SavedJson::parse_error& e) {
-            problem = CAR_LIST_KEY + " is not valid JSON (" + PlaceInText(text, e.byte) + ")";
-        } catch (const std::exception& e) {
-            problem = CAR_LIST_KEY + " is not a list of owned cars (" + WithoutLibraryTag(e.what()) + ")";
-        }
+        // One faulty record costs that record or that member, never the player's other cars.
+        auto noted = [&](const std::string& consequence) {
+            document.ReportNew([&](const std::string& fault) { Logger().Error(fault + "; " + consequence); });
+        };
+        std::string notAList =
+            loaded.Read(document.Root(), [&](const JsonValue& record) { return ReadSavedCar(record, noted); });
+        if (!notAList.empty()) problem = CAR_LIST_KEY + " is not a list of owned cars (" + notAList + ")";
     }
     if (!problem.empty()) {
         // The player's cars must stay recoverable: the text is kept aside before any later save replaces it.

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/SerializableList.h"
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
 
@@ -50,7 +49,9 @@ public:
     static const std::string CAR_LIST_KEY;
     static const std::string CAR_LIST_BACKUP_KEY;  ///< where an unreadable saved list is kept for recovery
 
-    // The saved list.
+    // The saved list. Loading takes each record as a plain record: a member missing or of the wrong kind keeps its
+    // default, a record without a usable id is left out, each fault with a log line. Only a text that is not JSON,
+    // or not an object whose "list" is a list, is set aside under CAR_LIST_BACKUP_KEY, and play starts with no cars.
     void LoadCars();
     void SaveCars();
     // Appends the highlighted car under these details and saves; counting and duplicate checks are the caller's.
@@ -107,7 +108,6 @@ public:
 // The saved form of a car: {"id", "name", "model", "year", "price", "CarTemplate": {"instanceID": N}} in that
 // order, where N names the car object only within this run and is never read back (loading finds cars by id).
 std::string SavedText(const CarInventory::Car& car);
-void from_json(const SavedJson& json, CarInventory::Car& car);
 
 // A car record prints on the console in its saved form.
 template <>

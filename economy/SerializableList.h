@@ -1,33 +1,47 @@
 #pragma once
 
-#include <cstdint>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/store/Json.h"
+
 namespace carlot {
 
-// The JSON reader of the game's saved records: numbers are read straight into the single-precision values the game
-// holds (a saved price of 1538.4615 comes back as exactly the float that was saved), and members keep their order.
-using SavedJson =
-    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
-
 // Wraps a list for saving, so the stored text is an object with the one member "list": the shape the owned-car list
-// is kept in. The owner of the list writes that text itself (CarInventory::SaveCars); reading goes through here.
+// is kept in, {"list":[...]}. The element's own writer and reader give the form of each element.
 template <class T>
 struct SerializableList {
     std::vector<T> list;
 
     SerializableList() = default;
     explicit SerializableList(std::vector<T> items) : list(std::move(items)) {}
-};
 
-template <class Json, class T>
-void from_json(const Json& json, SerializableList<T>& wrapped) {
-    if (!json.is_object() || !json.contains("list")) throw std::invalid_argument("it has no \"list\"");
-    json["list"].get_to(wrapped.list);
-}
+    // Writes `items` wrapped, each by write(JsonWriter&, const T&). It takes the list where it lies: a save after
+    // every change must not copy it.
+    template <class WriteElement>
+    static void Write(JsonWriter& out, const std::vector<T>& items, WriteElement&& write) {
+        out.BeginObject().Key("list").BeginList();
+        for (const T& item : items) write(out, item);
+        out.EndList().EndObject();
+    }
+
+    // Reads the wrapped list, each element by read(const JsonValue&) -> std::optional<T>; an element read as nothing
+    // is left out. Returns "", or why `value` is not an object with a "list" that is a list (and then reads nothing).
+    template <class ReadElement>
+    std::string Read(const JsonValue& value, ReadElement&& read) {
+        if (!value.IsObject())
+            return std::string("it is ") + JsonValue::KindName(value.GetKind()) + ", not an object with a \"list\"";
+        JsonValue items = value["list"];
+        if (!items.Exists()) return "it has no \"list\"";
+        if (!items.IsList())
+            return std::string("its \"list\" is ") + JsonValue::KindName(items.GetKind()) + ", not a list";
+        list.clear();
+        for (const JsonValue& item : items.Elements())
+            if (std::optional<T> element = read(item)) list.push_back(std::move(*element));
+        return {};
+    }
+};
 
 }  // namespace carlot

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/store/Json.h"
 
 namespace carlot {
 
@@ -15,6 +16,15 @@ struct AudioClip {
     bool operator==(const AudioClip&) const = default;
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AudioClip, Name, Length)
+// A clip on the console: {"Length":60.0,"Name":"menu-theme"}, in the member order it has always been shown in. A
+// member left out keeps its default.
+inline void WriteJson(JsonWriter& out, const AudioClip& clip) {
+    out.BeginObject().Key("Length").Float(clip.Length).Key("Name").Text(clip.Name).EndObject();
+}
+inline void ReadJson(const JsonValue& in, AudioClip& clip) {
+    const AudioClip defaults;
+    clip.Name = in["Name"].Text(defaults.Name);
+    clip.Length = in["Length"].Float(defaults.Length);
+}
 
 }  // namespace carlot

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Math.h"
+#include "platform/store/Json.h"
 
 namespace carlot {
 
@@ -41,9 +41,12 @@ SceneObject* ObjectOf(const Ref<T>& ref) {
         return &target->Owner();
 }
 
+// A plain record that writes itself through the JSON door and reads itself back: WriteJson(JsonWriter&, const T&)
+// and ReadJson(const JsonValue&, T&), where reading records each fault on the value's document.
 template <class T>
-concept JsonRecord = requires(nlohmann::json& j, const T& t) {
-    to_json(j, t);
+concept JsonRecord = requires(JsonWriter& out, const JsonValue& in, const T& record, T& read) {
+    WriteJson(out, record);
+    ReadJson(in, read);
 };
 
 std::string ParseFloatText(std::string_view text, float& out);
@@ -173,24 +176,29 @@ struct IsRefType : std::false_type {};
 template <class T>
 struct IsRefType<Ref<T>> : std::true_type {};
 
-// Plain records with their own to_json / from_json print and parse as their JSON text.
+// Plain records print and parse as their JSON text. A text with any fault sets nothing and says every fault.
 template <class T>
 struct ValueText<
     T, std::enable_if_t<JsonRecord<T> && std::is_class_v<T> && !IsVector<T>::value && !IsRefType<T>::value &&
                         !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color>>> {
     static constexpr bool Parsable = true;
     static std::string Print(const T& v) {
-        nlohmann::json j;
-        to_json(j, v);
-        return j.dump();
+        JsonWriter out;
+        WriteJson(out, v);
+        return out.Take();
     }
     static std::string Parse(std::string_view t, T& v, Scene&) {
-        try {
-            from_json(nlohmann::json::parse(t), v);
-            return {};
-        } catch (const std::exception& e) {
-            return std::string("not a valid record: ") + e.what();
+        JsonDocument doc = JsonDocument::Parse(t, "");
+        if (!doc.Ok()) return "not a valid record: " + doc.Error();
+        T read{};
+        if (doc.Root().Expect(JsonValue::Kind::Object)) ReadJson(doc.Root(), read);
+        if (!doc.Problems().empty()) {
+            std::string error = "not a valid record: ";
+            for (std::size_t k = 0; k < doc.Problems().size(); ++k) error += (k ? "; " : "") + doc.Problems()[k];
+            return error;
         }
+        v = std::move(read);
+        return {};
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/store/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -147,7 +148,8 @@ std::vector<std::string> JsonValue::MemberNames() const {
 
 void JsonValue::Problem(std::string_view what) const {
     if (!m_document) return;
-    m_document->problems.push_back(Where() + ": " + std::string(what));
+    std::string where = Where();
+    m_document->problems.push_back(where.empty() ? std::string(what) : where + ": " + std::string(what));
 }
 
 bool JsonValue::Expect(Kind kind) const {
@@ -163,6 +165,7 @@ std::string JsonValue::Path() const {
 
 std::string JsonValue::Where() const {
     std::string source = m_document ? m_document->source : std::string();
+    if (source.empty()) return m_path;
     return m_path.empty() ? source : source + ": " + m_path;
 }
 
@@ -193,12 +196,18 @@ std::optional<T> JsonValue::Read(bool required) const {
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!node->is_number()) return wrongKind(Kind::Number);
         double value = node->get<double>();
-        if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+        // A float's range ends half a step past its largest value: the text written for that value ("3.4028235e+38")
+        // lies above it and must still read back as it.
+        const double pastHighest =
+            std::is_same_v<T, float> ? std::ldexp(1.0, 128) - std::ldexp(1.0, 127 - std::numeric_limits<float>::digits)
+                                     : std::numeric_limits<double>::infinity();
+        if (!std::isfinite(value) || std::fabs(value) >= pastHighest) {
             Problem("expected a number within " + std::string(std::is_same_v<T, float> ? "float" : "double") +
                     " range, got " + NumberText(*node));
             return std::nullopt;
         }
-        return static_cast<T>(value);
+        constexpr double highest = static_cast<double>(std::numeric_limits<T>::max());
+        return static_cast<T>(std::clamp(value, -highest, highest));
     } else {
         if (!node->is_number()) return wrongKind(Kind::Number);
         constexpr auto lowest = std::numeric_limits<T>::min();
@@ -312,74 +321,131 @@ const std::vector<std::string>& JsonDocument::Problems() const {
     return m_document ? m_document->problems : kNone;
 }
 
-// Writing.
+// Writing. The list of owned cars is written after every change, so each call of the writer appends once where it
+// can: the comma, the quotes and a name or number that needs no escapes go in together.
 
-void JsonWriter::BeforeValue() {
+namespace {
+
+// Bytes that go into a JSON string as they are.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// The end of the run of plain bytes that starts at `from`.
+std::size_t PlainRun(std::string_view text, std::size_t from) {
+    while (from < text.size() && kPlain[static_cast<unsigned char>(text[from])]) ++from;
+    return from;
+}
+
+constexpr std::size_t kShortText = 48;  ///< texts up to this long are put together on the stack
+
+}  // namespace
+
+bool JsonWriter::Separator() {
     if (m_afterKey) {
         m_afterKey = false;
-        return;
+        return false;
     }
-    if (!m_hasMembers.empty()) {
-        if (m_hasMembers.back()) m_out += ',';
-        m_hasMembers.back() = true;
-    }
+    if (m_hasMembers.empty()) return false;
+    bool comma = m_hasMembers.back() != 0;
+    m_hasMembers.back() = 1;
+    return comma;
+}
+
+void JsonWriter::BeforeValue() {
+    if (Separator()) m_out += ',';
+}
+
+void JsonWriter::Open(char bracket) {
+    char buffer[2];
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
+    buffer[n++] = bracket;
+    m_out.append(buffer, n);
+    m_hasMembers.push_back(0);
+}
+
+void JsonWriter::Close(char bracket) {
+    m_out += bracket;
+    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
 }
 
 JsonWriter& JsonWriter::BeginObject() {
-    BeforeValue();
-    m_out += '{';
-    m_hasMembers.push_back(false);
+    Open('{');
     return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
-    m_out += '}';
-    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
+    Close('}');
     return *this;
 }
 
 JsonWriter& JsonWriter::BeginList() {
-    BeforeValue();
-    m_out += '[';
-    m_hasMembers.push_back(false);
+    Open('[');
     return *this;
 }
 
 JsonWriter& JsonWriter::EndList() {
-    m_out += ']';
-    if (!m_hasMembers.empty()) m_hasMembers.pop_back();
+    Close(']');
     return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-    BeforeValue();
-    AppendText(name);
-    m_out += ':';
+    AppendQuoted(Separator(), name, true);
     m_afterKey = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Text(std::string_view text) {
-    BeforeValue();
-    AppendText(text);
+    AppendQuoted(Separator(), text, false);
     return *this;
+}
+
+void JsonWriter::AppendQuoted(bool comma, std::string_view text, bool key) {
+    if (text.size() <= kShortText) {
+        // Copied while checked, without a branch per byte: a short text is nearly always plain.
+        char buffer[kShortText + 4];
+        std::size_t n = 0;
+        buffer[n] = ',';
+        n += comma;
+        buffer[n++] = '"';
+        bool plain = true;
+        for (char c : text) {
+            plain &= kPlain[static_cast<unsigned char>(c)];
+            buffer[n++] = c;
+        }
+        if (plain) {
+            buffer[n++] = '"';
+            buffer[n] = ':';
+            n += key;
+            m_out.append(buffer, n);
+            return;
+        }
+    }
+    if (comma) m_out += ',';
+    AppendText(text);
+    if (key) m_out += ':';
 }
 
 void JsonWriter::AppendText(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     m_out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        std::size_t plain = PlainRun(text, i);
+        m_out.append(text.data() + i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '"' || c == '\\') {
                 m_out += '\\';
                 m_out += static_cast<char>(c);
-            } else if (c < 0x20) {
+            } else {
                 m_out += "\\u00";
                 m_out += kHex[c >> 4];
                 m_out += kHex[c & 0xF];
-            } else {
-                m_out += static_cast<char>(c);
             }
             ++i;
             continue;
@@ -409,36 +475,44 @@ void JsonWriter::AppendText(std::string_view text) {
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t value) {
-    BeforeValue();
     char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    m_out.append(buffer, end);
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
+    char* end = std::to_chars(buffer + n, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 
 JsonWriter& JsonWriter::Float(float value) {
-    BeforeValue();
+    char buffer[40];
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
     if (!std::isfinite(value)) {
+        m_out.append(buffer, n);
         m_out += "null";
         return *this;
     }
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    m_out += text;
-    if (text.find_first_of(".e") == std::string_view::npos) m_out += ".0";
+    char* start = buffer + n;
+    char* end = std::to_chars(start, buffer + sizeof buffer - 2, value).ptr;
+    if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-    BeforeValue();
+    char buffer[40];
+    std::size_t n = 0;
+    if (Separator()) buffer[n++] = ',';
     if (!std::isfinite(value)) {
+        m_out.append(buffer, n);
         m_out += "null";
         return *this;
     }
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    m_out.append(buffer, end);
+    char* end = std::to_chars(buffer + n, buffer + sizeof buffer, value).ptr;
+    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
     return *this;
 }
 

@@ -48,7 +48,7 @@ public:
 
     // Typed reads: missing gives the fallback quietly; present but of another kind (or out of range) gives the
     // fallback and records a problem. Whole numbers must be integral and within the type's range; Float takes any
-    // finite number within float's range.
+    // finite number that rounds to a finite float.
     float Float(float fallback = 0) const;
     double Double(double fallback = 0) const;
     int Int(int fallback = 0) const;
@@ -60,7 +60,8 @@ public:
     std::optional<int> RequireInt() const;
     std::optional<std::string> RequireText() const;
 
-    // Records a problem about this value: "<source>: <path>: <what>".
+    // Records a problem about this value: "<source>: <path>: <what>", leaving out what is unnamed (a text read
+    // without a source name, the root).
     void Problem(std::string_view what) const;
     // Records a problem unless the value is missing or of `kind`; tells whether it is of `kind`.
     bool Expect(Kind kind) const;
@@ -135,11 +136,15 @@ public:
     std::string Take() { return std::move(m_out); }
 
 private:
+    bool Separator();  ///< whether a comma goes before the next value; marks its object or list as not empty
     void BeforeValue();
+    void Open(char bracket);
+    void Close(char bracket);
+    void AppendQuoted(bool comma, std::string_view text, bool key);
     void AppendText(std::string_view text);
 
     std::string m_out;
-    std::vector<bool> m_hasMembers;  ///< per open object or list: something was written in it
+    std::vector<unsigned char> m_hasMembers;  ///< per open object or list: 1 once something was written in it
     bool m_afterKey = false;
 };
 

@@ -188,6 +188,12 @@ TEST_F(ConsoleTest, BadCommandsGiveOneErrorLineAndChangeNothing) {
         {"call DemoCounter.Fail", "error: DemoCounter.Fail failed: the demo counter was asked to fail"},
         {"set DemoCounter.Clicks 1.5", "error: DemoCounter.Clicks: \"1.5\" is not a whole number"},
         {"set DemoCounter.Spots /Pad", "error: DemoCounter.Spots cannot be set from text"},
+        {"set DemoCounter.LastRun {\"Entry\": 4}",
+         "error: DemoCounter.LastRun: not a valid record: Entry: expected text, got a number; Clicks: is missing"},
+        {"set DemoCounter.LastRun [1]",
+         "error: DemoCounter.LastRun: not a valid record: expected an object, got a list"},
+        {"set DemoCounter.LastRun {\"Entry\"",
+         "error: DemoCounter.LastRun: not a valid record: not valid JSON (line 1, column 8)"},
         {"set DemoCounter.Display /Pad", "error: DemoCounter.Display: object /Pad has no such component"},
         {"set DemoCounter.LastContact /Nowhere",
          "error: DemoCounter.LastContact: no object at /Nowhere (nothing named or numbered \"Nowhere\" at the root)"},
@@ -229,6 +235,7 @@ TEST_F(ConsoleTest, BadCommandsGiveOneErrorLineAndChangeNothing) {
 
     EXPECT_EQ(Counter().Clicks, 0);
     EXPECT_EQ(Counter().Contacts, 0);
+    EXPECT_EQ(Counter().LastRun.Entry, "");
     EXPECT_EQ(engine.Clock().FrameCount, 0);
     EXPECT_FALSE(engine.Prefs().HasKey("Key"));
     EXPECT_FALSE(console.Finished());

@@ -40,7 +40,7 @@ TEST(CarCatalogue, ABadFileGivesOneLineAndNoCars) {
         const char* text;
         const char* logged;
     } cases[] = {
-        {"{\"cars\": [", "Car catalogue test.json is not valid JSON (at byte 11): the world has no cars"},
+        {"{\"cars\": [", "Car catalogue test.json is not valid JSON (line 1, column 10): the world has no cars"},
         {"[]", "Car catalogue test.json has no \"cars\" list: the world has no cars"},
         {"{\"cars\": {}}", "Car catalogue test.json has no \"cars\" list: the world has no cars"},
     };
@@ -58,6 +58,7 @@ TEST(CarCatalogue, ABadFileGivesOneLineAndNoCars) {
               std::vector<std::string>{"Car catalogue /nonexistent/cars.json cannot be read: the world has no cars"});
 }
 
+// Each fault is one line naming the file, the member and the fault; every usable entry is kept.
 TEST(CarCatalogue, BadEntriesAreSkippedByName) {
     Log log;
     log.Quiet = true;
@@ -69,16 +70,33 @@ TEST(CarCatalogue, BadEntriesAreSkippedByName) {
         {"id": "Car04", "name": "Old", "model": "Hatch", "price": 2000},
         {"id": "Car05", "name": "Odd", "model": "Hatch", "year": 2004, "price": 2000, "paint": [2, 0, 0]},
         {"id": "Car06", "name": "Kept", "model": "Van", "year": 2010, "price": 5000.5, "damaged": true,
-         "paint": [0.5, 0.25, 0], "location": "JunkYard"}
+         "paint": [0.5, 0.25, 0], "location": "JunkYard"},
+        "Car07",
+        {"id": "", "name": 8, "model": "Hatch", "year": 2004.5, "price": 1e39, "dirty": "yes", "paint": [1, 1]},
+        {"id": "Car01", "name": "Late copy", "model": "Hatch", "year": 2004, "price": "cheap", "location": 3}
     ]})",
                                                  "test.json", log);
-    EXPECT_EQ(Lines(log), (std::vector<std::string>{
-                              "Car catalogue test.json: car 2 skipped, id \"Car01\" is already used",
-                              "Car catalogue test.json: car 3 skipped, \"id\" may hold only letters, digits and _",
-                              "Car catalogue test.json: car 4 skipped, \"price\" is not an amount above 0",
-                              "Car catalogue test.json: car 5 skipped, \"year\" is missing",
-                              "Car catalogue test.json: car 6 skipped, \"paint\" values run from 0 to 1",
-                          }));
+    EXPECT_EQ(Lines(log),
+              (std::vector<std::string>{
+                  "Car catalogue test.json: cars[1].id: \"Car01\" is already used by cars[0]; the car is skipped",
+                  "Car catalogue test.json: cars[2].id: may hold only letters, digits and _, got \"Car 02\"; the car "
+                  "is skipped",
+                  "Car catalogue test.json: cars[3].price: expected an amount above 0, got 0; the car is skipped",
+                  "Car catalogue test.json: cars[4].year: is missing; the car is skipped",
+                  "Car catalogue test.json: cars[5].paint[0]: expected a value from 0 to 1, got 2; the car is skipped",
+                  "Car catalogue test.json: cars[7]: expected an object, got text; the car is skipped",
+                  "Car catalogue test.json: cars[8].id: is empty; the car is skipped",
+                  "Car catalogue test.json: cars[8].name: expected text, got a number; the car is skipped",
+                  "Car catalogue test.json: cars[8].year: expected a whole number from -2147483648 to 2147483647, got "
+                  "2004.5; the car is skipped",
+                  "Car catalogue test.json: cars[8].price: expected a number within float range, got 1e+39; the car "
+                  "is skipped",
+                  "Car catalogue test.json: cars[8].dirty: expected true or false, got text; the car is skipped",
+                  "Car catalogue test.json: cars[8].paint: expected [red, green, blue] or [red, green, blue, alpha], "
+                  "got [1,1]; the car is skipped",
+                  "Car catalogue test.json: cars[9].price: expected a number, got text; the car is skipped",
+                  "Car catalogue test.json: cars[9].location: expected text, got a number; the car is skipped",
+              }));
     ASSERT_EQ(catalogue.Cars().size(), 2u);
     EXPECT_EQ(catalogue.Find("Car01")->name, "Marlow");
     EXPECT_EQ(catalogue.Find("Car99"), nullptr);

@@ -166,10 +166,9 @@ TEST(CarInventory, AnUnreadableListIsKeptAsideAndPlayStartsWithNoCars) {
     } cases[] = {
         {"{\"list\":[{\"id\":\"Car01\",\n\"name\" \"Marlow\"}]}", "CarList is not valid JSON (line 2, column 15)"},
         {"", "CarList is not valid JSON (line 1, column 1)"},
-        {"[1, 2, 3]", "CarList is not a list of owned cars ("},
-        {R"({"cars":[]})", "CarList is not a list of owned cars ("},
-        {R"({"list":[{"id":"Car01","name":"Marlow","model":"Hatch 1.2","year":"old","price":2000}]})",
-         "CarList is not a list of owned cars ("},
+        {"[1, 2, 3]", "CarList is not a list of owned cars (it is a list, not an object with a \"list\")"},
+        {R"({"cars":[]})", "CarList is not a list of owned cars (it has no \"list\")"},
+        {R"({"list":{"id":"Car01"}})", "CarList is not a list of owned cars (its \"list\" is an object, not a list)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -193,6 +192,88 @@ TEST(CarInventory, AnUnreadableListIsKeptAsideAndPlayStartsWithNoCars) {
         ASSERT_EQ(world.Inventory().carList.size(), 1u);
         EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
     }
+}
+
+// The saved list is read as plain records: one faulty record costs that record, or that member, and never the
+// player's other cars, whose ownership keys still say owned.
+TEST(CarInventory, AFaultyRecordCostsOnlyItselfOrItsMember) {
+    EconomyWorld world;
+    world.slots = 4;
+    for (const char* id : {"Car01", "Car02", "Car03", "Car04"}) world.Store().SetInt(id, 2);
+    world.Store().SetString(
+        "CarList",
+        R"({"list":[)"
+        R"({"id":"Car01","name":"Marlow","model":"Hatch 1.2","year":"old","price":2000.0,"CarTemplate":{"instanceID":1}},)"
+        R"({"id":"Car02","name":"Osterby","year":2017,"colour":"red"},)"
+        R"({"name":"Ghost","model":"Hatch","year":2001,"price":100.0},)"
+        R"({"id":7},)"
+        R"("Car03",)"
+        R"({"id":""},)"
+        R"({"id":"Car03","name":5,"model":"Coupe RS","year":2016,"price":null},)"
+        R"({"id":"Car04","name":"Ruvio","model":"Hyper","year":2024,"price":1e39}]})");
+    world.Start();
+
+    EXPECT_EQ(
+        world.TakeErrors(),
+        (std::vector<std::string>{
+            R"(CarList: list[0].year: expected a number, got text; car "Car01" is loaded with the default year, 0)",
+            R"(CarList: list[2].id: is missing; the record is left out: {"name":"Ghost","model":"Hatch","year":2001,"price":100.0})",
+            R"(CarList: list[3].id: expected text, got a number; the record is left out: {"id":7})",
+            R"(CarList: list[4]: expected an object, got text; the record is left out: "Car03")",
+            R"(CarList: list[5].id: is empty; the record is left out: {"id":""})",
+            R"(CarList: list[6].name: expected text, got a number; car "Car03" is loaded with the default name, "")",
+            R"(CarList: list[6].price: expected a number, got null; car "Car03" is loaded with the default price, 0)",
+            R"(CarList: list[7].price: expected a number within float range, got 1e+39; car "Car04" is loaded with the default price, 0)",
+        }));
+    const struct {
+        const char* id;
+        const char* name;
+        const char* model;
+        int year;
+        float price;
+    } expected[] = {
+        {"Car01", "Marlow", "Hatch 1.2", 0, 2000},
+        {"Car02", "Osterby", "", 2017, 0},  // members left out keep their defaults, quietly
+        {"Car03", "", "Coupe RS", 2016, 0},
+        {"Car04", "Ruvio", "Hyper", 2024, 0},
+    };
+    const auto& loaded = world.Inventory().carList;
+    ASSERT_EQ(loaded.size(), std::size(expected));
+    EXPECT_EQ(world.Inventory().TotalCars, 4);
+    for (std::size_t k = 0; k < loaded.size(); ++k) {
+        SCOPED_TRACE(expected[k].id);
+        EXPECT_EQ(loaded[k].id, expected[k].id);
+        EXPECT_EQ(loaded[k].name, expected[k].name);
+        EXPECT_EQ(loaded[k].model, expected[k].model);
+        EXPECT_EQ(loaded[k].year, expected[k].year);
+        EXPECT_EQ(loaded[k].price, expected[k].price);
+        ExpectAt(world.Car(expected[k].id).Owner(), world.Slot(static_cast<int>(k)));
+    }
+    EXPECT_FALSE(world.Store().HasKey("CarList.unreadable"));
+
+    // The next save writes the cars as they were loaded, and that list reads back without a fault.
+    world.Inventory().SaveCars();
+    world.Reload();
+    EXPECT_EQ(world.Inventory().carList.size(), 4u);
+    EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+}
+
+// A record typed on the console reads as the saved list does, but any fault refuses it whole.
+TEST(CarInventory, ARecordFromTextIsRefusedWithEveryFault) {
+    EconomyWorld world;
+    world.Start();
+    using Text = ValueText<CarInventory::Car>;
+    CarInventory::Car car{"Old", "Old", "Old", 1, 1, {}};
+    Scene& scene = world.engine.ActiveScene();
+    EXPECT_EQ(Text::Parse(R"({"id":"Car01","name":"Marlow","year":2004,"price":"cheap"})", car, scene),
+              "not a car record: price: expected a number, got text");
+    EXPECT_EQ(Text::Parse(R"({"name":"Marlow"})", car, scene), "not a car record: id: is missing");
+    EXPECT_EQ(Text::Parse(R"({"id":)", car, scene), "not a car record: not valid JSON (line 1, column 6)");
+    EXPECT_EQ(car.id, "Old");
+    EXPECT_EQ(Text::Parse(R"({"id":"Car01","name":"Marlow","year":2004,"price":1538.4615})", car, scene), "");
+    EXPECT_EQ(
+        Text::Print(car),
+        R"({"id":"Car01","name":"Marlow","model":"","year":2004,"price":1538.4615,"CarTemplate":{"instanceID":0}})");
 }
 
 TEST(CarInventory, ResetForgetsTheListButNotTheCount) {
@@ -254,9 +335,18 @@ TEST(CarInventory, CarManagerCopiesTemplatesById) {
 
 TEST(CarInventory, TurnOffAllCarsSwitchesEveryCarOff) {
     EconomyWorld world;
+    world.cars = {{"Car05", "Brandt", "Pickup 4x2", 2007, 4800},
+                  {"Car06", "Vellum", "City", 2011, 5500},
+                  {"Car07", "Harbin", "Sedan GL", 2010, 6400}};
     world.Start();
+    const auto& cars = world.Inventory().AllCars;
+    ASSERT_EQ(cars.size(), 3u);
+    for (const auto& car : cars) ASSERT_TRUE(car->ActiveSelf()) << car->Name;
+    SceneObject& walker = world.Walker();
+
     world.Inventory().TurnOffAllCars();
-    for (const auto& car : world.Inventory().AllCars) EXPECT_FALSE(car->ActiveSelf()) << car->Name;
+    for (const char* id : {"Car05", "Car06", "Car07"}) EXPECT_FALSE(world.Car(id).Owner().ActiveSelf()) << id;
+    EXPECT_TRUE(walker.ActiveSelf()) << "only the cars go off";
 }
 
 }  // namespace carlot::testing

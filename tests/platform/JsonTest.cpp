@@ -56,10 +56,30 @@ TEST(Json, WholeNumbersMustFitTheirType) {
     EXPECT_EQ(big.Root()[1].Int64(-1), -1);
     EXPECT_EQ(big.Root()[2].Int64(-1), -1);
     EXPECT_EQ(big.Root()[3].Int64(), std::numeric_limits<std::int64_t>::min());
-    auto huge = JsonDocument::Parse("[1e39, 3.4e38]", "x");
+    // The largest float is written as "3.4028235e+38", a little above it; what still rounds to it reads as it.
+    auto huge = JsonDocument::Parse("[1e39, 3.4e38, 3.4028235e38, -3.4028235e38, 3.40282356e38, 3.4028236e38]", "x");
     EXPECT_EQ(huge.Root()[0].Float(-1), -1);
     EXPECT_EQ(huge.Root()[1].Float(-1), 3.4e38f);
-    EXPECT_EQ(huge.Problems().size(), 1u);
+    EXPECT_EQ(huge.Root()[2].Float(-1), std::numeric_limits<float>::max());
+    EXPECT_EQ(huge.Root()[3].Float(-1), -std::numeric_limits<float>::max());
+    EXPECT_EQ(huge.Root()[4].Float(-1), std::numeric_limits<float>::max());
+    EXPECT_EQ(huge.Root()[5].Float(-1), -1);
+    EXPECT_EQ(huge.Problems(),
+              (std::vector<std::string>{"x: [0]: expected a number within float range, got 1e+39",
+                                        "x: [5]: expected a number within float range, got 3.4028236e+38"}));
+    JsonWriter out;
+    out.BeginList().Float(std::numeric_limits<float>::max()).Float(std::numeric_limits<float>::lowest()).EndList();
+    auto back = JsonDocument::Parse(out.Result(), "x");
+    EXPECT_EQ(back.Root()[0].Float(), std::numeric_limits<float>::max()) << out.Result();
+    EXPECT_EQ(back.Root()[1].Float(), std::numeric_limits<float>::lowest()) << out.Result();
+}
+
+// A text read without a name (a value typed on the console) names only the member path in its problems.
+TEST(Json, AnUnnamedSourceNamesOnlyThePath) {
+    auto doc = JsonDocument::Parse(R"({"Clicks": "four"})", "");
+    EXPECT_EQ(doc.Root()["Clicks"].Int(), 0);
+    doc.Root().Problem("is not a run");
+    EXPECT_EQ(doc.Problems(), (std::vector<std::string>{"Clicks: expected a number, got text", "is not a run"}));
 }
 
 TEST(Json, TextThatIsNotJsonSaysWhereItBroke) {
@@ -94,6 +114,17 @@ TEST(Json, TheWriterKeepsOrderEscapesAndRepairsText) {
     auto back = JsonDocument::Parse(out.Result(), "x");
     ASSERT_TRUE(back.Ok());
     EXPECT_EQ(back.Root()["list"][0]["name"].Text(), "bad\xEF\xBF\xBDname\n");
+
+    // Short and long texts take different roads through the writer and come out alike.
+    for (std::size_t length : {0, 1, 47, 48, 49, 200}) {
+        SCOPED_TRACE(length);
+        const std::string plain(length, 'a');
+        const std::string quoted = length ? plain.substr(1) + "\"" : "";
+        JsonWriter text;
+        text.BeginObject().Key(plain).Text(plain).Key(quoted + "k").Text(quoted).EndObject();
+        const std::string escaped = length ? plain.substr(1) + "\\\"" : "";
+        EXPECT_EQ(text.Result(), "{\"" + plain + "\":\"" + plain + "\",\"" + escaped + "k\":\"" + escaped + "\"}");
+    }
 }
 
 // Prices are single-precision: whatever float is written must read back as exactly that float.

@@ -2,8 +2,11 @@
 
 #include <set>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/AmountText.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/ValueText.h"
 
 namespace carlot {
 
@@ -28,6 +31,41 @@ TEST(AmountText, MatchesTheGameDisplay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(AmountText(c.value), c.shown);
+    }
+}
+
+// A plain record on the console: printed as its JSON, set back from it, and never half set from a faulty text.
+TEST(RecordText, PrintsAndParsesThroughItsJson) {
+    using Text = ValueText<AudioClip>;
+    static_assert(Text::Parsable);
+    EXPECT_EQ(Text::Print(AudioClip{"menu-theme", 60}), R"({"Length":60.0,"Name":"menu-theme"})");
+    EXPECT_EQ(Text::Print(AudioClip{"click", 0.1f}), R"({"Length":0.1,"Name":"click"})");
+
+    EngineOptions options;
+    options.QuietLog = true;
+    Engine engine(options);
+    const struct {
+        const char* text;
+        const char* error;  ///< "" when it sets the clip
+        AudioClip clip;
+    } cases[] = {
+        {R"({"Name":"race-theme","Length":1.5})", "", {"race-theme", 1.5f}},
+        {R"({"Name":"race-theme"})", "", {"race-theme", 0}},  // a member left out keeps its default
+        {R"({})", "", {}},
+        {R"({"Name":7,"Length":"long"})",
+         "not a valid record: Name: expected text, got a number; Length: expected a number, got text",
+         {"old", 2}},
+        {R"({"Length":1e39})",
+         "not a valid record: Length: expected a number within float range, got 1e+39",
+         {"old", 2}},
+        {R"("race-theme")", "not a valid record: expected an object, got text", {"old", 2}},
+        {R"({"Name":)", "not a valid record: not valid JSON (line 1, column 8)", {"old", 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        AudioClip clip{"old", 2};
+        EXPECT_EQ(Text::Parse(c.text, clip, engine.ActiveScene()), c.error);
+        EXPECT_EQ(clip, c.clip);
     }
 }
 
