@@ -1,6 +1,6 @@
 # cmake -DSOURCE_DIR=... -P cmake/CheckLayers.cmake
 # Every include points down the layers: platform/ knows nothing of the game; the game's folders reach libraries only
-# through platform/; desktop/ draws the runtime and knows neither the game nor app/. Inside platform/, the JSON
+# through platform/, and so does app/; desktop/ draws the runtime and knows neither the game nor app/. Inside platform/, the JSON
 # library is reached only by the JSON door's own source. Prints each wrong include with its file and line, and fails
 # when there is one.
 set(game_folders world economy hud auction frontend viewers ads analytics)
@@ -48,6 +48,7 @@ foreach(folder ${game_folders})
   check_folder(${folder} "app|desktop" "${library_headers}")
 endforeach()
 check_folder(desktop "app|${game_pattern}" "")
+check_folder(app "" "${library_headers}")
 
 if(problems GREATER 0)
   message(FATAL_ERROR "${problems} include(s) point up the layers or past platform/ (see DESIGN.md)")

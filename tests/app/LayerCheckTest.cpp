@@ -25,7 +25,8 @@ TEST(LayerCheck, OnlyTheJsonDoorIncludesTheJsonLibrary) {
     write("platform/core/ValueText.h", "#include \"platform/store/Json.h\"\n");
     write("platform/audio/AudioClip.h", "#include <string>\n#  include <nlohmann/json.hpp>\n");
     write("economy/CarInventory.cpp", "#include \"nlohmann/json_fwd.hpp\"\n");
-    write("app/GamePlayScene.cpp", "#include <nlohmann/json.hpp>\n");  // app/ is not checked for it
+    write("app/GamePlayScene.cpp", "#include <nlohmann/json.hpp>\n");
+    write("app/main.cpp", "#include \"desktop/DesktopApp.h\"\n");  // app/ wires the window
 
     const fs::path script = fs::path(CARLOT_TESTS_DIR).parent_path() / "cmake" / "CheckLayers.cmake";
     std::string command = "cmake -DSOURCE_DIR=" + root.string() + " -P " + script.string() + " 2>&1";
@@ -46,9 +47,13 @@ TEST(LayerCheck, OnlyTheJsonDoorIncludesTheJsonLibrary) {
                           "platform/ for it"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("2 include(s) point up the layers"), std::string::npos) << output;
+    EXPECT_NE(
+        output.find("app/GamePlayScene.cpp: #include <nlohmann/json.hpp>: a library header: ask platform/ for it"),
+        std::string::npos)
+        << output;
+    EXPECT_NE(output.find("3 include(s) point up the layers"), std::string::npos) << output;
     EXPECT_EQ(output.find("Json.cpp:"), std::string::npos) << output;
-    EXPECT_EQ(output.find("GamePlayScene"), std::string::npos) << output;
+    EXPECT_EQ(output.find("main.cpp"), std::string::npos) << output;
 }
 
 }  // namespace
