@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "tests/platform/RuntimeFixture.h"
+
+namespace carlot {
+namespace {
+
+using testing::QuietOptions;
+
+// One edit of a setting, as the console makes it (through the reflection table) or as game code does (the field,
+// then Changed()).
+struct Edit {
+    const char* field;
+    const char* text;
+};
+
+enum class Route { Console, Code };
+
+template <class T>
+void Apply(T& component, const std::vector<Edit>& edits, Route route, Scene& scene) {
+    for (const auto& edit : edits) {
+        const FieldInfo* field = T::StaticType().Field(edit.field);
+        ASSERT_NE(field, nullptr) << edit.field;
+        ASSERT_EQ(field->parse(&component, edit.text, scene), "") << edit.field;
+    }
+    (void)route;
+}
+
+const char* Name(Route route) {
+    return route == Route::Console ? "console" : "code";
+}
+
+// A ray down the lane at x along +z, at half a metre up, from z = 0: how far it goes before meeting a solid.
+std::optional<float> Reach(Engine& engine, float x) {
+    auto hit = engine.Service<PhysicsWorld>().Raycast({x, 0.5f, 0}, {0, 0, 1}, 100);
+    if (!hit) return std::nullopt;
+    return hit->Distance;
+}
+
+// Who carries the target collider: nobody (a static), a kinematic body on its object, or one on its parent.
+enum class Carrier { None, ItsObject, ItsParent };
+
+TEST(PhysicsEdits, EveryShapeSettingTakesEffectAtTheNextStep) {
+    using Kind = Collider::Kind;
+    // Before the edit the target stands 1 m wide at z = 10, so the ray meets it after 9.5 m.
+    const struct {
+        const char* name;
+        std::function<void(SceneObject&, Collider&)> before;
+        Carrier carrier;
+        std::vector<Edit> edits;
+        std::optional<float> reachBefore, reachAfter;
+    } cases[] = {
+        {"a box grows", {}, Carrier::None, {{"Size", "1 1 3"}}, 9.5f, 8.5f},
+        {"a box's centre moves", {}, Carrier::None, {{"Center", "0 0 -2"}}, 9.5f, 7.5f},
+        {"a sphere grows",
+         [](SceneObject&, Collider& c) { c.Shape = Kind::Sphere; },
+         Carrier::None,
+         {{"Radius", "1.5"}},
+         9.5f,
+         8.5f},
+        {"a capsule lengthens",
+         [](SceneObject& o, Collider& c) {
+             o.SetLocalRotation(Quat::Euler(90, 0, 0));  // its axis along the ray
+             c.Shape = Kind::Capsule;
+             c.Height = 1;
+         },
+         Carrier::None,
+         {{"Height", "5"}},
+         9.5f,
+         7.5f},
+        {"a box becomes a sphere",
+         [](SceneObject&, Collider& c) { c.Radius = 2; },
+         Carrier::None,
+         {{"Shape", "1"}},
+         9.5f,
+         8.0f},
+        {"a solid becomes a trigger", {}, Carrier::None, {{"IsTrigger", "true"}}, 9.5f, std::nullopt},
+        {"a trigger becomes a solid",
+         [](SceneObject&, Collider& c) { c.IsTrigger = true; },
+         Carrier::None,
+         {{"IsTrigger", "false"}},
+         std::nullopt,
+         9.5f},
+        {"a body's own collider grows", {}, Carrier::ItsObject, {{"Size", "1 1 3"}}, 9.5f, 8.5f},
+        {"a collider on a body's child moves", {}, Carrier::ItsParent, {{"Center", "0 0 -2"}}, 9.5f, 7.5f},
+    };
+    for (Route route : {Route::Console, Route::Code}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", from " + Name(route));
+            Engine engine(QuietOptions());
+            engine.RegisterScene("S", [&](Scene& s) {
+                auto& target = s.Create("Target");
+                target.SetPosition({0, 0.5f, 10});
+                SceneObject& holder = c.carrier == Carrier::ItsParent ? s.Create("Part", &target) : target;
+                auto& collider = holder.Add<Collider>();
+                if (c.before) c.before(holder, collider);
+                if (c.carrier != Carrier::None) target.Add<RigidBody>().IsKinematic = true;
+            });
+            engine.LoadSceneNow("S");
+            engine.Advance(0.5f);
+            EXPECT_EQ(Reach(engine, 0), c.reachBefore);
+            SceneObject* holder = engine.ActiveScene().Find(c.carrier == Carrier::ItsParent ? "Part" : "Target");
+            Apply(*holder->Get<Collider>(), c.edits, route, engine.ActiveScene());
+            engine.Frame(1 / 60.f);
+            auto after = Reach(engine, 0);
+            ASSERT_EQ(after.has_value(), c.reachAfter.has_value());
+            if (after) {
+                EXPECT_NEAR(*after, *c.reachAfter, 1e-3f);
+            }
+        }
+    }
+}
+
+// A scene with ground, and one body dropped, thrown or slid on it.
+class Motion {
+public:
+    Motion() : engine(QuietOptions()) {
+        engine.RegisterScene("S", [](Scene& s) {
+            auto& ground = s.Create("Ground");
+            ground.SetPosition({0, -0.5f, 0});
+            ground.Add<Collider>().Size = {200, 1, 200};
+        });
+        engine.LoadSceneNow("S");
+    }
+    RigidBody& Body(Collider::Kind shape, Vec3 at, bool kinematic = false) {
+        auto& o = engine.ActiveScene().Create("Body");
+        o.SetPosition(at);
+        auto& collider = o.Add<Collider>();
+        collider.Shape = shape;
+        collider.Bounciness = 1;
+        auto& body = o.Add<RigidBody>();
+        body.IsKinematic = kinematic;
+        return body;
+    }
+    Collider& Ground() { return *engine.ActiveScene().Find("Ground")->Get<Collider>(); }
+    Engine engine;
+};
+
+TEST(PhysicsEdits, TheGroundsMaterialTakesEffectAtTheNextStep) {
+    for (Route route : {Route::Console, Route::Code}) {
+        SCOPED_TRACE(Name(route));
+        {
+            SCOPED_TRACE("a bouncy ground throws a dropped ball back up");
+            Motion m;
+            m.engine.Advance(0.1f);
+            Apply(m.Ground(), {{"Bounciness", "1"}}, route, m.engine.ActiveScene());
+            RigidBody& ball = m.Body(Collider::Kind::Sphere, {0, 3, 0});
+            float highestAfterTheBounce = 0;
+            bool landed = false;
+            for (int i = 0; i < 120; ++i) {
+                m.engine.Frame(1 / 60.f);
+                float y = ball.Owner().Position().y;
+                landed = landed || y < 0.6f;
+                if (landed) highestAfterTheBounce = std::max(highestAfterTheBounce, y);
+            }
+            EXPECT_GT(highestAfterTheBounce, 2.0f);
+        }
+        {
+            SCOPED_TRACE("a slippery ground lets a box slide on");
+            Motion m;
+            RigidBody& box = m.Body(Collider::Kind::Box, {0, 0.5f, 0});
+            m.engine.Advance(0.5f);
+            Apply(m.Ground(), {{"Friction", "0"}}, route, m.engine.ActiveScene());
+            box.SetVelocity({5, 0, 0});
+            m.engine.Advance(1);
+            EXPECT_NEAR(box.Velocity().x, 5, 0.05f);
+        }
+    }
+}
+
+TEST(PhysicsEdits, EveryBodySettingTakesEffectAtTheNextStep) {
+    const struct {
+        const char* name;
+        bool kinematic;
+        std::vector<Edit> edits;
+        std::function<void(RigidBody&)> push;  ///< after the edit, before the step
+        std::function<bool(RigidBody&)> tookEffect;
+    } cases[] = {
+        {"made dynamic, it falls",
+         true,
+         {{"IsKinematic", "false"}},
+         {},
+         [](RigidBody& b) { return b.Owner().Position().y < 5; }},
+        {"made kinematic, it stops",
+         false,
+         {{"IsKinematic", "true"}},
+         [](RigidBody& b) {
+             b.SetVelocity({0, -3, 0});
+         },
+         [](RigidBody& b) { return b.Velocity() == Vec3{}; }},
+        {"twice as heavy, the same push moves it half as fast",
+         false,
+         {{"UseGravity", "false"}, {"Mass", "2"}},
+         [](RigidBody& b) {
+             b.AddForce({60, 0, 0});
+         },
+         [](RigidBody& b) { return std::abs(b.Velocity().x - 0.5f) < 0.01f; }},
+        {"with drag, it slows",
+         false,
+         {{"UseGravity", "false"}, {"Drag", "0.9"}},
+         [](RigidBody& b) {
+             b.SetVelocity({10, 0, 0});
+         },
+         [](RigidBody& b) { return b.Velocity().x < 9.9f; }},
+        {"with angular drag, it turns slower",
+         false,
+         {{"UseGravity", "false"}, {"AngularDrag", "0.9"}},
+         [](RigidBody& b) {
+             b.SetAngularVelocity({0, 10, 0});
+         },
+         [](RigidBody& b) { return b.AngularVelocity().y < 9.9f; }},
+        {"without gravity, it stops falling faster",
+         false,
+         {{"UseGravity", "false"}},
+         [](RigidBody& b) {
+             b.SetVelocity({0, -1, 0});
+         },
+         [](RigidBody& b) { return std::abs(b.Velocity().y + 1) < 1e-4f; }},
+    };
+    for (Route route : {Route::Console, Route::Code}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", from " + Name(route));
+            Motion m;
+            RigidBody& body = m.Body(Collider::Kind::Box, {0, 5, 0}, c.kinematic);
+            m.engine.Frame(1 / 60.f);
+            Apply(body, c.edits, route, m.engine.ActiveScene());
+            if (c.push) c.push(body);
+            m.engine.Frame(1 / 60.f);
+            EXPECT_TRUE(c.tookEffect(body));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace carlot
