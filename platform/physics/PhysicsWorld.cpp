@@ -32,6 +32,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     TakeEdits();
     TakeMoves();
     contacts.ReportSwitchedOff();
+    if (listsDirty) RebuildLists();
     ApplyPushes(seconds);
     DriveCars(seconds);
     world.stepSimulation(seconds, 0, seconds);

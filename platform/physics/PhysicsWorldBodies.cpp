@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -25,8 +28,39 @@ constexpr int kKinematicMask = kDynamic | kStaticTrigger | kMovingTrigger;
 constexpr int kStaticTriggerMask = kDynamic | kKinematic | kMovingTrigger;
 constexpr int kMovingTriggerMask = kEverything;
 
+// Colliders and bodies looked over each step for edits game code made without telling the world: enough that
+// every one of a city's worth is seen within a second or two.
+constexpr std::size_t kUntoldEditChecksPerStep = 16;
+
 bool SameShape(const Collider& c, Collider::Kind shape, Vec3 size, float radius, float height, Vec3 center) {
     return c.Shape == shape && c.Size == size && c.Radius == radius && c.Height == height && c.Center == center;
+}
+
+// The first setting that differs from what the world took over, if any.
+const char* EditedField(const Collider& c, Collider::Kind shape, Vec3 size, float radius, float height, Vec3 center,
+                        bool trigger, float friction, float bounciness) {
+    if (c.IsTrigger != trigger) return "IsTrigger";
+    if (c.Shape != shape) return "Shape";
+    if (c.Size != size) return "Size";
+    if (c.Radius != radius) return "Radius";
+    if (c.Height != height) return "Height";
+    if (c.Center != center) return "Center";
+    if (c.Friction != friction) return "Friction";
+    if (c.Bounciness != bounciness) return "Bounciness";
+    return nullptr;
+}
+
+const char* EditedField(const RigidBody& b, const PhysicsEntry& e) {
+    if (b.IsKinematic != e.kinematic) return "IsKinematic";
+    if (b.Mass != e.massSetting) return "Mass";
+    if (b.Drag != e.drag) return "Drag";
+    if (b.AngularDrag != e.angularDrag) return "AngularDrag";
+    if (b.UseGravity != e.gravity) return "UseGravity";
+    return nullptr;
+}
+
+bool ById(const PhysicsEntry* a, const PhysicsEntry* b) {
+    return a->id < b->id;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c) {
@@ -157,6 +191,7 @@ void PhysicsWorld::Impl::DestroyEntry(PhysicsEntry& e, bool quiet) {
     std::unique_ptr<PhysicsEntry> gone = std::move(*it);
     entries.erase(it);
     RemoveFromWorld(*gone);
+    listsDirty = true;
     for (auto* part : gone->parts) part->m_registration.entry = nullptr;
     if (gone->collider && gone->collider->m_registration.entry == gone.get())
         gone->collider->m_registration.entry = nullptr;
@@ -209,6 +244,7 @@ void PhysicsWorld::Impl::RebuildBody(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Impl::ApplyMode(PhysicsEntry& e, bool resetVelocity) {
+    listsDirty = true;
     RemoveFromWorld(e);
     RigidBody& rb = *e.rigidBody;
     btRigidBody* body = e.Body();
@@ -255,6 +291,7 @@ void PhysicsWorld::Impl::ApplyMode(PhysicsEntry& e, bool resetVelocity) {
 void PhysicsWorld::Impl::Resolve() {
     if (!topologyDirty) return;
     topologyDirty = false;
+    listsDirty = true;
     // A copy: taking an entry out may report to game code, which may switch colliders on or off meanwhile.
     // Those stay in memory until the end of the frame, so the check below is safe.
     const std::vector<Collider*> joined = colliders;
@@ -324,41 +361,115 @@ void PhysicsWorld::Impl::Remember(Collider& c) {
 }
 
 void PhysicsWorld::Impl::TakeEdits() {
-    for (auto* c : colliders) {
-        auto& r = c->m_registration;
-        if (c->IsTrigger != r.trigger) {
-            topologyDirty = true;
-            continue;
-        }
-        bool shapeChanged = !SameShape(*c, r.shape, r.size, r.radius, r.height, r.center);
-        if (!shapeChanged && c->Friction == r.friction && c->Bounciness == r.bounciness) continue;
-        Remember(*c);
-        PhysicsEntry* e = r.entry;
-        if (!e) continue;
-        if (e->kind == EntryKind::Body) {
-            e->shapeDirty = true;
-            continue;
-        }
-        e->bullet->setFriction(c->Friction);
-        e->bullet->setRestitution(c->Bounciness);
-        if (shapeChanged) {
-            // Out and in again: the world keeps per-pair work made for the old shape otherwise.
-            bool wasIn = e->inWorld;
-            RemoveFromWorld(*e);
-            e->shape = MakeShape(*c);
-            e->bullet->setCollisionShape(e->shape.get());
-            if (wasIn) AddToWorld(*e, e->group, e->mask);
-            e->poseVersion = 0;  // the centre may have moved: place it again below
+    FindUntoldEdits();
+    if (!editedColliders.empty()) {
+        std::vector<Collider*> edited;
+        edited.swap(editedColliders);
+        // In the order they joined the world, as a walk over them all would take them.
+        std::sort(edited.begin(), edited.end(), [](const Collider* a, const Collider* b) {
+            const PhysicsEntry* x = a->m_registration.entry;
+            const PhysicsEntry* y = b->m_registration.entry;
+            return (x ? x->id : 0) < (y ? y->id : 0);
+        });
+        for (auto* c : edited) {
+            c->m_registration.edited = false;
+            TakeEdit(*c);
         }
     }
     Resolve();
-    for (auto& e : entries) {
+    // Bodies to reshape or to switch to their new settings, in the order they joined.
+    std::vector<PhysicsEntry*> bodies;
+    if (bodiesToReshape) {
+        bodiesToReshape = false;
+        for (auto& e : entries)
+            if (e->shapeDirty) bodies.push_back(e.get());
+    }
+    for (auto* b : editedBodies) {
+        b->m_registration.edited = false;
+        if (PhysicsEntry* e = b->m_registration.entry) bodies.push_back(e);
+    }
+    editedBodies.clear();
+    if (bodies.empty()) return;
+    std::sort(bodies.begin(), bodies.end(), ById);
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    for (auto* e : bodies) {
         if (e->shapeDirty) RebuildBody(*e);
+        TakeEdit(*e->rigidBody);
+    }
+}
+
+void PhysicsWorld::Impl::TakeEdit(Collider& c) {
+    auto& r = c.m_registration;
+    if (c.IsTrigger != r.trigger) {
+        topologyDirty = true;
+        return;
+    }
+    bool shapeChanged = !SameShape(c, r.shape, r.size, r.radius, r.height, r.center);
+    if (!shapeChanged && c.Friction == r.friction && c.Bounciness == r.bounciness) return;
+    Remember(c);
+    PhysicsEntry* e = r.entry;
+    if (!e) return;
+    if (e->kind == EntryKind::Body) {
+        e->shapeDirty = true;
+        bodiesToReshape = true;
+        return;
+    }
+    e->bullet->setFriction(c.Friction);
+    e->bullet->setRestitution(c.Bounciness);
+    if (shapeChanged) {
+        // Out and in again: the world keeps per-pair work made for the old shape otherwise.
+        bool wasIn = e->inWorld;
+        RemoveFromWorld(*e);
+        e->shape = MakeShape(c);
+        e->bullet->setCollisionShape(e->shape.get());
+        if (wasIn) AddToWorld(*e, e->group, e->mask);
+        e->poseVersion = 0;  // the centre may have moved: placed again with the moves
+    }
+}
+
+void PhysicsWorld::Impl::TakeEdit(RigidBody& rb) {
+    PhysicsEntry* e = rb.m_registration.entry;
+    if (!e || !e->built || !EditedField(rb, *e)) return;
+    ApplyMode(*e, rb.IsKinematic != e->kinematic);
+}
+
+void PhysicsWorld::Impl::FindUntoldEdits() {
+    for (std::size_t n = std::min(kUntoldEditChecksPerStep, colliders.size()); n > 0; --n) {
+        if (nextColliderToCheck >= colliders.size()) nextColliderToCheck = 0;
+        Collider& c = *colliders[nextColliderToCheck++];
+        auto& r = c.m_registration;
+        if (r.edited || !r.entry) continue;  // told, or not built yet: its settings are read when it is
+        const char* field =
+            EditedField(c, r.shape, r.size, r.radius, r.height, r.center, r.trigger, r.friction, r.bounciness);
+        if (!field) continue;
+        engine.Logger().Error(
+            std::string("Collider.") + field + " of " + c.Owner().Path() +
+            " was set without Collider.Changed(): it took effect late. Call Changed() after setting it");
+        r.edited = true;
+        editedColliders.push_back(&c);
+    }
+    for (std::size_t n = std::min(kUntoldEditChecksPerStep, entries.size()); n > 0; --n) {
+        if (nextEntryToCheck >= entries.size()) nextEntryToCheck = 0;
+        PhysicsEntry& e = *entries[nextEntryToCheck++];
+        if (e.kind != EntryKind::Body || !e.built || e.rigidBody->m_registration.edited) continue;
+        const char* field = EditedField(*e.rigidBody, e);
+        if (!field) continue;
+        engine.Logger().Error(
+            std::string("RigidBody.") + field + " of " + e.object->Path() +
+            " was set without RigidBody.Changed(): it took effect late. Call Changed() after setting it");
+        e.rigidBody->m_registration.edited = true;
+        editedBodies.push_back(e.rigidBody);
+    }
+}
+
+void PhysicsWorld::Impl::RebuildLists() {
+    listsDirty = false;
+    carEntries.clear();
+    dynamicBodies.clear();
+    for (auto& e : entries) {
         if (e->kind != EntryKind::Body) continue;
-        RigidBody& rb = *e->rigidBody;
-        if (rb.IsKinematic != e->kinematic || rb.Mass != e->massSetting || rb.Drag != e->drag ||
-            rb.AngularDrag != e->angularDrag || rb.UseGravity != e->gravity)
-            ApplyMode(*e, rb.IsKinematic != e->kinematic);
+        if (e->car) carEntries.push_back(e.get());
+        if (!e->kinematic) dynamicBodies.push_back(e.get());
     }
 }
 
@@ -394,36 +505,44 @@ void PhysicsWorld::Impl::TakeMoves() {
 }
 
 void PhysicsWorld::Impl::ApplyPushes(float seconds) {
-    for (auto& e : entries) {
-        if (e->kind != EntryKind::Body || !e->inWorld) continue;
-        auto& r = e->rigidBody->m_registration;
+    if (pushedBodies.empty()) return;
+    std::vector<RigidBody*> pushed;
+    pushed.swap(pushedBodies);
+    for (auto* rb : pushed) {
+        auto& r = rb->m_registration;
+        PhysicsEntry* e = r.entry;
+        if (!e || !e->inWorld) {
+            pushedBodies.push_back(rb);  // held until the body is simulated
+            continue;
+        }
+        r.pushed = false;
         if (e->kinematic) {
             r.force = r.torque = r.angularAcceleration = Vec3{};
             continue;
         }
         btRigidBody* body = e->Body();
-        bool pushed = false;
+        bool pushedNow = false;
         if (r.force != Vec3{}) {
             body->applyCentralForce(ToBt(r.force));
-            pushed = true;
+            pushedNow = true;
         }
         if (r.torque != Vec3{}) {
             body->applyTorque(ToBt(r.torque));
-            pushed = true;
+            pushedNow = true;
         }
         if (r.angularAcceleration != Vec3{}) {
             body->setAngularVelocity(body->getAngularVelocity() + ToBt(r.angularAcceleration * seconds));
-            pushed = true;
+            pushedNow = true;
         }
-        if (pushed) body->activate(true);
+        if (pushedNow) body->activate(true);
         r.force = r.torque = r.angularAcceleration = Vec3{};
     }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& entry : entries) {
+    for (auto* entry : dynamicBodies) {
         PhysicsEntry& e = *entry;
-        if (e.kind != EntryKind::Body || e.kinematic || !e.inWorld || !e.Body()->isActive()) continue;
+        if (!e.inWorld || !e.Body()->isActive()) continue;
         const btTransform& pose = e.Body()->getCenterOfMassTransform();
         e.object->SetPose(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         e.poseVersion = e.object->PoseVersion();
@@ -444,6 +563,7 @@ void PhysicsWorld::Remove(Collider& collider, bool quiet) {
     auto& r = collider.m_registration;
     if (r.world != this) return;
     std::erase(m_impl->colliders, &collider);
+    if (r.edited) std::erase(m_impl->editedColliders, &collider);
     PhysicsEntry* e = r.entry;
     collider.m_registration = {};
     m_impl->topologyDirty = true;
@@ -462,15 +582,39 @@ void PhysicsWorld::Add(RigidBody& body) {
     r.world = this;
     r.entry = &m_impl->AddBody(body);
     m_impl->topologyDirty = true;
+    if (r.force != Vec3{} || r.torque != Vec3{} || r.angularAcceleration != Vec3{}) Pushed(body);
 }
 
 void PhysicsWorld::Remove(RigidBody& body, bool quiet) {
     auto& r = body.m_registration;
     if (r.world != this) return;
+    if (r.edited) std::erase(m_impl->editedBodies, &body);
+    if (r.pushed) std::erase(m_impl->pushedBodies, &body);
     PhysicsEntry* e = r.entry;
     body.m_registration = {};
     m_impl->topologyDirty = true;
     if (e) m_impl->DestroyEntry(*e, quiet);
+}
+
+void PhysicsWorld::Edited(Collider& collider) {
+    auto& r = collider.m_registration;
+    if (r.world != this || r.edited) return;
+    r.edited = true;
+    m_impl->editedColliders.push_back(&collider);
+}
+
+void PhysicsWorld::Edited(RigidBody& body) {
+    auto& r = body.m_registration;
+    if (r.world != this || r.edited) return;
+    r.edited = true;
+    m_impl->editedBodies.push_back(&body);
+}
+
+void PhysicsWorld::Pushed(RigidBody& body) {
+    auto& r = body.m_registration;
+    if (r.world != this || r.pushed) return;
+    r.pushed = true;
+    m_impl->pushedBodies.push_back(&body);
 }
 
 void PhysicsWorld::ApplyKinematic(RigidBody& body) {

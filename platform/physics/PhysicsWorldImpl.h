@@ -131,6 +131,18 @@ struct PhysicsWorld::Impl {
     std::uint64_t steps = 0;
     std::size_t drivingCars = 0;
     bool topologyDirty = false;
+    bool bodiesToReshape = false;  ///< some body's shapeDirty was set by an edit
+
+    // What the next step has to look at, so that a step costs what changes and moves rather than what exists.
+    std::vector<Collider*> editedColliders;
+    std::vector<RigidBody*> editedBodies;
+    std::vector<RigidBody*> pushedBodies;
+    // Derived from the entries whenever bodies, cars or their modes change; in the entries' order.
+    std::vector<PhysicsEntry*> carEntries;     ///< bodies with a car, less those already parked for good
+    std::vector<PhysicsEntry*> dynamicBodies;  ///< bodies physics moves
+    bool listsDirty = true;
+    // Edits game code made without telling: a few colliders and bodies are looked over each step, in turn.
+    std::size_t nextColliderToCheck = 0, nextEntryToCheck = 0;
 
     // One fixed step: what game code changed is taken over, the cars are driven, Bullet steps, and the contacts
     // are told.
@@ -157,6 +169,10 @@ struct PhysicsWorld::Impl {
     static void Remember(Collider& c);
     // Edits of colliders and bodies made since the last step.
     void TakeEdits();
+    void TakeEdit(Collider& c);
+    void TakeEdit(RigidBody& b);
+    void FindUntoldEdits();
+    void RebuildLists();
     // Poses game code set since the last step.
     void TakeMoves();
     void ApplyPushes(float seconds);

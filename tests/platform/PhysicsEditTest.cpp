@@ -24,14 +24,40 @@ struct Edit {
 
 enum class Route { Console, Code };
 
+void CopySettings(Collider& to, const Collider& from) {
+    to.Shape = from.Shape;
+    to.Size = from.Size;
+    to.Radius = from.Radius;
+    to.Height = from.Height;
+    to.Center = from.Center;
+    to.IsTrigger = from.IsTrigger;
+    to.Friction = from.Friction;
+    to.Bounciness = from.Bounciness;
+}
+
+void CopySettings(RigidBody& to, const RigidBody& from) {
+    to.Mass = from.Mass;
+    to.IsKinematic = from.IsKinematic;
+    to.UseGravity = from.UseGravity;
+    to.Drag = from.Drag;
+    to.AngularDrag = from.AngularDrag;
+}
+
+// The console writes each field through the reflection table. Game code sets the fields (here read from the same
+// texts into a loose copy, which is in no world) and then calls Changed().
 template <class T>
 void Apply(T& component, const std::vector<Edit>& edits, Route route, Scene& scene) {
+    T loose(component);
+    T& target = route == Route::Console ? component : loose;
     for (const auto& edit : edits) {
         const FieldInfo* field = T::StaticType().Field(edit.field);
         ASSERT_NE(field, nullptr) << edit.field;
-        ASSERT_EQ(field->parse(&component, edit.text, scene), "") << edit.field;
+        ASSERT_EQ(field->parse(&target, edit.text, scene), "") << edit.field;
     }
-    (void)route;
+    if (route == Route::Code) {
+        CopySettings(component, loose);
+        component.Changed();
+    }
 }
 
 const char* Name(Route route) {
@@ -115,6 +141,7 @@ TEST(PhysicsEdits, EveryShapeSettingTakesEffectAtTheNextStep) {
             if (after) {
                 EXPECT_NEAR(*after, *c.reachAfter, 1e-3f);
             }
+            EXPECT_TRUE(engine.Logger().TakeCaptured().empty()) << "a told edit is no fault";
         }
     }
 }
@@ -235,8 +262,44 @@ TEST(PhysicsEdits, EveryBodySettingTakesEffectAtTheNextStep) {
             if (c.push) c.push(body);
             m.engine.Frame(1 / 60.f);
             EXPECT_TRUE(c.tookEffect(body));
+            EXPECT_TRUE(m.engine.Logger().TakeCaptured().empty()) << "a told edit is no fault";
         }
     }
+}
+
+TEST(PhysicsEdits, AnEditNobodyToldOfIsFoundWithinASecondAndLogged) {
+    Engine engine(QuietOptions());
+    engine.RegisterScene("S", [](Scene& s) {
+        // Forty blocks on their own lanes, and a crate held above the ground.
+        for (int i = 0; i < 40; ++i) {
+            auto& block = s.Create("Block" + std::to_string(i));
+            block.SetPosition({3.0f * static_cast<float>(i), 0.5f, 10});
+            block.Add<Collider>();
+        }
+        auto& crate = s.Create("Crate");
+        crate.SetPosition({-10, 5, 0});
+        crate.Add<Collider>();
+        crate.Add<RigidBody>().IsKinematic = true;
+    });
+    engine.LoadSceneNow("S");
+    engine.Advance(0.5f);
+    engine.Logger().TakeCaptured();
+    SceneObject& block = *engine.ActiveScene().Find("Block30");
+    block.Get<Collider>()->Size = {1, 1, 3};
+    RigidBody& crate = *engine.ActiveScene().Find("Crate")->Get<RigidBody>();
+    crate.IsKinematic = false;
+    engine.Advance(1);
+    EXPECT_NEAR(Reach(engine, 90).value_or(0), 8.5f, 1e-3f);
+    EXPECT_LT(crate.Owner().Position().y, 5.0f);
+    std::vector<std::string> errors;
+    for (const auto& line : engine.Logger().TakeCaptured())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Collider.Size of /Block30 was set without Collider.Changed(): it took effect late. Call "
+                          "Changed() after setting it",
+                          "RigidBody.IsKinematic of /Crate was set without RigidBody.Changed(): it took effect late. "
+                          "Call Changed() after setting it",
+                      }));
 }
 
 }  // namespace
