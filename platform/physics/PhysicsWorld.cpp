@@ -37,6 +37,7 @@ void PhysicsWorld::Impl::Step(float seconds) {
     DriveCars(seconds);
     world.stepSimulation(seconds, 0, seconds);
     ++steps;
+    LetSleep();
     WriteBack();
     ReadCars();
     GatherContacts();

@@ -46,6 +46,11 @@ struct Penetration {
 // component of both objects, enabled or not (and of the rigid body's object when a trigger sits on one of its
 // children), ends first, then begins, then persists, each in the order the colliders joined the world.
 //
+// What does not move sleeps, and costs a step next to nothing: a static collider or a trigger carried by a body takes
+// part in the step after it joins, moves or is edited, and is left alone after that; a body sleeps once it has stood
+// still for a while, and wakes when it is moved, pushed or edited, or when something awake runs into it. Contacts
+// are told alike asleep or awake: what touched when the last of the two stopped still touches.
+//
 // When one side leaves the world (switched off, its collider disabled) its contacts end at the next step; only the
 // sides still switched on by then hear it. When one side is destroyed, the live side hears the end at once, while
 // the destroyed object can still be read; the destroyed side hears nothing. Nothing is reported while the scene
@@ -74,6 +79,7 @@ public:
     std::size_t ColliderCount() const;    ///< colliders in the world
     std::size_t ContactCount() const;     ///< reported pairs overlapping now
     std::size_t DrivingCarCount() const;  ///< cars whose wheels are simulated this step
+    std::size_t AwakeCount() const;       ///< colliders and bodies the next step moves or tests: not asleep
     std::uint64_t StepCount() const;
 
 private:

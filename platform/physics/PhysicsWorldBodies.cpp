@@ -162,10 +162,10 @@ PhysicsEntry& PhysicsWorld::Impl::AddStandalone(Collider& c, PhysicsEntry* body)
         mask = kMovingTriggerMask;
     }
     e.bullet->setCollisionFlags(flags);
-    // Statics sleep: they only take part in tests against things that move. Triggers carried by a body stay
-    // awake so they notice what they are carried into.
-    e.bullet->setActivationState(c.IsTrigger && body ? ACTIVE_TAG : ISLAND_SLEEPING);
     AddToWorld(e, group, mask);
+    // Its first step tests it against everything it overlaps, asleep or not; after that it sleeps until it is moved
+    // or edited, and only what moves is tested against it.
+    WakeForAStep(e);
     return e;
 }
 
@@ -191,6 +191,7 @@ void PhysicsWorld::Impl::DestroyEntry(PhysicsEntry& e, bool quiet) {
     std::unique_ptr<PhysicsEntry> gone = std::move(*it);
     entries.erase(it);
     RemoveFromWorld(*gone);
+    if (gone->awakeForAStep) std::erase(awakeForAStep, gone.get());
     listsDirty = true;
     for (auto* part : gone->parts) part->m_registration.entry = nullptr;
     if (gone->collider && gone->collider->m_registration.entry == gone.get())
@@ -473,6 +474,22 @@ void PhysicsWorld::Impl::RebuildLists() {
     }
 }
 
+void PhysicsWorld::Impl::WakeForAStep(PhysicsEntry& e) {
+    if (e.kind == EntryKind::Body) return;
+    e.bullet->setActivationState(ACTIVE_TAG);
+    if (e.awakeForAStep) return;
+    e.awakeForAStep = true;
+    awakeForAStep.push_back(&e);
+}
+
+void PhysicsWorld::Impl::LetSleep() {
+    for (auto* e : awakeForAStep) {
+        e->awakeForAStep = false;
+        e->bullet->setActivationState(ISLAND_SLEEPING);
+    }
+    awakeForAStep.clear();
+}
+
 void PhysicsWorld::Impl::TakeMoves() {
     for (auto& entry : entries) {
         PhysicsEntry& e = *entry;
@@ -493,9 +510,8 @@ void PhysicsWorld::Impl::TakeMoves() {
         e.bullet->setInterpolationWorldTransform(pose);
         if (!e.inWorld) continue;
         world.updateSingleAabb(e.bullet.get());
+        WakeForAStep(e);  // tested this step against what it was moved onto, asleep or not
         if (e.bodyId == 0) {
-            // A static collider game code moves keeps testing against sleeping bodies from now on.
-            e.bullet->setActivationState(ACTIVE_TAG);
             btVector3 low, high;
             e.bullet->getCollisionShape()->getAabb(pose, low, high);
             WakeBodies wake;
@@ -658,6 +674,13 @@ void PhysicsWorld::SetAngularVelocity(RigidBody& body, Vec3 velocity) {
 bool PhysicsWorld::Sleeping(const RigidBody& body) const {
     const PhysicsEntry* e = body.m_registration.entry;
     return e && e->inWorld && !e->Body()->isActive();
+}
+
+std::size_t PhysicsWorld::AwakeCount() const {
+    std::size_t awake = 0;
+    for (auto& e : m_impl->entries)
+        if (e->inWorld && e->bullet->isActive()) ++awake;
+    return awake;
 }
 
 }  // namespace carlot

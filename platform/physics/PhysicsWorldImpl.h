@@ -64,6 +64,7 @@ struct PhysicsEntry {
     bool inWorld = false;
     int group = 0, mask = 0;  ///< as last added to the world
     bool shapeDirty = false;
+    bool awakeForAStep = false;                        ///< statics and triggers: in the world's list of them
     bool built = false;                                ///< bodies: shaped at least once
     bool kinematic = false;                            ///< as built
     float mass = 1;                                    ///< kilograms, as simulated
@@ -137,6 +138,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> editedColliders;
     std::vector<RigidBody*> editedBodies;
     std::vector<RigidBody*> pushedBodies;
+    std::vector<PhysicsEntry*> awakeForAStep;  ///< statics and triggers that take part in the next step only
     // Derived from the entries whenever bodies, cars or their modes change; in the entries' order.
     std::vector<PhysicsEntry*> carEntries;     ///< bodies with a car, less those already parked for good
     std::vector<PhysicsEntry*> dynamicBodies;  ///< bodies physics moves
@@ -173,6 +175,9 @@ struct PhysicsWorld::Impl {
     void TakeEdit(RigidBody& b);
     void FindUntoldEdits();
     void RebuildLists();
+    // A static collider or a trigger takes part in the next step, then sleeps again.
+    void WakeForAStep(PhysicsEntry& e);
+    void LetSleep();
     // Poses game code set since the last step.
     void TakeMoves();
     void ApplyPushes(float seconds);

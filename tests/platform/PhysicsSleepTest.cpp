@@ -169,6 +169,19 @@ TEST_F(ParkedCity, AParkedCarMovedOntoASleepingWalkerMeetsIt) {
     EXPECT_EQ(StoryOf(*walker), (Lines{"begin Reach", "persist Reach x1", "end Reach"}));
 }
 
+TEST_F(ParkedCity, AZoneSwitchedOnOverASleepingWalkerMeetsIt) {
+    auto& zone = engine.ActiveScene().Create("Zone");
+    zone.SetPosition({-10, 1, 0});
+    auto& volume = zone.Add<Collider>();
+    volume.Size = {3, 3, 3};
+    volume.IsTrigger = true;
+    zone.SetActive(false);
+    Frames(1);
+    zone.SetActive(true);
+    Frames(2);
+    EXPECT_EQ(StoryOf(*walker), (Lines{"begin Zone", "persist Zone x1"}));
+}
+
 TEST_F(ParkedCity, AZoneMovedOntoASleepingWalkerMeetsItAndLeavesIt) {
     auto& zone = engine.ActiveScene().Create("Zone");
     zone.SetPosition({-30, 1, 0});
@@ -181,6 +194,17 @@ TEST_F(ParkedCity, AZoneMovedOntoASleepingWalkerMeetsItAndLeavesIt) {
     zone.SetPosition({-30, 1, 0});
     Frames(1);
     EXPECT_EQ(StoryOf(*walker), (Lines{"begin Zone", "persist Zone x199", "end Zone"}));
+}
+
+TEST_F(ParkedCity, WhatStandsStillSleepsAndWhatMovesWakesAlone) {
+    auto& world = engine.Service<PhysicsWorld>();
+    EXPECT_EQ(world.AwakeCount(), 0u) << "settled: nothing is tested or moved";
+    walker->SetPosition({-12, 0.9f, 0});
+    Frames(1);
+    EXPECT_EQ(world.AwakeCount(), 1u) << "the walker, for a while";
+    car->SetPosition({0, 0.6f, 1});
+    Frames(1);
+    EXPECT_EQ(world.AwakeCount(), 2u) << "the walker and the car, whose volume was tested once as it moved";
 }
 
 }  // namespace
