@@ -8,6 +8,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicles/CarController.h"
+#include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {
@@ -300,6 +302,92 @@ TEST(PhysicsEdits, AnEditNobodyToldOfIsFoundWithinASecondAndLogged) {
                           "RigidBody.IsKinematic of /Crate was set without RigidBody.Changed(): it took effect late. "
                           "Call Changed() after setting it",
                       }));
+}
+
+// What carries a collider changes while the world runs: a body joins or leaves over colliders already in it, or a
+// car controller joins a body.
+TEST(PhysicsCarriers, ABodyOrACarJoiningOrLeavingTakesOverTheCollidersBelowIt) {
+    const struct {
+        const char* name;
+        std::function<void(Scene&)> change;
+        std::function<void(Engine&)> check;
+    } cases[] = {
+        {"a body added to a static crate makes it fall onto the ground",
+         [](Scene& s) { s.Find("Crate")->Add<RigidBody>(); },
+         [](Engine& e) {
+             e.Advance(2);
+             EXPECT_NEAR(e.ActiveScene().Find("Crate")->Position().y, 0.5f, 0.05f) << "its collider is its shape";
+         }},
+        {"a body switched off leaves its collider standing as a static one",
+         [](Scene& s) { s.Find("Truck")->Get<RigidBody>()->SetEnabled(false); },
+         [](Engine& e) { EXPECT_NEAR(Reach(e, 0).value_or(0), 9.5f, 1e-3f); }},
+        {"an inner body switched off hands its collider to the outer body",
+         [](Scene& s) { s.Find("Load")->Get<RigidBody>()->SetEnabled(false); },
+         [](Engine& e) {
+             SceneObject* truck = e.ActiveScene().Find("Truck");
+             auto& world = e.Service<PhysicsWorld>();
+             EXPECT_FALSE(world.Raycast({2, 0.5f, 0}, {0, 0, 1}, 100, false, truck)) << "it moves with the truck now";
+             EXPECT_TRUE(world.Raycast({2, 0.5f, 0}, {0, 0, 1}, 100));
+         }},
+        {"a body switched off leaves its volume hearing as a zone of its own",
+         [](Scene& s) { s.Find("Truck")->Get<RigidBody>()->SetEnabled(false); },
+         [](Engine& e) {
+             Scene& s = e.ActiveScene();
+             s.Find("Walker")->SetPosition({0, 0.75f, 12});
+             e.Frame(1 / 60.f);
+             EXPECT_EQ(s.Find("Cab")->Get<testing::ContactJournal>()->Heard.size(), 1u);
+             EXPECT_TRUE(s.Find("Truck")->Get<testing::ContactJournal>()->Heard.empty())
+                 << "the volume no longer rides on the truck";
+         }},
+        {"a car controller added to a body drives it",
+         [](Scene& s) {
+             auto& car = s.Find("Truck")->Add<CarController>();
+             s.Find("Truck")->Get<RigidBody>()->SetKinematic(false);
+             car.StartEngine();
+             car.Throttle = 1;
+         },
+         [](Engine& e) {
+             e.Advance(2);
+             EXPECT_GT(e.ActiveScene().Find("Truck")->Get<CarController>()->SpeedKmh(), 5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine(QuietOptions());
+        engine.RegisterScene("S", [](Scene& s) {
+            auto& ground = s.Create("Ground");
+            ground.SetPosition({0, -0.5f, 0});
+            ground.Add<Collider>().Size = {200, 1, 200};
+            auto& crate = s.Create("Crate");  // static, up in the air
+            crate.SetPosition({0, 5, 20});
+            crate.Add<Collider>();
+            // A kinematic truck on the lane at x = 0, clear of the ground, with a cab volume ahead of it and a load on
+            // a body of its own on the lane at x = 2.
+            auto& truck = s.Create("Truck");
+            truck.SetPosition({0, 0.75f, 10});
+            truck.Add<RigidBody>().IsKinematic = true;
+            truck.Add<Collider>();
+            truck.Add<testing::ContactJournal>();
+            auto& cab = s.Create("Cab", &truck);
+            cab.SetLocalPosition({0, 0, 2});
+            auto& volume = cab.Add<Collider>();
+            volume.IsTrigger = true;
+            cab.Add<testing::ContactJournal>();
+            auto& load = s.Create("Load", &truck);
+            load.SetLocalPosition({2, 0, 0});
+            load.Add<Collider>();
+            load.Add<RigidBody>().IsKinematic = true;
+            auto& walker = s.Create("Walker");
+            walker.SetPosition({-20, 0.75f, 0});
+            walker.Add<Collider>();
+            walker.Add<RigidBody>().IsKinematic = true;
+        });
+        engine.LoadSceneNow("S");
+        engine.Advance(0.5f);
+        c.change(engine.ActiveScene());
+        engine.Frame(1 / 60.f);
+        c.check(engine);
+    }
 }
 
 }  // namespace
