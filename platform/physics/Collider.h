@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
 
@@ -52,7 +54,9 @@ private:
         float radius = 0, height = 0, friction = 0, bounciness = 0;
         Vec3 center;
         bool trigger = false;
-        bool edited = false;  ///< waiting in the world's list of edits
+        bool edited = false;       ///< waiting in the world's list of edits
+        bool toResolve = false;    ///< waiting to be sorted into the entry it belongs to
+        std::uint64_t joined = 0;  ///< order of joining
         Registration() = default;
         Registration(const Registration&) {}
         Registration& operator=(const Registration&) = default;

@@ -101,6 +101,12 @@ PhysicsEntry& PhysicsWorld::Impl::NewEntry(EntryKind kind, SceneObject& object) 
     return *entries.back();
 }
 
+PhysicsEntry* PhysicsWorld::Impl::EntryById(std::uint64_t id) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const std::unique_ptr<PhysicsEntry>& x, std::uint64_t v) { return x->id < v; });
+    return it != entries.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 btTransform PhysicsWorld::Impl::ObjectPose(const PhysicsEntry& e) {
     Vec3 position = e.object->Position();
     Quat rotation = e.object->Rotation();
@@ -180,6 +186,8 @@ PhysicsEntry& PhysicsWorld::Impl::AddBody(RigidBody& b) {
     e.bullet = std::make_unique<btRigidBody>(info);
     e.bullet->setUserPointer(&e);
     e.shapeDirty = true;
+    bodiesJoined.push_back(e.id);
+    carsToMatch.push_back(e.id);
     return e;
 }
 
@@ -193,9 +201,15 @@ void PhysicsWorld::Impl::DestroyEntry(PhysicsEntry& e, bool quiet) {
     RemoveFromWorld(*gone);
     if (gone->awakeForAStep) std::erase(awakeForAStep, gone.get());
     listsDirty = true;
-    for (auto* part : gone->parts) part->m_registration.entry = nullptr;
+    for (auto* part : gone->parts) {
+        part->m_registration.entry = nullptr;
+        ToResolve(*part);  // to an outer body, or on its own
+    }
     if (gone->collider && gone->collider->m_registration.entry == gone.get())
         gone->collider->m_registration.entry = nullptr;
+    if (gone->kind == EntryKind::Body)
+        for (auto& e : entries)
+            if (e->bodyId == id && e->collider) ToResolve(*e->collider);  // its triggers stay where they are
     // Last, as the news may run game code.
     using Leaving = ContactDiff::Leaving;
     contacts.Leave(id, quiet                              ? Leaving::Quietly
@@ -293,10 +307,28 @@ void PhysicsWorld::Impl::Resolve() {
     if (!topologyDirty) return;
     topologyDirty = false;
     listsDirty = true;
-    // A copy: taking an entry out may report to game code, which may switch colliders on or off meanwhile.
-    // Those stay in memory until the end of the frame, so the check below is safe.
-    const std::vector<Collider*> joined = colliders;
-    for (auto* c : joined) {
+    // A body that joined takes the colliders on its object and below it.
+    for (std::uint64_t id : bodiesJoined) {
+        PhysicsEntry* e = EntryById(id);
+        if (!e) continue;
+        std::vector<SceneObject*> below{e->object};
+        while (!below.empty()) {
+            SceneObject* o = below.back();
+            below.pop_back();
+            for (auto* c : o->GetAll<Collider>())
+                if (c->m_registration.world) ToResolve(*c);
+            below.insert(below.end(), o->Children().begin(), o->Children().end());
+        }
+    }
+    bodiesJoined.clear();
+    // Taking an entry out may report to game code, which may switch colliders on or off meanwhile. Those stay in
+    // memory until the end of the frame, so the check below is safe; those switched on wait for the next resolve.
+    std::vector<Collider*> pending;
+    pending.swap(collidersToResolve);
+    for (auto* c : pending) c->m_registration.toResolve = false;
+    std::sort(pending.begin(), pending.end(),
+              [](const Collider* a, const Collider* b) { return a->m_registration.joined < b->m_registration.joined; });
+    for (auto* c : pending) {
         if (c->m_registration.world == nullptr) continue;
         PhysicsEntry* body = nullptr;
         for (SceneObject* o = &c->Owner(); o && !body; o = o->Parent())
@@ -325,8 +357,11 @@ void PhysicsWorld::Impl::Resolve() {
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i]->shapeDirty) RebuildBody(*entries[i]);
-    for (auto& e : entries) {
-        if (e->kind != EntryKind::Body) continue;
+    std::sort(carsToMatch.begin(), carsToMatch.end());
+    carsToMatch.erase(std::unique(carsToMatch.begin(), carsToMatch.end()), carsToMatch.end());
+    for (std::uint64_t id : carsToMatch) {
+        PhysicsEntry* e = EntryById(id);
+        if (!e || e->kind != EntryKind::Body) continue;
         CarController* car = e->object->Get<CarController>();
         if (car && !car->m_registration.world) car = nullptr;
         if (e->car != car) {
@@ -335,6 +370,14 @@ void PhysicsWorld::Impl::Resolve() {
             e->car = car;
         }
     }
+    carsToMatch.clear();
+}
+
+void PhysicsWorld::Impl::ToResolve(Collider& c) {
+    topologyDirty = true;
+    if (c.m_registration.toResolve) return;
+    c.m_registration.toResolve = true;
+    collidersToResolve.push_back(&c);
 }
 
 void PhysicsWorld::Impl::Detach(Collider& c) {
@@ -402,7 +445,7 @@ void PhysicsWorld::Impl::TakeEdits() {
 void PhysicsWorld::Impl::TakeEdit(Collider& c) {
     auto& r = c.m_registration;
     if (c.IsTrigger != r.trigger) {
-        topologyDirty = true;
+        ToResolve(c);  // a trigger stands on its own; a solid may belong to a body
         return;
     }
     bool shapeChanged = !SameShape(c, r.shape, r.size, r.radius, r.height, r.center);
@@ -570,9 +613,10 @@ void PhysicsWorld::Add(Collider& collider) {
     if (r.world) return;
     r.world = this;
     r.entry = nullptr;
+    r.joined = m_impl->nextJoin++;
     Impl::Remember(collider);
     m_impl->colliders.push_back(&collider);
-    m_impl->topologyDirty = true;
+    m_impl->ToResolve(collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider, bool quiet) {
@@ -580,6 +624,7 @@ void PhysicsWorld::Remove(Collider& collider, bool quiet) {
     if (r.world != this) return;
     std::erase(m_impl->colliders, &collider);
     if (r.edited) std::erase(m_impl->editedColliders, &collider);
+    if (r.toResolve) std::erase(m_impl->collidersToResolve, &collider);
     PhysicsEntry* e = r.entry;
     collider.m_registration = {};
     m_impl->topologyDirty = true;

@@ -133,6 +133,11 @@ struct PhysicsWorld::Impl {
     std::size_t drivingCars = 0;
     bool topologyDirty = false;
     bool bodiesToReshape = false;  ///< some body's shapeDirty was set by an edit
+    // What the next resolve sorts out: colliders that joined, changed their trigger flag or lost their body; bodies
+    // whose object's colliders are to be found; bodies whose car is to be looked up.
+    std::vector<Collider*> collidersToResolve;
+    std::vector<std::uint64_t> bodiesJoined, carsToMatch;
+    std::uint64_t nextJoin = 1;
 
     // What the next step has to look at, so that a step costs what changes and moves rather than what exists.
     std::vector<Collider*> editedColliders;
@@ -152,6 +157,7 @@ struct PhysicsWorld::Impl {
 
     // Entries (PhysicsWorldBodies.cpp).
     PhysicsEntry& NewEntry(EntryKind kind, SceneObject& object);
+    PhysicsEntry* EntryById(std::uint64_t id);
     static btTransform ObjectPose(const PhysicsEntry& e);
     void AddToWorld(PhysicsEntry& e, int group, int mask);
     void RemoveFromWorld(PhysicsEntry& e);
@@ -165,8 +171,10 @@ struct PhysicsWorld::Impl {
     void RebuildBody(PhysicsEntry& e);
     void ApplyMode(PhysicsEntry& e, bool resetVelocity);
 
-    // Bringing the world up to date with the scene.
+    // Bringing the world up to date with the scene: which entry each collider that joined or changed belongs to,
+    // what shapes the bodies, which car drives which body.
     void Resolve();
+    void ToResolve(Collider& c);
     void Detach(Collider& c);
     static void Remember(Collider& c);
     // Edits of colliders and bodies made since the last step.

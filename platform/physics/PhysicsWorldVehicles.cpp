@@ -150,6 +150,8 @@ void PhysicsWorld::Add(CarController& car) {
     if (car.m_registration.world) return;
     car.m_registration.world = this;
     m_impl->cars.push_back(&car);
+    for (auto& e : m_impl->entries)
+        if (e->kind == EntryKind::Body && e->object == &car.Owner()) m_impl->carsToMatch.push_back(e->id);
     m_impl->topologyDirty = true;
 }
 
@@ -161,6 +163,7 @@ void PhysicsWorld::Remove(CarController& car) {
             if (e->rig && e->rig->inWorld) m_impl->world.removeAction(e->rig->vehicle.get());
             e->rig.reset();
             e->car = nullptr;
+            m_impl->carsToMatch.push_back(e->id);  // another car on the object may drive it
         }
     car.m_registration = {};
     m_impl->topologyDirty = true;
