@@ -136,6 +136,7 @@ void StepCity(benchmark::State& state, bool allDriving, int parkedCars = 28, boo
     for (auto _ : state) engine.Frame(1 / 60.f);  // one frame of 1/60 s: exactly one physics step
     state.counters["driving_cars"] = static_cast<double>(world.DrivingCarCount());
     state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+    state.counters["awake"] = static_cast<double>(world.AwakeCount());
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
 }
 
@@ -212,6 +213,7 @@ void StrollGamePlay(benchmark::State& state, int extraParkedCars) {
     auto& world = engine.Service<PhysicsWorld>();
     for (auto _ : state) engine.Frame(1 / 60.f);
     state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+    state.counters["awake"] = static_cast<double>(world.AwakeCount());
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
 }
 
