@@ -3,13 +3,17 @@
 #include <cmath>
 #include <string>
 
+#include "app/GamePlayScene.h"
 #include "app/TestCityScene.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/PreferencesStore.h"
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
+#include "platform/vehicles/Walker.h"
+#include "world/GameManager.h"
 
 namespace carlot {
 namespace {
@@ -24,6 +28,19 @@ public:
         if (auto* car = Owner().Get<CarController>()) {
             car->Steer = Steer;
             car->Throttle = car->SpeedKmh() < Speed ? 0.6f : 0.0f;
+        }
+    }
+};
+
+// Walks the player round a wide circle by the office, sweeping the walker's capsule through the city every step.
+class BenchStroll : public Component {
+    CARLOT_COMPONENT(BenchStroll)
+public:
+    float TurnDegrees = 0.5f;  ///< per frame
+    void OnFrame() override {
+        if (auto* walker = Owner().Get<Walker>()) {
+            walker->SetInput(1, 0, false);
+            walker->Turn(TurnDegrees);
         }
     }
 };
@@ -119,6 +136,7 @@ void StepCity(benchmark::State& state, bool allDriving, int parkedCars = 28, boo
     for (auto _ : state) engine.Frame(1 / 60.f);  // one frame of 1/60 s: exactly one physics step
     state.counters["driving_cars"] = static_cast<double>(world.DrivingCarCount());
     state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+    state.counters["awake"] = static_cast<double>(world.AwakeCount());
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
 }
 
@@ -174,7 +192,44 @@ void BM_RaycastDiagonallyOverTheCity(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastDiagonallyOverTheCity)->Unit(benchmark::kMicrosecond);
 
+// The play scene on foot, the player strolling by the office; `extraParkedCars` more copies of the city's first car
+// stand parked in rows along the south edge of the ground, far from the walk.
+void StrollGamePlay(benchmark::State& state, int extraParkedCars) {
+    Engine engine(Quiet());
+    GameManager::ResetStatics();
+    engine.Prefs().SetInt("FirstVisit", 2);
+    engine.RegisterScene("GamePlay", BuildGamePlay);
+    engine.LoadSceneNow("GamePlay");
+    Scene& scene = engine.ActiveScene();
+    SceneObject* cars = scene.Find("Cars");
+    const SceneObject* model = cars && cars->ChildCount() > 0 ? cars->Child(0) : nullptr;
+    for (int c = 0; model && c < extraParkedCars; ++c) {
+        Vec3 at{-300 + 15.0f * static_cast<float>(c % 40), model->Position().y,
+                -300 + 7.0f * static_cast<float>(c / 40)};
+        scene.Instantiate(*model, at, model->Rotation(), cars);
+    }
+    if (SceneObject* walker = scene.Find("FPS_Character")) walker->Add<BenchStroll>();
+    engine.Advance(3);  // settled: what stands still has fallen asleep
+    auto& world = engine.Service<PhysicsWorld>();
+    for (auto _ : state) engine.Frame(1 / 60.f);
+    state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+    state.counters["awake"] = static_cast<double>(world.AwakeCount());
+    state.counters["contacts"] = static_cast<double>(world.ContactCount());
+}
+
+void BM_PhysicsGamePlayOnFoot(benchmark::State& state) {
+    StrollGamePlay(state, 0);
+}
+BENCHMARK(BM_PhysicsGamePlayOnFoot)->Unit(benchmark::kMicrosecond);
+
+// What parked cars cost on foot is the difference from the above.
+void BM_PhysicsGamePlayOnFoot400MoreParked(benchmark::State& state) {
+    StrollGamePlay(state, 400);
+}
+BENCHMARK(BM_PhysicsGamePlayOnFoot400MoreParked)->Unit(benchmark::kMicrosecond);
+
 CARLOT_REFLECT(BenchCruise, FIELD(Speed), FIELD(Steer));
+CARLOT_REFLECT(BenchStroll, FIELD(TurnDegrees));
 
 }  // namespace
 }  // namespace carlot

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
 
@@ -12,6 +14,9 @@ struct PhysicsEntry;
 // city's zones, the people in the street). Sizes are metres in the object's frame; the object's scale is not
 // applied. A collider on an object with a RigidBody, or on a child of one, moves with that body (a solid one
 // becomes part of the body's shape); any other collider is static, and follows its object when game code moves it.
+//
+// The settings are read when the collider joins the world. Once it is in, game code that sets them calls Changed(),
+// and the next physics step takes them over; the console's `set` does that by itself.
 class Collider : public Component {
     CARLOT_COMPONENT(Collider)
 public:
@@ -25,6 +30,10 @@ public:
     bool IsTrigger = false;
     float Friction = 0.5f;
     float Bounciness = 0;  ///< 0 absorbs a hit, 1 bounces back fully
+
+    // Tells the world the settings above were edited. Edits made without it are found within a second or two, taken
+    // over late and logged as errors.
+    void Changed();
 
     Collider() = default;
     ~Collider() override;
@@ -45,6 +54,9 @@ private:
         float radius = 0, height = 0, friction = 0, bounciness = 0;
         Vec3 center;
         bool trigger = false;
+        bool edited = false;       ///< waiting in the world's list of edits
+        bool toResolve = false;    ///< waiting to be sorted into the entry it belongs to
+        std::uint64_t joined = 0;  ///< order of joining
         Registration() = default;
         Registration(const Registration&) {}
         Registration& operator=(const Registration&) = default;

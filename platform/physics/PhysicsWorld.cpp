@@ -32,10 +32,12 @@ void PhysicsWorld::Impl::Step(float seconds) {
     TakeEdits();
     TakeMoves();
     contacts.ReportSwitchedOff();
+    if (listsDirty) RebuildLists();
     ApplyPushes(seconds);
     DriveCars(seconds);
     world.stepSimulation(seconds, 0, seconds);
     ++steps;
+    LetSleep();
     WriteBack();
     ReadCars();
     GatherContacts();

@@ -37,14 +37,19 @@ struct Penetration {
 // physics rate after the components' physics-step hooks. Colliders, rigid bodies and cars join it while they are
 // switched on; scene code never calls the registration side.
 //
-// Each step: moves made by game code are taken over (a static or kinematic object put somewhere else moves its
-// collider; a dynamic one is teleported, keeping its velocity), contacts that ended because something was switched
-// off are reported, the cars' drive is applied, the world advances one fixed step, dynamic bodies write their pose
-// back to their objects, and contacts are reported: begin on the first step two colliders overlap, persist on each
-// following step, end on the first step they no longer do. Only pairs in which at least one collider is a trigger
-// are reported (two triggers included), to every component of both objects, enabled or not (and of the rigid body's
-// object when a trigger sits on one of its children), ends first, then begins, then persists, each in the order the
-// colliders joined the world.
+// Each step: edits game code told of are taken over (Collider::Changed, RigidBody::Changed), moves made by game code
+// are taken over (a static or kinematic object put somewhere else moves its collider; a dynamic one is teleported,
+// keeping its velocity), contacts that ended because something was switched off are reported, the cars' drive is
+// applied, the world advances one fixed step, dynamic bodies write their pose back to their objects, and contacts are
+// reported: begin on the first step two colliders overlap, persist on each following step, end on the first step they
+// no longer do. Only pairs in which at least one collider is a trigger are reported (two triggers included), to every
+// component of both objects, enabled or not (and of the rigid body's object when a trigger sits on one of its
+// children), ends first, then begins, then persists, each in the order the colliders joined the world.
+//
+// What does not move sleeps, and costs a step next to nothing: a static collider or a trigger carried by a body takes
+// part in the step after it joins, moves or is edited, and is left alone after that; a body sleeps once it has stood
+// still for a while, and wakes when it is moved, pushed or edited, or when something awake runs into it. Contacts
+// are told alike asleep or awake: what touched when the last of the two stopped still touches.
 //
 // When one side leaves the world (switched off, its collider disabled) its contacts end at the next step; only the
 // sides still switched on by then hear it. When one side is destroyed, the live side hears the end at once, while
@@ -74,6 +79,7 @@ public:
     std::size_t ColliderCount() const;    ///< colliders in the world
     std::size_t ContactCount() const;     ///< reported pairs overlapping now
     std::size_t DrivingCarCount() const;  ///< cars whose wheels are simulated this step
+    std::size_t AwakeCount() const;       ///< colliders and bodies the next step moves or tests: not asleep
     std::uint64_t StepCount() const;
 
 private:
@@ -89,6 +95,11 @@ private:
     void Remove(RigidBody& body, bool quiet = false);
     void Add(CarController& car);
     void Remove(CarController& car);
+
+    // Edits and pushes, taken over at the next step.
+    void Edited(Collider& collider);
+    void Edited(RigidBody& body);
+    void Pushed(RigidBody& body);
 
     // The rigid body's side, for bodies in the world.
     void ApplyKinematic(RigidBody& body);

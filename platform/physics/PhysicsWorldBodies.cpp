@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -25,8 +28,39 @@ constexpr int kKinematicMask = kDynamic | kStaticTrigger | kMovingTrigger;
 constexpr int kStaticTriggerMask = kDynamic | kKinematic | kMovingTrigger;
 constexpr int kMovingTriggerMask = kEverything;
 
+// Colliders and bodies looked over each step for edits game code made without telling the world: enough that
+// every one of a city's worth is seen within a second or two.
+constexpr std::size_t kUntoldEditChecksPerStep = 16;
+
 bool SameShape(const Collider& c, Collider::Kind shape, Vec3 size, float radius, float height, Vec3 center) {
     return c.Shape == shape && c.Size == size && c.Radius == radius && c.Height == height && c.Center == center;
+}
+
+// The first setting that differs from what the world took over, if any.
+const char* EditedField(const Collider& c, Collider::Kind shape, Vec3 size, float radius, float height, Vec3 center,
+                        bool trigger, float friction, float bounciness) {
+    if (c.IsTrigger != trigger) return "IsTrigger";
+    if (c.Shape != shape) return "Shape";
+    if (c.Size != size) return "Size";
+    if (c.Radius != radius) return "Radius";
+    if (c.Height != height) return "Height";
+    if (c.Center != center) return "Center";
+    if (c.Friction != friction) return "Friction";
+    if (c.Bounciness != bounciness) return "Bounciness";
+    return nullptr;
+}
+
+const char* EditedField(const RigidBody& b, const PhysicsEntry& e) {
+    if (b.IsKinematic != e.kinematic) return "IsKinematic";
+    if (b.Mass != e.massSetting) return "Mass";
+    if (b.Drag != e.drag) return "Drag";
+    if (b.AngularDrag != e.angularDrag) return "AngularDrag";
+    if (b.UseGravity != e.gravity) return "UseGravity";
+    return nullptr;
+}
+
+bool ById(const PhysicsEntry* a, const PhysicsEntry* b) {
+    return a->id < b->id;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c) {
@@ -65,6 +99,12 @@ PhysicsEntry& PhysicsWorld::Impl::NewEntry(EntryKind kind, SceneObject& object) 
     entry->side = {entry->id, object.SelfRef(), {}, kind == EntryKind::Trigger, false};
     entries.push_back(std::move(entry));
     return *entries.back();
+}
+
+PhysicsEntry* PhysicsWorld::Impl::EntryById(std::uint64_t id) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const std::unique_ptr<PhysicsEntry>& x, std::uint64_t v) { return x->id < v; });
+    return it != entries.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 btTransform PhysicsWorld::Impl::ObjectPose(const PhysicsEntry& e) {
@@ -128,10 +168,10 @@ PhysicsEntry& PhysicsWorld::Impl::AddStandalone(Collider& c, PhysicsEntry* body)
         mask = kMovingTriggerMask;
     }
     e.bullet->setCollisionFlags(flags);
-    // Statics sleep: they only take part in tests against things that move. Triggers carried by a body stay
-    // awake so they notice what they are carried into.
-    e.bullet->setActivationState(c.IsTrigger && body ? ACTIVE_TAG : ISLAND_SLEEPING);
     AddToWorld(e, group, mask);
+    // Its first step tests it against everything it overlaps, asleep or not; after that it sleeps until it is moved
+    // or edited, and only what moves is tested against it.
+    WakeForAStep(e);
     return e;
 }
 
@@ -146,6 +186,8 @@ PhysicsEntry& PhysicsWorld::Impl::AddBody(RigidBody& b) {
     e.bullet = std::make_unique<btRigidBody>(info);
     e.bullet->setUserPointer(&e);
     e.shapeDirty = true;
+    bodiesJoined.push_back(e.id);
+    carsToMatch.push_back(e.id);
     return e;
 }
 
@@ -157,9 +199,17 @@ void PhysicsWorld::Impl::DestroyEntry(PhysicsEntry& e, bool quiet) {
     std::unique_ptr<PhysicsEntry> gone = std::move(*it);
     entries.erase(it);
     RemoveFromWorld(*gone);
-    for (auto* part : gone->parts) part->m_registration.entry = nullptr;
+    if (gone->awakeForAStep) std::erase(awakeForAStep, gone.get());
+    listsDirty = true;
+    for (auto* part : gone->parts) {
+        part->m_registration.entry = nullptr;
+        ToResolve(*part);  // to an outer body, or on its own
+    }
     if (gone->collider && gone->collider->m_registration.entry == gone.get())
         gone->collider->m_registration.entry = nullptr;
+    if (gone->kind == EntryKind::Body)
+        for (auto& e : entries)
+            if (e->bodyId == id && e->collider) ToResolve(*e->collider);  // its triggers stay where they are
     // Last, as the news may run game code.
     using Leaving = ContactDiff::Leaving;
     contacts.Leave(id, quiet                              ? Leaving::Quietly
@@ -209,6 +259,7 @@ void PhysicsWorld::Impl::RebuildBody(PhysicsEntry& e) {
 }
 
 void PhysicsWorld::Impl::ApplyMode(PhysicsEntry& e, bool resetVelocity) {
+    listsDirty = true;
     RemoveFromWorld(e);
     RigidBody& rb = *e.rigidBody;
     btRigidBody* body = e.Body();
@@ -255,10 +306,29 @@ void PhysicsWorld::Impl::ApplyMode(PhysicsEntry& e, bool resetVelocity) {
 void PhysicsWorld::Impl::Resolve() {
     if (!topologyDirty) return;
     topologyDirty = false;
-    // A copy: taking an entry out may report to game code, which may switch colliders on or off meanwhile.
-    // Those stay in memory until the end of the frame, so the check below is safe.
-    const std::vector<Collider*> joined = colliders;
-    for (auto* c : joined) {
+    listsDirty = true;
+    // A body that joined takes the colliders on its object and below it.
+    for (std::uint64_t id : bodiesJoined) {
+        PhysicsEntry* e = EntryById(id);
+        if (!e) continue;
+        std::vector<SceneObject*> below{e->object};
+        while (!below.empty()) {
+            SceneObject* o = below.back();
+            below.pop_back();
+            for (auto* c : o->GetAll<Collider>())
+                if (c->m_registration.world) ToResolve(*c);
+            below.insert(below.end(), o->Children().begin(), o->Children().end());
+        }
+    }
+    bodiesJoined.clear();
+    // Taking an entry out may report to game code, which may switch colliders on or off meanwhile. Those stay in
+    // memory until the end of the frame, so the check below is safe; those switched on wait for the next resolve.
+    std::vector<Collider*> pending;
+    pending.swap(collidersToResolve);
+    for (auto* c : pending) c->m_registration.toResolve = false;
+    std::sort(pending.begin(), pending.end(),
+              [](const Collider* a, const Collider* b) { return a->m_registration.joined < b->m_registration.joined; });
+    for (auto* c : pending) {
         if (c->m_registration.world == nullptr) continue;
         PhysicsEntry* body = nullptr;
         for (SceneObject* o = &c->Owner(); o && !body; o = o->Parent())
@@ -287,8 +357,11 @@ void PhysicsWorld::Impl::Resolve() {
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i]->shapeDirty) RebuildBody(*entries[i]);
-    for (auto& e : entries) {
-        if (e->kind != EntryKind::Body) continue;
+    std::sort(carsToMatch.begin(), carsToMatch.end());
+    carsToMatch.erase(std::unique(carsToMatch.begin(), carsToMatch.end()), carsToMatch.end());
+    for (std::uint64_t id : carsToMatch) {
+        PhysicsEntry* e = EntryById(id);
+        if (!e || e->kind != EntryKind::Body) continue;
         CarController* car = e->object->Get<CarController>();
         if (car && !car->m_registration.world) car = nullptr;
         if (e->car != car) {
@@ -297,6 +370,14 @@ void PhysicsWorld::Impl::Resolve() {
             e->car = car;
         }
     }
+    carsToMatch.clear();
+}
+
+void PhysicsWorld::Impl::ToResolve(Collider& c) {
+    topologyDirty = true;
+    if (c.m_registration.toResolve) return;
+    c.m_registration.toResolve = true;
+    collidersToResolve.push_back(&c);
 }
 
 void PhysicsWorld::Impl::Detach(Collider& c) {
@@ -324,42 +405,132 @@ void PhysicsWorld::Impl::Remember(Collider& c) {
 }
 
 void PhysicsWorld::Impl::TakeEdits() {
-    for (auto* c : colliders) {
-        auto& r = c->m_registration;
-        if (c->IsTrigger != r.trigger) {
-            topologyDirty = true;
-            continue;
-        }
-        bool shapeChanged = !SameShape(*c, r.shape, r.size, r.radius, r.height, r.center);
-        if (!shapeChanged && c->Friction == r.friction && c->Bounciness == r.bounciness) continue;
-        Remember(*c);
-        PhysicsEntry* e = r.entry;
-        if (!e) continue;
-        if (e->kind == EntryKind::Body) {
-            e->shapeDirty = true;
-            continue;
-        }
-        e->bullet->setFriction(c->Friction);
-        e->bullet->setRestitution(c->Bounciness);
-        if (shapeChanged) {
-            // Out and in again: the world keeps per-pair work made for the old shape otherwise.
-            bool wasIn = e->inWorld;
-            RemoveFromWorld(*e);
-            e->shape = MakeShape(*c);
-            e->bullet->setCollisionShape(e->shape.get());
-            if (wasIn) AddToWorld(*e, e->group, e->mask);
-            e->poseVersion = 0;  // the centre may have moved: place it again below
+    FindUntoldEdits();
+    if (!editedColliders.empty()) {
+        std::vector<Collider*> edited;
+        edited.swap(editedColliders);
+        // In the order they joined the world, as a walk over them all would take them.
+        std::sort(edited.begin(), edited.end(), [](const Collider* a, const Collider* b) {
+            const PhysicsEntry* x = a->m_registration.entry;
+            const PhysicsEntry* y = b->m_registration.entry;
+            return (x ? x->id : 0) < (y ? y->id : 0);
+        });
+        for (auto* c : edited) {
+            c->m_registration.edited = false;
+            TakeEdit(*c);
         }
     }
     Resolve();
-    for (auto& e : entries) {
-        if (e->shapeDirty) RebuildBody(*e);
-        if (e->kind != EntryKind::Body) continue;
-        RigidBody& rb = *e->rigidBody;
-        if (rb.IsKinematic != e->kinematic || rb.Mass != e->massSetting || rb.Drag != e->drag ||
-            rb.AngularDrag != e->angularDrag || rb.UseGravity != e->gravity)
-            ApplyMode(*e, rb.IsKinematic != e->kinematic);
+    // Bodies to reshape or to switch to their new settings, in the order they joined.
+    std::vector<PhysicsEntry*> bodies;
+    if (bodiesToReshape) {
+        bodiesToReshape = false;
+        for (auto& e : entries)
+            if (e->shapeDirty) bodies.push_back(e.get());
     }
+    for (auto* b : editedBodies) {
+        b->m_registration.edited = false;
+        if (PhysicsEntry* e = b->m_registration.entry) bodies.push_back(e);
+    }
+    editedBodies.clear();
+    if (bodies.empty()) return;
+    std::sort(bodies.begin(), bodies.end(), ById);
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    for (auto* e : bodies) {
+        if (e->shapeDirty) RebuildBody(*e);
+        TakeEdit(*e->rigidBody);
+    }
+}
+
+void PhysicsWorld::Impl::TakeEdit(Collider& c) {
+    auto& r = c.m_registration;
+    if (c.IsTrigger != r.trigger) {
+        ToResolve(c);  // a trigger stands on its own; a solid may belong to a body
+        return;
+    }
+    bool shapeChanged = !SameShape(c, r.shape, r.size, r.radius, r.height, r.center);
+    if (!shapeChanged && c.Friction == r.friction && c.Bounciness == r.bounciness) return;
+    Remember(c);
+    PhysicsEntry* e = r.entry;
+    if (!e) return;
+    if (e->kind == EntryKind::Body) {
+        e->shapeDirty = true;
+        bodiesToReshape = true;
+        return;
+    }
+    e->bullet->setFriction(c.Friction);
+    e->bullet->setRestitution(c.Bounciness);
+    if (shapeChanged) {
+        // Out and in again: the world keeps per-pair work made for the old shape otherwise.
+        bool wasIn = e->inWorld;
+        RemoveFromWorld(*e);
+        e->shape = MakeShape(c);
+        e->bullet->setCollisionShape(e->shape.get());
+        if (wasIn) AddToWorld(*e, e->group, e->mask);
+        e->poseVersion = 0;  // the centre may have moved: placed again with the moves
+    }
+}
+
+void PhysicsWorld::Impl::TakeEdit(RigidBody& rb) {
+    PhysicsEntry* e = rb.m_registration.entry;
+    if (!e || !e->built || !EditedField(rb, *e)) return;
+    ApplyMode(*e, rb.IsKinematic != e->kinematic);
+}
+
+void PhysicsWorld::Impl::FindUntoldEdits() {
+    for (std::size_t n = std::min(kUntoldEditChecksPerStep, colliders.size()); n > 0; --n) {
+        if (nextColliderToCheck >= colliders.size()) nextColliderToCheck = 0;
+        Collider& c = *colliders[nextColliderToCheck++];
+        auto& r = c.m_registration;
+        if (r.edited || !r.entry) continue;  // told, or not built yet: its settings are read when it is
+        const char* field =
+            EditedField(c, r.shape, r.size, r.radius, r.height, r.center, r.trigger, r.friction, r.bounciness);
+        if (!field) continue;
+        engine.Logger().Error(
+            std::string("Collider.") + field + " of " + c.Owner().Path() +
+            " was set without Collider.Changed(): it took effect late. Call Changed() after setting it");
+        r.edited = true;
+        editedColliders.push_back(&c);
+    }
+    for (std::size_t n = std::min(kUntoldEditChecksPerStep, entries.size()); n > 0; --n) {
+        if (nextEntryToCheck >= entries.size()) nextEntryToCheck = 0;
+        PhysicsEntry& e = *entries[nextEntryToCheck++];
+        if (e.kind != EntryKind::Body || !e.built || e.rigidBody->m_registration.edited) continue;
+        const char* field = EditedField(*e.rigidBody, e);
+        if (!field) continue;
+        engine.Logger().Error(
+            std::string("RigidBody.") + field + " of " + e.object->Path() +
+            " was set without RigidBody.Changed(): it took effect late. Call Changed() after setting it");
+        e.rigidBody->m_registration.edited = true;
+        editedBodies.push_back(e.rigidBody);
+    }
+}
+
+void PhysicsWorld::Impl::RebuildLists() {
+    listsDirty = false;
+    carEntries.clear();
+    dynamicBodies.clear();
+    for (auto& e : entries) {
+        if (e->kind != EntryKind::Body) continue;
+        if (e->car) carEntries.push_back(e.get());
+        if (!e->kinematic) dynamicBodies.push_back(e.get());
+    }
+}
+
+void PhysicsWorld::Impl::WakeForAStep(PhysicsEntry& e) {
+    if (e.kind == EntryKind::Body) return;
+    e.bullet->setActivationState(ACTIVE_TAG);
+    if (e.awakeForAStep) return;
+    e.awakeForAStep = true;
+    awakeForAStep.push_back(&e);
+}
+
+void PhysicsWorld::Impl::LetSleep() {
+    for (auto* e : awakeForAStep) {
+        e->awakeForAStep = false;
+        e->bullet->setActivationState(ISLAND_SLEEPING);
+    }
+    awakeForAStep.clear();
 }
 
 void PhysicsWorld::Impl::TakeMoves() {
@@ -382,9 +553,8 @@ void PhysicsWorld::Impl::TakeMoves() {
         e.bullet->setInterpolationWorldTransform(pose);
         if (!e.inWorld) continue;
         world.updateSingleAabb(e.bullet.get());
+        WakeForAStep(e);  // tested this step against what it was moved onto, asleep or not
         if (e.bodyId == 0) {
-            // A static collider game code moves keeps testing against sleeping bodies from now on.
-            e.bullet->setActivationState(ACTIVE_TAG);
             btVector3 low, high;
             e.bullet->getCollisionShape()->getAabb(pose, low, high);
             WakeBodies wake;
@@ -394,36 +564,44 @@ void PhysicsWorld::Impl::TakeMoves() {
 }
 
 void PhysicsWorld::Impl::ApplyPushes(float seconds) {
-    for (auto& e : entries) {
-        if (e->kind != EntryKind::Body || !e->inWorld) continue;
-        auto& r = e->rigidBody->m_registration;
+    if (pushedBodies.empty()) return;
+    std::vector<RigidBody*> pushed;
+    pushed.swap(pushedBodies);
+    for (auto* rb : pushed) {
+        auto& r = rb->m_registration;
+        PhysicsEntry* e = r.entry;
+        if (!e || !e->inWorld) {
+            pushedBodies.push_back(rb);  // held until the body is simulated
+            continue;
+        }
+        r.pushed = false;
         if (e->kinematic) {
             r.force = r.torque = r.angularAcceleration = Vec3{};
             continue;
         }
         btRigidBody* body = e->Body();
-        bool pushed = false;
+        bool pushedNow = false;
         if (r.force != Vec3{}) {
             body->applyCentralForce(ToBt(r.force));
-            pushed = true;
+            pushedNow = true;
         }
         if (r.torque != Vec3{}) {
             body->applyTorque(ToBt(r.torque));
-            pushed = true;
+            pushedNow = true;
         }
         if (r.angularAcceleration != Vec3{}) {
             body->setAngularVelocity(body->getAngularVelocity() + ToBt(r.angularAcceleration * seconds));
-            pushed = true;
+            pushedNow = true;
         }
-        if (pushed) body->activate(true);
+        if (pushedNow) body->activate(true);
         r.force = r.torque = r.angularAcceleration = Vec3{};
     }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (auto& entry : entries) {
+    for (auto* entry : dynamicBodies) {
         PhysicsEntry& e = *entry;
-        if (e.kind != EntryKind::Body || e.kinematic || !e.inWorld || !e.Body()->isActive()) continue;
+        if (!e.inWorld || !e.Body()->isActive()) continue;
         const btTransform& pose = e.Body()->getCenterOfMassTransform();
         e.object->SetPose(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         e.poseVersion = e.object->PoseVersion();
@@ -435,15 +613,18 @@ void PhysicsWorld::Add(Collider& collider) {
     if (r.world) return;
     r.world = this;
     r.entry = nullptr;
+    r.joined = m_impl->nextJoin++;
     Impl::Remember(collider);
     m_impl->colliders.push_back(&collider);
-    m_impl->topologyDirty = true;
+    m_impl->ToResolve(collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider, bool quiet) {
     auto& r = collider.m_registration;
     if (r.world != this) return;
     std::erase(m_impl->colliders, &collider);
+    if (r.edited) std::erase(m_impl->editedColliders, &collider);
+    if (r.toResolve) std::erase(m_impl->collidersToResolve, &collider);
     PhysicsEntry* e = r.entry;
     collider.m_registration = {};
     m_impl->topologyDirty = true;
@@ -462,15 +643,39 @@ void PhysicsWorld::Add(RigidBody& body) {
     r.world = this;
     r.entry = &m_impl->AddBody(body);
     m_impl->topologyDirty = true;
+    if (r.force != Vec3{} || r.torque != Vec3{} || r.angularAcceleration != Vec3{}) Pushed(body);
 }
 
 void PhysicsWorld::Remove(RigidBody& body, bool quiet) {
     auto& r = body.m_registration;
     if (r.world != this) return;
+    if (r.edited) std::erase(m_impl->editedBodies, &body);
+    if (r.pushed) std::erase(m_impl->pushedBodies, &body);
     PhysicsEntry* e = r.entry;
     body.m_registration = {};
     m_impl->topologyDirty = true;
     if (e) m_impl->DestroyEntry(*e, quiet);
+}
+
+void PhysicsWorld::Edited(Collider& collider) {
+    auto& r = collider.m_registration;
+    if (r.world != this || r.edited) return;
+    r.edited = true;
+    m_impl->editedColliders.push_back(&collider);
+}
+
+void PhysicsWorld::Edited(RigidBody& body) {
+    auto& r = body.m_registration;
+    if (r.world != this || r.edited) return;
+    r.edited = true;
+    m_impl->editedBodies.push_back(&body);
+}
+
+void PhysicsWorld::Pushed(RigidBody& body) {
+    auto& r = body.m_registration;
+    if (r.world != this || r.pushed) return;
+    r.pushed = true;
+    m_impl->pushedBodies.push_back(&body);
 }
 
 void PhysicsWorld::ApplyKinematic(RigidBody& body) {
@@ -514,6 +719,13 @@ void PhysicsWorld::SetAngularVelocity(RigidBody& body, Vec3 velocity) {
 bool PhysicsWorld::Sleeping(const RigidBody& body) const {
     const PhysicsEntry* e = body.m_registration.entry;
     return e && e->inWorld && !e->Body()->isActive();
+}
+
+std::size_t PhysicsWorld::AwakeCount() const {
+    std::size_t awake = 0;
+    for (auto& e : m_impl->entries)
+        if (e->inWorld && e->bullet->isActive()) ++awake;
+    return awake;
 }
 
 }  // namespace carlot

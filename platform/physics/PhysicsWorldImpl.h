@@ -64,6 +64,7 @@ struct PhysicsEntry {
     bool inWorld = false;
     int group = 0, mask = 0;  ///< as last added to the world
     bool shapeDirty = false;
+    bool awakeForAStep = false;                        ///< statics and triggers: in the world's list of them
     bool built = false;                                ///< bodies: shaped at least once
     bool kinematic = false;                            ///< as built
     float mass = 1;                                    ///< kilograms, as simulated
@@ -131,6 +132,24 @@ struct PhysicsWorld::Impl {
     std::uint64_t steps = 0;
     std::size_t drivingCars = 0;
     bool topologyDirty = false;
+    bool bodiesToReshape = false;  ///< some body's shapeDirty was set by an edit
+    // What the next resolve sorts out: colliders that joined, changed their trigger flag or lost their body; bodies
+    // whose object's colliders are to be found; bodies whose car is to be looked up.
+    std::vector<Collider*> collidersToResolve;
+    std::vector<std::uint64_t> bodiesJoined, carsToMatch;
+    std::uint64_t nextJoin = 1;
+
+    // What the next step has to look at, so that a step costs what changes and moves rather than what exists.
+    std::vector<Collider*> editedColliders;
+    std::vector<RigidBody*> editedBodies;
+    std::vector<RigidBody*> pushedBodies;
+    std::vector<PhysicsEntry*> awakeForAStep;  ///< statics and triggers that take part in the next step only
+    // Derived from the entries whenever bodies, cars or their modes change; in the entries' order.
+    std::vector<PhysicsEntry*> carEntries;     ///< bodies with a car, less those already parked for good
+    std::vector<PhysicsEntry*> dynamicBodies;  ///< bodies physics moves
+    bool listsDirty = true;
+    // Edits game code made without telling: a few colliders and bodies are looked over each step, in turn.
+    std::size_t nextColliderToCheck = 0, nextEntryToCheck = 0;
 
     // One fixed step: what game code changed is taken over, the cars are driven, Bullet steps, and the contacts
     // are told.
@@ -138,6 +157,7 @@ struct PhysicsWorld::Impl {
 
     // Entries (PhysicsWorldBodies.cpp).
     PhysicsEntry& NewEntry(EntryKind kind, SceneObject& object);
+    PhysicsEntry* EntryById(std::uint64_t id);
     static btTransform ObjectPose(const PhysicsEntry& e);
     void AddToWorld(PhysicsEntry& e, int group, int mask);
     void RemoveFromWorld(PhysicsEntry& e);
@@ -151,12 +171,21 @@ struct PhysicsWorld::Impl {
     void RebuildBody(PhysicsEntry& e);
     void ApplyMode(PhysicsEntry& e, bool resetVelocity);
 
-    // Bringing the world up to date with the scene.
+    // Bringing the world up to date with the scene: which entry each collider that joined or changed belongs to,
+    // what shapes the bodies, which car drives which body.
     void Resolve();
+    void ToResolve(Collider& c);
     void Detach(Collider& c);
     static void Remember(Collider& c);
     // Edits of colliders and bodies made since the last step.
     void TakeEdits();
+    void TakeEdit(Collider& c);
+    void TakeEdit(RigidBody& b);
+    void FindUntoldEdits();
+    void RebuildLists();
+    // A static collider or a trigger takes part in the next step, then sleeps again.
+    void WakeForAStep(PhysicsEntry& e);
+    void LetSleep();
     // Poses game code set since the last step.
     void TakeMoves();
     void ApplyPushes(float seconds);

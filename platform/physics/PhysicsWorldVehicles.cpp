@@ -69,7 +69,8 @@ void PhysicsWorld::Impl::BuildRig(PhysicsEntry& e) {
 
 void PhysicsWorld::Impl::DriveCars(float seconds) {
     drivingCars = 0;
-    for (auto& entry : entries) {
+    bool parked = false;
+    for (auto* entry : carEntries) {
         PhysicsEntry& e = *entry;
         if (!e.car) continue;
         CarController& car = *e.car;
@@ -79,6 +80,7 @@ void PhysicsWorld::Impl::DriveCars(float seconds) {
                 e.rig->inWorld = false;
             }
             car.m_speedKmh = 0;
+            parked = true;
             continue;
         }
         btRigidBody* body = e.Body();
@@ -122,10 +124,12 @@ void PhysicsWorld::Impl::DriveCars(float seconds) {
         }
         ++drivingCars;
     }
+    // A car held by game code or switched off has nothing more to do until its mode changes, which lists it again.
+    if (parked) std::erase_if(carEntries, [](const PhysicsEntry* e) { return !e->inWorld || e->kinematic; });
 }
 
 void PhysicsWorld::Impl::ReadCars() {
-    for (auto& entry : entries) {
+    for (auto* entry : carEntries) {
         PhysicsEntry& e = *entry;
         if (!e.car || !e.rig || !e.rig->inWorld) continue;
         btRigidBody* body = e.Body();
@@ -146,6 +150,8 @@ void PhysicsWorld::Add(CarController& car) {
     if (car.m_registration.world) return;
     car.m_registration.world = this;
     m_impl->cars.push_back(&car);
+    for (auto& e : m_impl->entries)
+        if (e->kind == EntryKind::Body && e->object == &car.Owner()) m_impl->carsToMatch.push_back(e->id);
     m_impl->topologyDirty = true;
 }
 
@@ -157,9 +163,11 @@ void PhysicsWorld::Remove(CarController& car) {
             if (e->rig && e->rig->inWorld) m_impl->world.removeAction(e->rig->vehicle.get());
             e->rig.reset();
             e->car = nullptr;
+            m_impl->carsToMatch.push_back(e->id);  // another car on the object may drive it
         }
     car.m_registration = {};
     m_impl->topologyDirty = true;
+    m_impl->listsDirty = true;
 }
 
 std::size_t PhysicsWorld::DrivingCarCount() const {

@@ -12,6 +12,9 @@ struct PhysicsEntry;
 // body is moved by physics and writes its pose back to the object after every step; a kinematic one stays where
 // game code puts it (a parked car, the walker) and pushes dynamic bodies out of its way. The body turns about its
 // object's origin, which is its centre of mass: a car keeps it low by raising its collider with Collider::Center.
+//
+// Like a collider's, the settings are read when the body joins the world; game code that sets them later calls
+// Changed() (SetKinematic needs none), and the next physics step takes them over.
 class RigidBody : public Component {
     CARLOT_COMPONENT(RigidBody)
 public:
@@ -39,6 +42,10 @@ public:
 
     bool IsSleeping() const;  ///< at rest and left out of the simulation until something touches or moves it
 
+    // Tells the world the settings above were edited. Edits made without it are found within a second or two, taken
+    // over late and logged as errors.
+    void Changed();
+
     RigidBody() = default;
     ~RigidBody() override;
 
@@ -55,6 +62,8 @@ private:
         PhysicsEntry* entry = nullptr;
         Vec3 velocity, angularVelocity;  ///< held until the body joins the world
         Vec3 force, torque, angularAcceleration;
+        bool edited = false;  ///< waiting in the world's list of edits
+        bool pushed = false;  ///< waiting in the world's list of pushes
         Registration() = default;
         Registration(const Registration&) {}
         Registration& operator=(const Registration&) = default;

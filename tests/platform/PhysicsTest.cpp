@@ -178,6 +178,7 @@ TEST_F(Contacts, AZoneGrownOverABodyBeginsAContact) {
     mover->SetPosition({5, 0, 0});
     Frames(2);
     zone->Get<Collider>()->Size = {12, 4, 4};
+    zone->Get<Collider>()->Changed();
     Frames(2);
     EXPECT_EQ(StoryOf(engine, "Zone"), (Lines{"begin Mover", "persist Mover x1"}));
 }
@@ -347,7 +348,8 @@ TEST_F(Bodies, ABodyMadeDynamicFallsAndMadeKinematicStopsWhereItIs) {
     engine.Advance(0.5f);
     float y = box.Position().y;
     EXPECT_LT(y, 4.0f);
-    box.Get<RigidBody>()->IsKinematic = true;  // the field works as well as the operation
+    box.Get<RigidBody>()->IsKinematic = true;  // the field, told of, works as well as the operation
+    box.Get<RigidBody>()->Changed();
     engine.Advance(0.5f);
     EXPECT_EQ(box.Position().y, y);
     EXPECT_EQ(box.Get<RigidBody>()->Velocity(), Vec3{});
