@@ -37,13 +37,14 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn),
                FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(offeredPrice), FIELD(chatIndex),
                FIELD(bargainCount), FIELD(isTimerRunning), OP(TurnOffAllPanels), OP(TurnOffChatBtn), OP(Pause),
-               OP(Resume), OP(Home), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay), OP(TimerEnded),
-               OP(ChatWithSeller), OP(LeaveChat), OP(EndNegotiation), OP(UserBargains), OP(UserBargainsForSale),
-               OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
+               OP(Resume), OP(Home), OP(Quit), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay),
+               OP(TimerEnded), OP(ChatWithSeller), OP(LeaveChat), OP(EndNegotiation), OP(UserBargains),
+               OP(UserBargainsForSale), OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
 
 namespace {
 
 constexpr int kRefusalsBeforeLeave = 2;  ///< the proposal after the third refusal only gets told to leave
+constexpr std::string_view kHomeScene = "Home";
 
 // The first child of a person in the street is the marker shown while the player talks to them.
 SceneObject* MarkerOf(const Ref<SceneObject>& person) {
@@ -122,6 +123,8 @@ void UI_Manager::Resume() {
 }
 
 void UI_Manager::Home() {
+    // Refused before the loading cover goes up: a way home that could never arrive is not started.
+    if (!GetEngine().CanLoadScene(kHomeScene)) return;
     StartSequence(sceneLoad());
     // Ad layer: standard banner off, native banner on, the home interstitial behind "HomeButton_Ad_Active", then
     // the "HomeButton_Clicked" event. Skipped: no ad controller.
@@ -131,7 +134,12 @@ void UI_Manager::Home() {
 Sequence UI_Manager::sceneLoad() {
     Show(LoadingPanel, true);
     co_await WaitRealSeconds(5);
-    GetEngine().LoadScene("Home");
+    GetEngine().LoadScene(kHomeScene);
+}
+
+void UI_Manager::Quit() {
+    Logger().Info("the player quits the game");
+    GetEngine().RequestQuit();
 }
 
 void UI_Manager::VolumeValue() {

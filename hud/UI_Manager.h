@@ -104,11 +104,13 @@ public:
     void TurnOffAllPanels();
     void TurnOffChatBtn();
 
-    // The pause menu.
+    // The pause menu. The way home starts only when the main menu can be loaded; quitting asks first (the pause
+    // panel's confirmation) and loses nothing, since every action is saved as it happens.
     void Pause();
     void Resume();
     void Home();
     Sequence sceneLoad();
+    void Quit();
 
     void VolumeValue();  ///< the master volume follows VolumeSlider
 
