@@ -1,5 +1,6 @@
 #include "hud/HudTypes.h"
 
+#include "hud/ChatView.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Reflection.h"
 
@@ -7,6 +8,7 @@ namespace carlot {
 
 void RegisterHudTypes() {
     TypeRegistry::Register<UI_Manager>();
+    TypeRegistry::Register<ChatView>();
 }
 
 }  // namespace carlot

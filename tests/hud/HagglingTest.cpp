@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "economy/CarEntity.h"
+#include "hud/ChatView.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Scene.h"
+#include "platform/minimap/MinimapRenderer.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiInputField.h"
@@ -163,6 +165,40 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     EXPECT_FALSE(On(hud.ChatBtn));
     EXPECT_TRUE(On(game.FPS_Character));
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+// The walker leaves the screen for the talk: the screen then looks at the seller and the car from the walker's
+// side, and the minimap keeps drawing around where the player stands, until the talk is over.
+TEST_F(Haggling, TheTalkShowsThePersonAndTheCarAndTheMinimapKeepsDrawing) {
+    UI_Manager& hud = play.Hud();
+    GameManager& game = play.Game();
+    hud.LeaveChat();
+    play.engine.Frame(1.0f / 60);
+    SceneObject& walker = play.Walker();
+    walker.SetPose(seller->Position() + Vec3{2, 0, 2}, walker.Rotation());
+    game.HighlightedCar = car->SelfRef();
+    hud.ChatWithSeller();
+    play.engine.Frame(1.0f / 60);
+
+    Camera* shown = Camera::Rendering(play.engine);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown, hud.TalkView->Lens.Get());
+    const SceneObject& lens = shown->Owner();
+    const float halfField = 0.5f * shown->FieldOfView * 3.14159265f / 180.0f;
+    for (Vec3 target : {seller->Position() + Vec3{0, 1.2f, 0}, car->Position()}) {
+        Vec3 toTarget = (target - lens.Position()).Normalized();
+        EXPECT_GT(Vec3::Dot(lens.Forward(), toTarget), std::cos(halfField)) << "in the picture";
+        EXPECT_GT(Near(target, lens.Position()), 2.0f) << "not inside it";
+    }
+    MinimapCamera* map = game.MiniMap->View();
+    ASSERT_TRUE(map) << "the minimap has a camera to draw from";
+    EXPECT_LT(Near(map->Owner().Position(), walker.Position()), 0.01f);
+
+    hud.LeaveChat();
+    play.engine.Frame(1.0f / 60);
+    EXPECT_EQ(Camera::Rendering(play.engine), walker.GetInChildren<Camera>()) << "the walker's eyes again";
+    EXPECT_EQ(game.MiniMap->View(), walker.Get<MinimapCamera>());
+    EXPECT_FALSE(hud.TalkView->Owner().ActiveSelf());
 }
 
 // Through the dialog's own controls, as the window plays them: the offer field opens empty with the keyboard, so a
