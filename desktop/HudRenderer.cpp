@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "desktop/MinimapView.h"
 #include "desktop/RichText.h"
@@ -158,7 +159,8 @@ void HudRenderer::MarkOffered() {
 void HudRenderer::AssignHotkeys() {
     std::vector<HotkeyAssigner::Candidate> buttons;
     for (const Entry& e : m_entries)
-        if (e.Offered && e.Button) buttons.push_back({e.Button, ButtonLabel(*e.Button)});
+        if (e.Offered && e.Button)
+            buttons.push_back({e.Button, ButtonLabel(*e.Button), e.Button->Key.empty() ? '\0' : e.Button->Key[0]});
     // Sliders after the buttons: a slider coming on screen never takes the letter a button would have had.
     for (const Entry& e : m_entries)
         if (e.Offered && e.Slider && e.Slider->Interactable) buttons.push_back({e.Slider, SliderLabel(*e.Slider)});
@@ -316,15 +318,31 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
     } else if (e.Text) {
         float alpha = e.Button && !e.Button->Interactable ? 0.5f : 1.0f;
         float pad = 4 * m_scale;
-        DrawRichText(list, *e.Text, e.X0 + pad, e.Y0, e.X1 - pad, e.Y1, alpha);
+        // A button's label keeps clear of its key's badge: it is laid out in what the badge leaves.
+        float right = e.X1 - pad;
+        if (char key = e.Button && e.Offered ? m_hotkeys.KeyOf(e.Button) : '\0'; key != '\0')
+            right = BadgeOf(e, key).first.x - pad;
+        DrawRichText(list, *e.Text, e.X0 + pad, e.Y0, std::max(e.X0 + pad + 1, right), e.Y1, alpha);
     }
 
     if (e.Button && e.Offered)
         if (char key = m_hotkeys.KeyOf(e.Button); key != '\0') DrawHotkey(list, e, key, false, false);
 }
 
-// A button's key sits in its top corner; a slider's just past its right end, where the handle never covers it,
-// with the arrows that move it once it is selected.
+// A button's badge stands at its right end, centred in its height.
+std::pair<ImVec2, ImVec2> HudRenderer::BadgeOf(const Entry& e, char key) const {
+    float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
+    const char label[2] = {key, '\0'};
+    ImVec2 textSize = m_bold->CalcTextSizeA(size, FLT_MAX, 0, label);
+    float pad = 3 * m_scale;
+    float cy = (e.Y0 + e.Y1) * 0.5f;
+    ImVec2 max{e.X1 - 2 * pad, cy + textSize.y * 0.5f + pad};
+    ImVec2 min{max.x - textSize.x - 4 * pad, cy - textSize.y * 0.5f - pad};
+    return {min, max};
+}
+
+// A button's key sits at its right end, where its label leaves room; a slider's just past its right end, where the
+// handle never covers it, with the arrows that move it once it is selected.
 void HudRenderer::DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected) {
     float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
     std::string label(1, key);
@@ -337,8 +355,7 @@ void HudRenderer::DrawHotkey(ImDrawList& list, const Entry& e, char key, bool ou
         min = {e.X1 + 4 * pad, cy - textSize.y * 0.5f - pad};
         max = {min.x + textSize.x + 4 * pad, cy + textSize.y * 0.5f + pad};
     } else {
-        max = {e.X1 - pad, e.Y0 + pad + textSize.y + 2 * pad};
-        min = {max.x - textSize.x - 4 * pad, e.Y0 + pad};
+        std::tie(min, max) = BadgeOf(e, key);
     }
     list.AddRectFilled(min, max, selected ? IM_COL32(70, 60, 20, 230) : IM_COL32(20, 20, 30, 200), 3 * m_scale);
     list.AddText(m_bold, size, {min.x + 2 * pad, min.y + pad}, IM_COL32(255, 230, 120, 255), label.c_str());

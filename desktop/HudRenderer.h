@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "desktop/HotkeyAssigner.h"
@@ -11,6 +12,7 @@
 
 struct ImFont;
 struct ImDrawList;
+struct ImVec2;
 
 namespace carlot {
 
@@ -100,6 +102,7 @@ private:
     void PollEditingKeys();
     void SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1);
     void DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected);
+    std::pair<ImVec2, ImVec2> BadgeOf(const Entry& e, char key) const;  ///< a button's badge: top left, bottom right
     bool PressOperationButton(std::string_view operation);
 
     Engine* m_engine = nullptr;  ///< the one drawn last
