@@ -1,6 +1,7 @@
 #include "hud/HudTypes.h"
 
 #include "hud/ChatView.h"
+#include "hud/FirstStepGuide.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Reflection.h"
 
@@ -9,6 +10,7 @@ namespace carlot {
 void RegisterHudTypes() {
     TypeRegistry::Register<UI_Manager>();
     TypeRegistry::Register<ChatView>();
+    TypeRegistry::Register<FirstStepGuide>();
 }
 
 }  // namespace carlot

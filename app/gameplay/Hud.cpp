@@ -3,6 +3,7 @@
 #include "economy/CarInventory.h"
 #include "frontend/AudioManager.h"
 #include "hud/ChatView.h"
+#include "hud/FirstStepGuide.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/minimap/MinimapCamera.h"
@@ -51,6 +52,7 @@ void GamePlayBuilder::WireHud() {
     if (auto* minimap = m_game->MiniMap.Get()) minimap->Show(m_walkerMap);
     // The money shown after a sale goes by itself; the not-enough-cash notice is closed by its own button.
     m_hudLayout.WireFields(*m_inventory, {"MoneyEmoji"});
+    m_hudLayout.WireFields(m_hud->Add<FirstStepGuide>());
     if (auto* emoji = m_inventory->MoneyEmoji.Get()) emoji->Add<selfTurnOff>();
     if (auto* notice = ui.NotEnoughCashPanel.Get()) notice->Add<HideObject>();
 }
