@@ -40,7 +40,7 @@ float ListedPrices() {
 std::string_view FirstStepGuide::LineFor(int step) {
     switch (step) {
         case FindACar:
-            return "Next: find a car for sale at the market place (the bus goes there) and walk up to it";
+            return "Next: walk up to a car you can afford (cheap ones: junk yard, neighbourhood; take the bus)";
         case BuyIt:
             return "Next: talk to its seller, haggle, and buy it";
         case DriveToTheOffice:
