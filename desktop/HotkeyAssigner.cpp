@@ -28,7 +28,14 @@ bool HotkeyAssigner::IsReserved(char key) {
 std::map<const void*, char> HotkeyAssigner::Assign(const std::vector<Candidate>& buttons) {
     std::map<const void*, char> next;
     std::set<char> taken;
+    for (auto b = buttons.rbegin(); b != buttons.rend(); ++b) {
+        char key = Upper(b->Declared);
+        if (key == '\0' || taken.count(key)) continue;
+        next[b->Id] = key;
+        taken.insert(key);
+    }
     for (const auto& b : buttons) {
+        if (next.count(b.Id)) continue;
         auto it = m_keys.find(b.Id);
         if (it != m_keys.end() && it->second != '\0' && !taken.count(it->second)) {
             next[b.Id] = it->second;

@@ -7,14 +7,17 @@
 
 namespace carlot {
 
-// Gives every button on screen a key, so the whole HUD can be played from the keyboard. A button keeps its key
-// for as long as it stays on screen; a new button gets the first letter of a word of its label when that key is
-// free, else a digit, else any free letter. Keys that move the player (W A S D) are never handed out.
+// Gives every button on screen a key, so the whole HUD can be played from the keyboard. A button whose layout
+// declares its key always has that key, wherever it appears (of two on screen with the same key, the one drawn on
+// top). Any other keeps the key it got for as long as it stays on screen; a new one gets the first letter of a word
+// of its label when that key is free, else a digit, else any free letter, never one a declared button on screen
+// has. Keys that move the player (W A S D) are never handed out.
 class HotkeyAssigner {
 public:
     struct Candidate {
-        const void* Id;     ///< the button's identity for this frame
-        std::string Label;  ///< what the button reads, tags removed
+        const void* Id;        ///< the button's identity for this frame
+        std::string Label;     ///< what the button reads, tags removed
+        char Declared = '\0';  ///< the key its layout gives it
     };
 
     // The buttons on screen this frame, in drawing order. Returns each one's key ('\0' when every key is taken).

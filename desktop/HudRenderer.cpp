@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "desktop/MinimapView.h"
 #include "desktop/RichText.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapRenderer.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -157,7 +159,8 @@ void HudRenderer::MarkOffered() {
 void HudRenderer::AssignHotkeys() {
     std::vector<HotkeyAssigner::Candidate> buttons;
     for (const Entry& e : m_entries)
-        if (e.Offered && e.Button) buttons.push_back({e.Button, ButtonLabel(*e.Button)});
+        if (e.Offered && e.Button)
+            buttons.push_back({e.Button, ButtonLabel(*e.Button), e.Button->Key.empty() ? '\0' : e.Button->Key[0]});
     // Sliders after the buttons: a slider coming on screen never takes the letter a button would have had.
     for (const Entry& e : m_entries)
         if (e.Offered && e.Slider && e.Slider->Interactable) buttons.push_back({e.Slider, SliderLabel(*e.Slider)});
@@ -170,8 +173,12 @@ const HudRenderer::Entry* HudRenderer::TopmostAt(float x, float y) const {
     return nullptr;
 }
 
+UiInputField* HudRenderer::Focused() const {
+    return m_engine ? m_engine->Service<UiFocus>().Field() : nullptr;
+}
+
 bool HudRenderer::EditingText() const {
-    return m_focused.Get() != nullptr;
+    return Focused() != nullptr;
 }
 
 bool HudRenderer::SliderSelected() const {
@@ -183,6 +190,7 @@ bool HudRenderer::PointerOverHud(float x, float y) const {
 }
 
 void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapPainter& paintMinimap) {
+    m_engine = &engine;
     m_now = engine.Clock().RealTime;
     m_paused = engine.Clock().TimeScale == 0;
     m_scale = std::min(width / kCanvasWidth, height / kCanvasHeight);
@@ -195,10 +203,11 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     AssignHotkeys();
 
     // A text field that went away (hidden, destroyed) loses the keyboard; its edit ends as on leaving it.
-    if (UiInputField* field = m_focused.Get()) {
+    if (UiInputField* field = Focused()) {
         bool shown = std::any_of(m_entries.begin(), m_entries.end(),
                                  [&](const Entry& e) { return e.Field == field && e.Offered; });
         if (!shown) Focus(nullptr);
+        PollEditingKeys();
     }
     if (UiSlider* slider = m_selected.Get()) {
         bool shown = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
@@ -278,7 +287,7 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
 
     if (e.Field) {
         UiInputField& f = *e.Field;
-        bool focused = m_focused.Get() == &f;
+        bool focused = Focused() == &f;
         if (background.a <= 0.01f)
             list.AddRectFilled({e.X0, e.Y0}, {e.X1, e.Y1}, IM_COL32(250, 250, 250, 235), rounding);
         list.AddRect({e.X0, e.Y0}, {e.X1, e.Y1}, focused ? IM_COL32(80, 170, 255, 255) : IM_COL32(120, 120, 130, 200),
@@ -290,25 +299,50 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
         ImU32 color = empty ? IM_COL32(130, 130, 140, 255) : IM_COL32(20, 20, 25, 255);
         float pad = 8 * m_scale;
         float ty = (e.Y0 + e.Y1 - size) * 0.5f;
+        auto widthOf = [&](int chars) {
+            const char* text = f.Text.c_str();
+            return m_regular->CalcTextSizeA(size, FLT_MAX, 0, text, text + chars).x;
+        };
         list.PushClipRect({e.X0 + 2, e.Y0}, {e.X1 - 2, e.Y1}, true);
+        if (focused && f.HasSelection()) {
+            int from = std::min(f.Caret(), f.SelectionAnchor()), to = std::max(f.Caret(), f.SelectionAnchor());
+            list.AddRectFilled({e.X0 + pad + widthOf(from), ty}, {e.X0 + pad + widthOf(to), ty + size},
+                               IM_COL32(120, 180, 255, 150));
+        }
         list.AddText(m_regular, size, {e.X0 + pad, ty}, color, shown.c_str());
         if (focused && std::fmod(time, 1.0) < 0.6) {
-            float caret = e.X0 + pad + (empty ? 0 : m_regular->CalcTextSizeA(size, FLT_MAX, 0, f.Text.c_str()).x);
+            float caret = e.X0 + pad + (empty ? 0 : widthOf(f.Caret()));
             list.AddLine({caret + 1, ty}, {caret + 1, ty + size}, IM_COL32(20, 20, 25, 255), std::max(1.0f, m_scale));
         }
         list.PopClipRect();
     } else if (e.Text) {
         float alpha = e.Button && !e.Button->Interactable ? 0.5f : 1.0f;
         float pad = 4 * m_scale;
-        DrawRichText(list, *e.Text, e.X0 + pad, e.Y0, e.X1 - pad, e.Y1, alpha);
+        // A button's label keeps clear of its key's badge: it is laid out in what the badge leaves.
+        float right = e.X1 - pad;
+        if (char key = e.Button && e.Offered ? m_hotkeys.KeyOf(e.Button) : '\0'; key != '\0')
+            right = BadgeOf(e, key).first.x - pad;
+        DrawRichText(list, *e.Text, e.X0 + pad, e.Y0, std::max(e.X0 + pad + 1, right), e.Y1, alpha);
     }
 
     if (e.Button && e.Offered)
         if (char key = m_hotkeys.KeyOf(e.Button); key != '\0') DrawHotkey(list, e, key, false, false);
 }
 
-// A button's key sits in its top corner; a slider's just past its right end, where the handle never covers it,
-// with the arrows that move it once it is selected.
+// A button's badge stands at its right end, centred in its height.
+std::pair<ImVec2, ImVec2> HudRenderer::BadgeOf(const Entry& e, char key) const {
+    float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
+    const char label[2] = {key, '\0'};
+    ImVec2 textSize = m_bold->CalcTextSizeA(size, FLT_MAX, 0, label);
+    float pad = 3 * m_scale;
+    float cy = (e.Y0 + e.Y1) * 0.5f;
+    ImVec2 max{e.X1 - 2 * pad, cy + textSize.y * 0.5f + pad};
+    ImVec2 min{max.x - textSize.x - 4 * pad, cy - textSize.y * 0.5f - pad};
+    return {min, max};
+}
+
+// A button's key sits at its right end, where its label leaves room; a slider's just past its right end, where the
+// handle never covers it, with the arrows that move it once it is selected.
 void HudRenderer::DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected) {
     float size = std::clamp(15 * m_scale, 10.0f, 28.0f);
     std::string label(1, key);
@@ -321,8 +355,7 @@ void HudRenderer::DrawHotkey(ImDrawList& list, const Entry& e, char key, bool ou
         min = {e.X1 + 4 * pad, cy - textSize.y * 0.5f - pad};
         max = {min.x + textSize.x + 4 * pad, cy + textSize.y * 0.5f + pad};
     } else {
-        max = {e.X1 - pad, e.Y0 + pad + textSize.y + 2 * pad};
-        min = {max.x - textSize.x - 4 * pad, e.Y0 + pad};
+        std::tie(min, max) = BadgeOf(e, key);
     }
     list.AddRectFilled(min, max, selected ? IM_COL32(70, 60, 20, 230) : IM_COL32(20, 20, 30, 200), 3 * m_scale);
     list.AddText(m_bold, size, {min.x + 2 * pad, min.y + pad}, IM_COL32(255, 230, 120, 255), label.c_str());
@@ -399,15 +432,40 @@ void HudRenderer::Click(UiButton& button) {
     });
 }
 
+// The keyboard changes hands at once, so the keys that follow go where the player now looks; the edit that this
+// ends runs game code, and waits with the other input.
 void HudRenderer::Focus(UiInputField* field) {
-    UiInputField* previous = m_focused.Get();
+    if (!m_engine) return;
+    auto& focus = m_engine->Service<UiFocus>();
+    UiInputField* previous = focus.Field();
     if (previous == field) return;
-    m_focused = field ? field->SelfAs<UiInputField>() : Ref<UiInputField>();
+    if (field)
+        focus.Give(*field, false);
+    else
+        focus.Release(false);
     if (previous) {
         m_pending.push_back([target = previous->SelfAs<UiInputField>()] {
             if (UiInputField* f = target.Get()) f->EndEdit();
         });
     }
+}
+
+// Edits go to the field that has the keyboard when they run.
+void HudRenderer::Edit(std::function<void(UiInputField&)> edit) {
+    m_pending.push_back([this, edit = std::move(edit)] {
+        if (UiInputField* f = Focused()) edit(*f);
+    });
+}
+
+// Delete, Home and End reach the HUD only through ImGui's view of the keyboard.
+void HudRenderer::PollEditingKeys() {
+    const ImGuiIO& io = ImGui::GetIO();
+    bool shift = io.KeyShift;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) Edit([](UiInputField& f) { f.Delete(); });
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home)))
+        Edit([shift](UiInputField& f) { f.MoveCaretTo(0, shift); });
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_End)))
+        Edit([shift](UiInputField& f) { f.MoveCaretTo(static_cast<int>(f.Text.size()), shift); });
 }
 
 void HudRenderer::SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1) {
@@ -420,14 +478,11 @@ void HudRenderer::SetSliderFromPointer(UiSlider& slider, float x, float x0, floa
 }
 
 bool HudRenderer::TextTyped(std::string_view utf8) {
-    UiInputField* field = m_focused.Get();
-    if (!field) return false;
+    if (!EditingText()) return false;
     // The game's fields take plain characters (prices, names); other characters are left out.
     for (char c : utf8) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) continue;
-        m_pending.push_back([target = field->SelfAs<UiInputField>(), c] {
-            if (UiInputField* f = target.Get()) f->TypeCharacter(c);
-        });
+        Edit([c](UiInputField& f) { f.TypeCharacter(c); });
     }
     return true;
 }
@@ -437,22 +492,24 @@ bool HudRenderer::PasteText(std::string_view text) {
 }
 
 bool HudRenderer::BackspacePressed() {
-    UiInputField* field = m_focused.Get();
-    if (!field) return false;
-    m_pending.push_back([target = field->SelfAs<UiInputField>()] {
-        if (UiInputField* f = target.Get()) f->Backspace();
-    });
+    if (!EditingText()) return false;
+    Edit([](UiInputField& f) { f.Backspace(); });
     return true;
 }
 
+// Enter confirms: the edit ends and the field's confirm button is pressed.
 bool HudRenderer::EnterPressed() {
-    if (!m_focused.Get()) return false;
-    Focus(nullptr);
+    if (!EditingText()) return false;
+    Edit([](UiInputField& f) { f.Submit(); });
     return true;
 }
 
 bool HudRenderer::KeyPressed(char hotkey) {
-    if (EditingText()) return true;  // typing goes to the field (it arrives as text)
+    if (EditingText()) {
+        // Typing goes to the field (it arrives as text); Ctrl+A selects all of it.
+        if (hotkey == 'A' && ImGui::GetIO().KeyCtrl) Edit([](UiInputField& f) { f.SelectAll(); });
+        return true;
+    }
     const void* owner = m_hotkeys.ButtonFor(hotkey);
     if (!owner) return false;
     for (const Entry& e : m_entries)
@@ -472,7 +529,12 @@ bool HudRenderer::KeyPressed(char hotkey) {
 }
 
 bool HudRenderer::StepPressed(int direction) {
-    if (EditingText() || !m_selected.Get()) return false;
+    if (EditingText()) {
+        bool shift = ImGui::GetIO().KeyShift;
+        Edit([direction, shift](UiInputField& f) { f.MoveCaret(direction, shift); });
+        return true;
+    }
+    if (!m_selected.Get()) return false;
     // The value is read when the step runs, so several presses within one frame each count.
     m_pending.push_back([target = m_selected, direction] {
         if (UiSlider* s = target.Get(); s && s->Interactable)
@@ -493,14 +555,21 @@ bool HudRenderer::PressOperationButton(std::string_view operation) {
     return false;
 }
 
+// Esc closes what is on top: the panel of the text field being typed in, else the topmost panel with a close
+// button, else it pauses (or resumes).
 bool HudRenderer::EscapePressed() {
     if (EditingText()) {
-        Focus(nullptr);
+        Edit([](UiInputField& f) { f.Cancel(); });
         return true;
     }
-    // Letting go of a slider never costs an extra press: Esc still pauses or resumes as well.
+    // Letting go of a slider never costs an extra press: Esc still closes, pauses or resumes as well.
     bool released = m_selected.Get() != nullptr;
     m_selected.Reset();
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->Button && it->Offered && it->Button->Interactable && it->Button->Closes) {
+            Click(*it->Button);
+            return true;
+        }
     bool pressed = m_paused ? PressOperationButton("Resume") || PressOperationButton("Pause")
                             : PressOperationButton("Pause") || PressOperationButton("Resume");
     return pressed || released;

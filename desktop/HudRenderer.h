@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "desktop/HotkeyAssigner.h"
@@ -11,6 +12,7 @@
 
 struct ImFont;
 struct ImDrawList;
+struct ImVec2;
 
 namespace carlot {
 
@@ -52,10 +54,13 @@ public:
     bool StepPressed(int direction);
     // A slider is selected, so Left and Right move it rather than the player.
     bool SliderSelected() const;
+    // In a text field, Left/Right (StepPressed) move the caret, with Shift selecting; Ctrl+A selects all; Delete,
+    // Home and End are read from ImGui's keyboard while drawing.
     bool BackspacePressed();
-    bool EnterPressed();
+    bool EnterPressed();  ///< in a text field: confirms it (its panel's confirm button)
     bool PasteText(std::string_view text);
-    // Esc: leaves a text field, or presses the pause (or, when paused, the resume) button the HUD offers.
+    // Esc: closes the panel of the text field being typed in, else the topmost panel with a close button, else
+    // presses the pause (or, when paused, the resume) button the HUD offers.
     bool EscapePressed();  ///< also lets go of the selected slider
 
     bool EditingText() const;
@@ -91,11 +96,16 @@ private:
     void DrawEntry(ImDrawList& list, const Entry& e, const MinimapPainter& paintMinimap, double time);
     void DrawRichText(ImDrawList& list, const UiText& text, float x0, float y0, float x1, float y1, float alpha);
     void Click(UiButton& button);
+    UiInputField* Focused() const;  ///< the field with the keyboard (UiFocus)
     void Focus(UiInputField* field);
+    void Edit(std::function<void(UiInputField&)> edit);
+    void PollEditingKeys();
     void SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1);
     void DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected);
+    std::pair<ImVec2, ImVec2> BadgeOf(const Entry& e, char key) const;  ///< a button's badge: top left, bottom right
     bool PressOperationButton(std::string_view operation);
 
+    Engine* m_engine = nullptr;  ///< the one drawn last
     ImFont* m_regular = nullptr;
     ImFont* m_bold = nullptr;
     float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
@@ -104,7 +114,6 @@ private:
     std::vector<std::function<void()>> m_pending;  ///< clicks and edits to run after drawing
     Ref<UiButton> m_pressed;
     Ref<UiSlider> m_dragged;
-    Ref<UiInputField> m_focused;
     Ref<UiSlider> m_selected;  ///< by its hotkey or a click: the one Left/Right move
     Ref<UiButton> m_flash;     ///< pressed by its hotkey: drawn pressed for a moment
     double m_flashUntil = 0;

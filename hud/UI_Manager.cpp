@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "economy/CarInventory.h"
+#include "hud/ChatView.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
@@ -35,15 +36,16 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(DoorBtn), FIELD(ComputerBtn), FIELD(ChangePriceOnPCBtn), FIELD(NextInInventoryBtn),
                FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(BarginBtn), FIELD(PaintBtn),
                FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn),
-               FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(offeredPrice), FIELD(chatIndex),
-               FIELD(bargainCount), FIELD(isTimerRunning), OP(TurnOffAllPanels), OP(TurnOffChatBtn), OP(Pause),
-               OP(Resume), OP(Home), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay), OP(TimerEnded),
-               OP(ChatWithSeller), OP(LeaveChat), OP(EndNegotiation), OP(UserBargains), OP(UserBargainsForSale),
-               OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
+               FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(TalkView), FIELD(offeredPrice),
+               FIELD(chatIndex), FIELD(bargainCount), FIELD(isTimerRunning), OP(TurnOffAllPanels), OP(TurnOffChatBtn),
+               OP(Pause), OP(Resume), OP(Home), OP(Quit), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay),
+               OP(TimerEnded), OP(ChatWithSeller), OP(LeaveChat), OP(EndNegotiation), OP(UserBargains),
+               OP(UserBargainsForSale), OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
 
 namespace {
 
 constexpr int kRefusalsBeforeLeave = 2;  ///< the proposal after the third refusal only gets told to leave
+constexpr std::string_view kHomeScene = "Home";
 
 // The first child of a person in the street is the marker shown while the player talks to them.
 SceneObject* MarkerOf(const Ref<SceneObject>& person) {
@@ -122,6 +124,8 @@ void UI_Manager::Resume() {
 }
 
 void UI_Manager::Home() {
+    // Refused before the loading cover goes up: a way home that could never arrive is not started.
+    if (!GetEngine().CanLoadScene(kHomeScene)) return;
     StartSequence(sceneLoad());
     // Ad layer: standard banner off, native banner on, the home interstitial behind "HomeButton_Ad_Active", then
     // the "HomeButton_Clicked" event. Skipped: no ad controller.
@@ -131,7 +135,12 @@ void UI_Manager::Home() {
 Sequence UI_Manager::sceneLoad() {
     Show(LoadingPanel, true);
     co_await WaitRealSeconds(5);
-    GetEngine().LoadScene("Home");
+    GetEngine().LoadScene(kHomeScene);
+}
+
+void UI_Manager::Quit() {
+    Logger().Info("the player quits the game");
+    GetEngine().RequestQuit();
 }
 
 void UI_Manager::VolumeValue() {
@@ -198,6 +207,12 @@ void UI_Manager::ChatWithSeller() {
     chatIndex = 0;
     bargainCount = 0;
     if (game) Show(game->FPS_Character, false);
+    // With the walker's eyes gone, the screen looks at the person and the car the talk is about.
+    SceneObject* person = nullptr;
+    if (who == GameManager::kTalkingToBuyer) person = game->HighlightedBuyer.Get();
+    if (who == GameManager::kTalkingToSeller) person = game->HighlightedSeller.Get();
+    if (ChatView* view = TalkView.Get(); view && person && game->FPS_Character)
+        view->Frame(*person, game->HighlightedCar.Get(), *game->FPS_Character);
 }
 
 // A buyer the player has talked to (its marker shows) goes when the dialog closes; the spawner may send another.

@@ -12,6 +12,8 @@
 
 namespace carlot {
 
+class ChatView;
+
 // The heads-up display of the city: every canvas, panel, button, text and price field the game shows or fills.
 // Other game code never looks HUD elements up; it switches and fills them through UI_Manager::Instance and these
 // fields. Its own behaviour is small: closing panels, pause and home, the master volume and one countdown timer.
@@ -94,6 +96,7 @@ public:
     Ref<UiInputField> PriceEditor;
     Ref<UiInputField> BuyBarginField;
     Ref<UiInputField> SaleBarginField;
+    Ref<ChatView> TalkView;  ///< what the screen shows during a talk
 
     // Values of the haggling dialog and the timer.
     float offeredPrice = 0;  ///< the buyer's current offer, what a sale pays
@@ -104,11 +107,13 @@ public:
     void TurnOffAllPanels();
     void TurnOffChatBtn();
 
-    // The pause menu.
+    // The pause menu. The way home starts only when the main menu can be loaded; quitting asks first (the pause
+    // panel's confirmation) and loses nothing, since every action is saved as it happens.
     void Pause();
     void Resume();
     void Home();
     Sequence sceneLoad();
+    void Quit();
 
     void VolumeValue();  ///< the master volume follows VolumeSlider
 

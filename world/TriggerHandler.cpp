@@ -70,9 +70,26 @@ void TriggerHandler::OnContactEnd(SceneObject& other) {
         CarEnds(other);
 }
 
-// Switched off, it hears no ends; switched on again, its contacts begin afresh.
+// Switched off, it hears no ends; switched on again, its contacts begin afresh. The walker switched off (talking,
+// driving, a trip) is out of everyone's reach: what it was offered about a person goes with it, and comes back
+// only when it stands at someone again.
 void TriggerHandler::OnDisabled() {
+    if (Owner().Tag == "Player" && (Touches("Seller") || Touches("Buyer"))) HidePersonButtons();
     m_touching.clear();
+}
+
+bool TriggerHandler::Touches(std::string_view tag) const {
+    return std::any_of(m_touching.begin(), m_touching.end(), [&](const Touching& t) {
+        auto other = t.other.lock();
+        return other && other->Alive() && other->Tag == tag;
+    });
+}
+
+void TriggerHandler::HidePersonButtons() {
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) {
+        Show(hud->ChatBtn, false);
+        Show(hud->BarginBtn, false);
+    }
 }
 
 void TriggerHandler::WalkerBegins(SceneObject& other) {
@@ -124,8 +141,9 @@ void TriggerHandler::CarBegins(SceneObject& other) {
     }
 }
 
-// Leaving a seller or the auction entrance changes nothing: the chat and haggle buttons a seller showed stay until
-// another action hides them, and HighlightedSeller keeps the last seller.
+// Leaving the auction entrance changes nothing. Leaving a seller takes the chat and haggle buttons away (a talk
+// could otherwise start from across the city), unless another seller is still in reach; HighlightedSeller keeps
+// the last seller.
 void TriggerHandler::WalkerEnds(SceneObject& other) {
     UI_Manager* hud = UI_Manager::Instance.Get();
     const std::string& tag = other.Tag;
@@ -138,6 +156,8 @@ void TriggerHandler::WalkerEnds(SceneObject& other) {
     } else if (tag == "Buyer") {
         if (hud) Show(hud->ChatBtn, false);
         if (GameManager* game = GameManager::Instance.Get()) game->HighlightedBuyer = nullptr;
+    } else if (tag == "Seller") {
+        if (!Touches("Seller")) HidePersonButtons();
     } else if (tag == "Enemy") {
         // Walking away from a street racer declines the race (GameManager.DeclineRace) once drag races are in.
     }

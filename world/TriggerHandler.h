@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Reflection.h"
@@ -30,6 +31,8 @@ private:
     };
     std::vector<Touching> m_touching;
 
+    bool Touches(std::string_view tag) const;  ///< some live object of that tag is in contact
+    static void HidePersonButtons();
     void WalkerBegins(SceneObject& other);
     void CarBegins(SceneObject& other);
     void WalkerEnds(SceneObject& other);

@@ -2,14 +2,33 @@
 #include "app/gameplay/GamePlayBuilder.h"
 #include "economy/CarInventory.h"
 #include "frontend/AudioManager.h"
+#include "hud/ChatView.h"
+#include "hud/FirstStepGuide.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
+#include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/MinimapRenderer.h"
+#include "platform/visuals/Camera.h"
 #include "world/GameManager.h"
 #include "world/HideObject.h"
 #include "world/selfTurnOff.h"
 
 namespace carlot {
+
+namespace {
+
+// The view of a talk: eyes on the person and the car, and a minimap camera where the walker stood. It joins the
+// layout's names so that UI_Manager.TalkView is wired with the rest.
+SceneObject& BuildTalkView(Scene& scene, SceneObject& hud) {
+    SceneObject& view = scene.Create("TalkView", &hud);
+    auto& talk = view.Add<ChatView>();
+    talk.Lens = scene.Create("TalkLens", &view).Add<Camera>().SelfAs<Camera>();
+    talk.Map = scene.Create("TalkMap", &view).Add<MinimapCamera>().SelfAs<MinimapCamera>();
+    view.SetActive(false);
+    return view;
+}
+
+}  // namespace
 
 // The heads-up display, from hud.json. It comes first in the scene, so that its controller registers before
 // anything else is created.
@@ -21,6 +40,7 @@ void GamePlayBuilder::BuildHud() {
 // inventory, only the minimap and the money shown after a sale are the HUD's: the rest of their references are
 // the city's, set as it is built.
 void GamePlayBuilder::WireHud() {
+    m_hudLayout.AddNamed(BuildTalkView(m_scene, *m_hud));
     m_hudLayout.WireFields(*m_ui);
     UI_Manager& ui = *m_ui;
     if (ui.TravelPanels.size() < 4)
@@ -32,6 +52,7 @@ void GamePlayBuilder::WireHud() {
     if (auto* minimap = m_game->MiniMap.Get()) minimap->Show(m_walkerMap);
     // The money shown after a sale goes by itself; the not-enough-cash notice is closed by its own button.
     m_hudLayout.WireFields(*m_inventory, {"MoneyEmoji"});
+    m_hudLayout.WireFields(m_hud->Add<FirstStepGuide>());
     if (auto* emoji = m_inventory->MoneyEmoji.Get()) emoji->Add<selfTurnOff>();
     if (auto* notice = ui.NotEnoughCashPanel.Get()) notice->Add<HideObject>();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/core/Notices.h"
 #include "platform/core/Reflection.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/PreferencesStore.h"
@@ -56,20 +57,20 @@ std::vector<std::string> Engine::SceneNames() const {
     return names;
 }
 
+bool Engine::CanLoadScene(std::string_view name) {
+    if (HasScene(name)) return true;
+    m_log.Error("there is no scene named \"" + std::string(name) + "\": the load is refused and the game goes on");
+    Service<Notices>().Post("\"" + std::string(name) +
+                            "\" is not in this version of the game yet: you stay where you are.");
+    return false;
+}
+
 void Engine::LoadScene(std::string_view name) {
-    if (!HasScene(name)) {
-        m_log.Error("there is no scene named \"" + std::string(name) + "\": the load is ignored");
-        return;
-    }
-    m_pendingLoad = std::string(name);
+    if (CanLoadScene(name)) m_pendingLoad = std::string(name);
 }
 
 void Engine::LoadSceneNow(std::string_view name) {
-    if (!HasScene(name)) {
-        m_log.Error("there is no scene named \"" + std::string(name) + "\": the load is ignored");
-        return;
-    }
-    BuildScene(std::string(name));
+    if (CanLoadScene(name)) BuildScene(std::string(name));
 }
 
 void Engine::BuildScene(const std::string& name) {

@@ -49,7 +49,10 @@ public:
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
     std::vector<std::string> SceneNames() const;
-    void LoadScene(std::string_view name);
+    // Whether a load of `name` can be asked for. A scene that does not exist is refused here, before anything is
+    // switched off or covered for the load: one log line and a notice for the player, and the game goes on.
+    bool CanLoadScene(std::string_view name);
+    void LoadScene(std::string_view name);     ///< refused as CanLoadScene says
     void LoadSceneNow(std::string_view name);  ///< at start-up, outside a frame
     Scene& ActiveScene() { return *m_scene; }
     bool HasPendingLoad() const { return m_pendingLoad.has_value(); }

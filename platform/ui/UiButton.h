@@ -23,6 +23,7 @@ public:
     // The key the window gives this button: one upper-case letter or digit, from the layout. Empty: the window picks
     // a free one from the label.
     std::string Key;
+    Ref<SceneObject> Closes;  ///< the panel this button does nothing but close, from the layout; Esc presses it
     std::vector<Binding> OnClick;
     std::vector<std::function<void()>> Listeners;
 

@@ -27,8 +27,9 @@ constexpr ScreenRect kCanvas{0, 0, 1280, 720};
 
 constexpr std::string_view kLayoutMembers[] = {"comment", "styles", "elements", "lists"};
 constexpr std::string_view kElementMembers[] = {
-    "name",  "kind",        "rect",  "style",  "bg",  "text", "size",  "color", "align",    "min",     "max",
-    "value", "placeholder", "limit", "active", "key", "bind", "shows", "hides", "children", "comment",
+    "name",   "kind", "rect", "style", "bg",          "text",     "size",    "color",
+    "align",  "min",  "max",  "value", "placeholder", "limit",    "fresh",   "submit",
+    "active", "key",  "bind", "shows", "hides",       "children", "comment",
 };
 constexpr std::string_view kBindMembers[] = {"target", "op", "arg", "comment"};
 
@@ -241,6 +242,10 @@ private:
             auto& field = object.Add<UiInputField>();
             field.Placeholder = TextMember(element, "placeholder");
             field.CharacterLimit = WholeMember(element, "limit", 0, 0);
+            field.FreshWhenShown = FlagMember(element, "fresh", false);
+            if (auto submit = Given(element, "submit"))
+                if (std::string button = TextOf(*submit); !button.empty())
+                    m_layout.m_submits.push_back({&object, *submit, std::move(button), true});
         } else if (kind == "minimap") {
             object.Add<MinimapRenderer>();
         } else if (kind != "panel") {
@@ -250,6 +255,9 @@ private:
         }
         if (kind != "button" && element.Has("key"))
             element["key"].Problem("only a button takes a key; " + name + " has none");
+        for (const char* member : {"fresh", "submit"})
+            if (kind != "input" && element.Has(member))
+                element[member].Problem("only an input field takes this member; " + name + " ignores it");
         if (!FlagMember(element, "active", true)) object.SetActive(false);
 
         ReadBindings(element, object, kind == "button" || kind == "slider");
@@ -523,10 +531,51 @@ void UiLayout::Connect(const std::function<UiBindTarget(std::string_view target)
                 if (auto* o = ref.Get()) o->SetActive(shown);
             });
     }
+    ConnectFields();
     if (auto lists = Given(m_document.Root(), "lists"))
         for (const auto& name : lists->MemberNames())
             if (!m_listsTaken.count(name)) (*lists)[name].Problem("no field takes this list; it is not used");
     Report();
+}
+
+// A button that does nothing but hide a panel around it is that panel's close button: Esc presses it, and it is
+// the cancel of every text field in the panel (the nearest panel's, when panels nest). Enter presses the button a
+// field names in "submit".
+void UiLayout::ConnectFields() {
+    auto bound = [&](const SceneObject* control) {
+        return std::any_of(m_bindings.begin(), m_bindings.end(),
+                           [&](const Binding& b) { return b.control == control; });
+    };
+    std::unordered_map<const SceneObject*, UiButton*> closers;
+    for (const auto& s : m_switches) {
+        SceneObject* panel = s.show ? nullptr : Find(s.name);
+        auto* button = s.control->Get<UiButton>();
+        if (!panel || !button || bound(s.control)) continue;
+        bool around = false;
+        for (const SceneObject* p = s.control->Parent(); p && !around; p = p->Parent()) around = p == panel;
+        if (!around) continue;
+        button->Closes = panel->SelfRef();
+        closers.emplace(panel, button);
+    }
+    for (const auto& element : m_elements) {
+        auto* field = element.object->Get<UiInputField>();
+        if (!field) continue;
+        for (const SceneObject* p = element.object->Parent(); p; p = p->Parent())
+            if (auto it = closers.find(p); it != closers.end()) {
+                field->CancelButton = it->second->SelfAs<UiButton>();
+                break;
+            }
+    }
+    for (const auto& s : m_submits) {
+        SceneObject* target = Find(s.name);
+        auto* button = target ? target->Get<UiButton>() : nullptr;
+        if (!button) {
+            s.json.Problem((target ? target->Path() + " is no button" : "no element is named " + Quoted(s.name)) +
+                           "; Enter in " + s.control->Name + " only ends the edit");
+            continue;
+        }
+        if (auto* field = s.control->Get<UiInputField>()) field->SubmitButton = button->SelfAs<UiButton>();
+    }
 }
 
 void UiLayout::Report() {

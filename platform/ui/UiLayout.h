@@ -37,9 +37,11 @@ struct UiBindTarget {
 //
 // Kinds: "panel" (the default), "text", "button", "slider", "input", "minimap"; every element carries a UiElement
 // whose rect [x, y, width, height] is given relative to its parent's. A button may name its key; without one the
-// window picks a free key from its label. "bind" calls an operation by name, with an optional text "arg", of a
-// target the scene finds, or of a component of one element ("NotEnoughCashPanel:HideObject"); "shows" and "hides"
-// switch elements on and off.
+// window picks a free key from its label. An input field may be "fresh" (emptied and given the keyboard each time
+// it comes on screen) and name the button Enter presses ("submit"); a button that only hides a panel around it is
+// that panel's close button, which Esc presses, also from the panel's text fields. "bind" calls an operation by name,
+// with an optional text "arg", of a target the scene finds, or of a component of one element
+// ("NotEnoughCashPanel:HideObject"); "shows" and "hides" switch elements on and off.
 //
 // Every fault of the file is one log line naming the file, the member path of the element and the fault, and the
 // element is built as well as it can be or left out. Nothing throws.
@@ -94,6 +96,7 @@ private:
     class Builder;
 
     void Wire(Component& component, const std::vector<std::string_view>* only);
+    void ConnectFields();
     JsonValue JsonOf(const SceneObject& object) const;  ///< where the layout gives an element; the root for others
     void Report();
 
@@ -104,6 +107,7 @@ private:
     std::unordered_map<std::string, SceneObject*> m_named;
     std::vector<Binding> m_bindings;
     std::vector<Switch> m_switches;
+    std::vector<Switch> m_submits;  ///< an input field and the button its "submit" names
     std::set<std::string, std::less<>> m_listsTaken;
 };
 

@@ -37,6 +37,25 @@ TEST(HotkeyAssigner, ButtonsKeepTheirKeysWhileOnScreenAndFreeThemWhenGone) {
     EXPECT_EQ(keys.Assign({{&kPause, "Bonus"}, {&kDrive, "Bid"}})[&kDrive], 'B');
 }
 
+// A declared key stays put whatever else comes on screen: buttons that only have labels go around it.
+TEST(HotkeyAssigner, DeclaredKeysStayPutAcrossScreens) {
+    HotkeyAssigner keys;
+    keys.Assign({{&kBuy, "Pay"}, {&kSell, "Sell", 'y'}});
+    EXPECT_EQ(keys.KeyOf(&kBuy), 'P');
+    EXPECT_EQ(keys.KeyOf(&kSell), 'Y');
+    // A new screen: a declared P arrives, and the label-keyed button gives it up rather than the other way round.
+    auto got = keys.Assign({{&kBuy, "Pay"}, {&kSell, "Sell", 'Y'}, {&kPause, "II", 'P'}, {&kDrive, "Yes"}});
+    EXPECT_EQ(got[&kPause], 'P');
+    EXPECT_EQ(got[&kSell], 'Y');
+    EXPECT_EQ(got[&kBuy], '1');
+    EXPECT_EQ(got[&kDrive], '2') << "Y is declared by a button on screen";
+    // Of two on screen declaring one key, the one drawn on top has it.
+    got = keys.Assign({{&kPause, "II", 'P'}, {&kAgain, "Resume", 'P'}});
+    EXPECT_EQ(got[&kAgain], 'P');
+    EXPECT_NE(got[&kPause], 'P');
+    EXPECT_EQ(keys.ButtonFor('p'), &kAgain);
+}
+
 TEST(HotkeyAssigner, RunsOutOfKeysWithoutCrashing) {
     std::vector<int> ids(40);
     std::vector<HotkeyAssigner::Candidate> buttons;

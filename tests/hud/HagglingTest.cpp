@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "economy/CarEntity.h"
+#include "hud/ChatView.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Scene.h"
+#include "platform/minimap/MinimapRenderer.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiInputField.h"
 #include "tests/world/PlaySceneFixture.h"
 
@@ -161,6 +165,93 @@ TEST_F(Haggling, LeavingTheDialogSendsAwayOnlyABuyerWhoWasTalkedTo) {
     EXPECT_FALSE(On(hud.ChatBtn));
     EXPECT_TRUE(On(game.FPS_Character));
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+// The walker leaves the screen for the talk: the screen then looks at the seller and the car from the walker's
+// side, and the minimap keeps drawing around where the player stands, until the talk is over.
+TEST_F(Haggling, TheTalkShowsThePersonAndTheCarAndTheMinimapKeepsDrawing) {
+    UI_Manager& hud = play.Hud();
+    GameManager& game = play.Game();
+    hud.LeaveChat();
+    play.engine.Frame(1.0f / 60);
+    SceneObject& walker = play.Walker();
+    walker.SetPose(seller->Position() + Vec3{2, 0, 2}, walker.Rotation());
+    game.HighlightedCar = car->SelfRef();
+    hud.ChatWithSeller();
+    play.engine.Frame(1.0f / 60);
+
+    Camera* shown = Camera::Rendering(play.engine);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown, hud.TalkView->Lens.Get());
+    const SceneObject& lens = shown->Owner();
+    const float halfField = 0.5f * shown->FieldOfView * 3.14159265f / 180.0f;
+    for (Vec3 target : {seller->Position() + Vec3{0, 1.2f, 0}, car->Position()}) {
+        Vec3 toTarget = (target - lens.Position()).Normalized();
+        EXPECT_GT(Vec3::Dot(lens.Forward(), toTarget), std::cos(halfField)) << "in the picture";
+        EXPECT_GT(Near(target, lens.Position()), 2.0f) << "not inside it";
+    }
+    MinimapCamera* map = game.MiniMap->View();
+    ASSERT_TRUE(map) << "the minimap has a camera to draw from";
+    EXPECT_LT(Near(map->Owner().Position(), walker.Position()), 0.01f);
+
+    hud.LeaveChat();
+    play.engine.Frame(1.0f / 60);
+    EXPECT_EQ(Camera::Rendering(play.engine), walker.GetInChildren<Camera>()) << "the walker's eyes again";
+    EXPECT_EQ(game.MiniMap->View(), walker.Get<MinimapCamera>());
+    EXPECT_FALSE(hud.TalkView->Owner().ActiveSelf());
+}
+
+// Through the dialog's own controls, as the window plays them: the offer field opens empty with the keyboard, so a
+// second offer is never typed onto the first; Enter offers, Esc closes the panel and keeps the last price.
+TEST_F(Haggling, EachOfferIsTypedIntoAnEmptyFieldThatHasTheKeyboard) {
+    UI_Manager& hud = play.Hud();
+    auto click = [&](const char* name) { return play.ActiveScene().Find(name)->Get<UiButton>()->Click(); };
+    auto& focus = play.engine.Service<UiFocus>();
+    auto offer = [&](const char* price) {
+        EXPECT_TRUE(click("MakeOfferBtn"));
+        UiInputField* typing = focus.Field();
+        ASSERT_EQ(typing, hud.BuyBarginField.Get()) << "the offer field has the keyboard";
+        EXPECT_EQ(typing->Text, "");
+        typing->Type(price);
+        typing->Submit();
+    };
+    offer("2400");
+    EXPECT_FALSE(On(hud.BarginPanel)) << "an offer closes the panel";
+    offer("2800");
+    EXPECT_EQ(Rows(hud.userTextBox), (std::vector<std::string>{"How about $2400?", "How about $2800?", "", ""}));
+    EXPECT_EQ(play.Store().GetFloat("Custom"), 2800.0f);
+
+    click("MakeOfferBtn");
+    focus.Field()->Type("9100");
+    focus.Field()->Cancel();
+    EXPECT_FALSE(On(hud.BarginPanel)) << "Esc closes the panel";
+    EXPECT_EQ(focus.Field(), nullptr);
+    EXPECT_EQ(play.Store().GetFloat("Custom"), 2800.0f) << "nothing was offered";
+    EXPECT_EQ(TextIn(hud.userTextBox[2]), "");
+}
+
+// Every price field of the HUD: Enter presses the button that confirms it, Esc the one that closes its panel.
+TEST_F(Haggling, EveryPriceFieldConfirmsWithEnterAndClosesWithEsc) {
+    UI_Manager& hud = play.Hud();
+    const struct {
+        Ref<UiInputField> field;
+        const char* confirm;
+        const char* close;
+    } cases[] = {
+        {hud.BuyBarginField, "OfferBtn", "BarginCloseBtn"},
+        {hud.SaleBarginField, "AskBtn", "BarginCloseBtn"},
+        {hud.PriceEditor, "ConfirmPriceBtn", "PriceEditClose"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirm);
+        ASSERT_TRUE(c.field);
+        EXPECT_TRUE(c.field->FreshWhenShown);
+        ASSERT_TRUE(c.field->SubmitButton);
+        EXPECT_EQ(c.field->SubmitButton->Owner().Name, c.confirm);
+        ASSERT_TRUE(c.field->CancelButton);
+        EXPECT_EQ(c.field->CancelButton->Owner().Name, c.close);
+    }
+    EXPECT_FALSE(hud.ChatBtn->Closes) << "a button that does more than close is never pressed by Esc";
 }
 
 // A row the dialog does not have is left out with a line saying so; the haggling itself goes on.

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/GamePlayScene.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Notices.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiInputField.h"
 #include "tests/world/PlaySceneFixture.h"
@@ -130,6 +132,64 @@ TEST(UI_Manager, HomeFromThePauseMenuReachesTheMainMenuAfterFiveSeconds) {
     play.engine.Advance(0.2f);
     EXPECT_EQ(play.ActiveScene().Name(), "Home");
     EXPECT_EQ(play.engine.Clock().TimeScale, 0.0f) << "the main menu sets the time scale back itself";
+}
+
+// Until the game has its main menu, the way home is refused before the loading cover goes up: the player is told,
+// stays paused in the play scene, and resumes as usual.
+TEST(UI_Manager, AMainMenuThatDoesNotExistIsRefusedAndPlayGoesOn) {
+    EngineOptions options;
+    options.QuietLog = true;
+    Engine engine(options);
+    GameManager::ResetStatics();
+    engine.RegisterScene("GamePlay", BuildGamePlay);
+    engine.Prefs().SetInt("FirstVisit", 2);
+    engine.LoadSceneNow("GamePlay");
+    engine.Frame(1.0f / 60);
+    auto button = [&](const char* name) -> UiButton& { return *engine.ActiveScene().Find(name)->Get<UiButton>(); };
+    UI_Manager& hud = *UI_Manager::Instance;
+    engine.Logger().TakeCaptured();
+
+    ASSERT_TRUE(button("PauseBtn").Click());
+    ASSERT_TRUE(button("HomeBtn").Click());
+    EXPECT_FALSE(On(hud.LoadingPanel)) << "no loading cover for a load that cannot happen";
+    EXPECT_TRUE(On(hud.PausePanel));
+    ASSERT_EQ(engine.Service<Notices>().Shown().size(), 1u);
+    EXPECT_EQ(engine.Service<Notices>().Shown()[0].Text,
+              "\"Home\" is not in this version of the game yet: you stay where you are.");
+    auto lines = engine.Logger().TakeCaptured();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, "there is no scene named \"Home\": the load is refused and the game goes on");
+
+    engine.Advance(6);
+    EXPECT_EQ(engine.ActiveScene().Name(), "GamePlay");
+    EXPECT_FALSE(engine.HasPendingLoad());
+    ASSERT_TRUE(button("ResumeBtn").Click());
+    double before = engine.Clock().Time;
+    engine.Advance(1);
+    EXPECT_GT(engine.Clock().Time, before) << "play goes on";
+}
+
+TEST(UI_Manager, QuittingAsksFirstThenEndsTheRun) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    SceneObject& confirm = *play.ActiveScene().Find("QuitConfirm");
+    Button(play, "PauseBtn").Click();
+    ASSERT_TRUE(Button(play, "QuitBtn").Click());
+    EXPECT_TRUE(confirm.ActiveInHierarchy());
+    EXPECT_FALSE(play.engine.QuitRequested());
+    ASSERT_TRUE(Button(play, "QuitNoBtn").Click());
+    EXPECT_FALSE(confirm.ActiveSelf());
+    EXPECT_FALSE(play.engine.QuitRequested());
+
+    Button(play, "QuitBtn").Click();
+    Button(play, "ResumeBtn").Click();
+    Button(play, "PauseBtn").Click();
+    EXPECT_FALSE(confirm.ActiveSelf()) << "a pause starts without the question of the last one";
+
+    Button(play, "QuitBtn").Click();
+    ASSERT_TRUE(Button(play, "QuitYesBtn").Click());
+    EXPECT_TRUE(play.engine.QuitRequested());
 }
 
 TEST(UI_Manager, TheChatButtonGoesASecondAfterPlayBegins) {

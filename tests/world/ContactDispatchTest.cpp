@@ -125,14 +125,44 @@ TEST_F(ContactDispatch, ASellerThenABuyerLeaveOnlyTheSaleOffered) {
     EXPECT_EQ(game.HighlightedSeller.Get(), &seller);
     EXPECT_EQ(game.BuyerSeller, 2);
 
-    // Walking off: the buyer's end hides the chat; the seller's leaves what it showed.
+    // Walking off: nothing about either person is offered any more; the seller is still the last one met.
     Show(hud.BarginBtn, true);
     WalkerAway(play);
     play.engine.Advance(0.1f);
     EXPECT_FALSE(On(hud.ChatBtn));
     EXPECT_TRUE(game.HighlightedBuyer.Empty());
-    EXPECT_TRUE(On(hud.BarginBtn));
+    EXPECT_FALSE(On(hud.BarginBtn));
     EXPECT_EQ(game.HighlightedSeller.Get(), &seller);
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+// The talk and haggle buttons last only while the walker stands within the seller's reach: walking away, or being
+// taken away (a test drive, a trip), takes them; coming back brings them again.
+TEST_F(ContactDispatch, ASellersButtonsGoWhenTheWalkerLeavesTheirReach) {
+    UI_Manager& hud = play.Hud();
+    SceneObject& seller = *CarForSale(play).Child(0);
+    auto offered = [&] { return On(hud.ChatBtn) && On(hud.BarginBtn); };
+    auto nothingOffered = [&] { return !On(hud.ChatBtn) && !On(hud.BarginBtn); };
+
+    WalkerTo(play, seller);
+    play.engine.Advance(0.1f);
+    ASSERT_TRUE(offered());
+    WalkerAway(play);
+    play.engine.Advance(0.1f);
+    EXPECT_TRUE(nothingOffered()) << "walked away";
+
+    WalkerTo(play, seller);
+    play.engine.Advance(0.1f);
+    ASSERT_TRUE(offered());
+    play.Walker().SetActive(false);
+    WalkerAway(play);
+    play.Walker().SetActive(true);
+    play.engine.Advance(0.1f);
+    EXPECT_TRUE(nothingOffered()) << "taken away while switched off";
+
+    WalkerTo(play, seller);
+    play.engine.Advance(0.1f);
+    EXPECT_TRUE(offered()) << "back at the seller";
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A new player's first business, played in the real window under Xvfb with keys only (xdotool), from a fresh data
+# folder: skip the intro, take the bus to the junk yard, haggle for a cheap car and buy it, ride the bus to the
+# office (the car is parked there), wait at it for a buyer and sell. Prints the seconds from the start to each
+# step and to the sale, and leaves a screenshot of each step in the output folder.
+#
+#   scripts/new-player-first-sale.sh [build/carlot] [output folder]
+#
+# Needs Xvfb, xdotool, ImageMagick's import and sqlite3 (Debian: xvfb xdotool imagemagick sqlite3). The walks are
+# timed for the city in assets/city.json at the walker's speed of 4 m/s. The last walk, from the office's arrival
+# spot to the parked car, does not yet reach the car: the script then tries for a buyer for a while and says the
+# sale did not happen.
+set -euo pipefail
+game=${1:-build/carlot}
+out=${2:-/tmp/carlot-first-sale}
+display=:${CARLOT_DISPLAY:-57}
+data=$(mktemp -d)
+mkdir -p "$out"
+
+Xvfb "$display" -screen 0 1280x720x24 >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+export DISPLAY=$display
+"$game" --data-dir "$data" >"$out/game.log" 2>&1 &
+game_pid=$!
+cleanup() {
+    kill "$game_pid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$data"
+}
+trap cleanup EXIT
+sleep 3
+started=$(date +%s.%N)
+
+elapsed() { echo "$(date +%s.%N) - $started" | bc; }
+shot() { import -window root "$out/$1.png"; printf '%6.1f s  %s\n' "$(elapsed)" "$1"; }
+press() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep "${2:-0.4}"; }
+hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
+type_text() { for ((i = 0; i < ${#1}; i++)); do press "${1:i:1}" 0.1; done; }
+
+press k 1            # skip the intro
+press Escape 0.5     # close the instructions
+shot start
+hold w 17.0          # 69 m to the office's bus stop
+shot office-bus-stop
+press 6 7            # the bus to the junk yard (a 5 s ride)
+shot junk-yard
+hold w 6.6           # 27 m to the seller of a car at 3200
+shot at-the-seller
+press t 1            # talk
+press f 0.6          # make an offer: the field is empty and has the keyboard
+type_text 2500
+press Return 1       # offered: a deal above 3200 / 1.3
+shot haggled
+press b 1            # buy
+press z 0.5          # drive it later
+shot bought
+hold s 7.5           # back to the junk yard's bus stop
+press 1 7            # the bus to the office: the car is parked in its slot
+shot office
+hold w 3.9           # to the row of parking slots
+hold a 14.0          # along it, to the first slot
+shot at-the-car
+cars() { sqlite3 "$data/preferences.sqlite" "select count(*) from prefs where ival = 2 and key like 'Car%'" 2>/dev/null || echo 1; }
+sold=no
+for ((wait = 0; wait < 60; wait++)); do
+    press t 1        # talk, once a buyer stands here
+    press y 1        # accept the buyer's offer
+    if [[ $(cars) == 0 ]]; then sold=yes; break; fi
+done
+shot sold
+echo "first sale: $sold after $(elapsed) s"
