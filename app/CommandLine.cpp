@@ -30,7 +30,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
         }
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
-                                arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats";
+                                arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
+                                arg == "--render-bench";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -87,13 +88,24 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.FrameStats = frames;
+        } else if (arg == "--render-bench") {
+            int frames = 0;
+            if (!ParseWhole(value, frames) || frames < 1) {
+                error = "--render-bench takes a whole number of frames, 1 or more, got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.RenderBench = frames;
         } else {
             error = "unknown argument \"" + std::string(args[i]) + "\"";
             return std::nullopt;
         }
     }
-    if (options.Headless && (options.Screenshot || options.FrameStats)) {
-        error = "--screenshot and --frame-stats draw in the window: they cannot go with --headless or --console";
+    if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
+        error = "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console";
+        return std::nullopt;
+    }
+    if (options.RenderBench && (options.Screenshot || options.FrameStats || options.Frames)) {
+        error = "--render-bench N runs N frames of its own: it cannot go with --frames, --screenshot or --frame-stats";
         return std::nullopt;
     }
     return options;
@@ -116,6 +128,11 @@ std::string CommandLine::HelpText() {
            "                    last one to FILE as a PNG and quit\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --render-bench N  render the scene (--scene, default GamePlay) offscreen at 1280x720\n"
+           "                    for N frames of 1/60 s after 10 to warm up, with no window shown,\n"
+           "                    print the median and 99th percentile of the drawing and of the\n"
+           "                    whole frame, then quit; under a display (Xvfb will do) for figures\n"
+           "                    that compare with the window's\n"
            "  --help            show this help\n"
            "  --version         show the version\n";
 }

@@ -12,7 +12,7 @@ namespace carlot {
 
 // What the player or a script asked for when starting the game.
 //   carlot [--headless] [--console] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME] [--log-file FILE]
-//          [--screenshot FILE.png] [--frame-stats N]
+//          [--screenshot FILE.png] [--frame-stats N] [--render-bench N]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -29,6 +29,7 @@ struct CommandLine {
     std::optional<std::string> LogFile;
     std::optional<std::filesystem::path> Screenshot;  ///< window: after --frames frames, the last one as a PNG
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
+    std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
     // to a message naming it.

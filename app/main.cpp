@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
         if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
         window.Screenshot = options->Screenshot;
         window.FrameStats = options->FrameStats;
+        window.RenderBench = options->RenderBench;
         return RunDesktop(engine, window);
     }
 #else

@@ -53,6 +53,27 @@ void BM_PreferencesFlushPurchaseScope(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesFlushPurchaseScope)->UseRealTime();
 
+// What a session's start and end cost the store: opening a saved store (its checks, its log's room) and closing it
+// (the log folded into the file).
+void BM_PreferencesOpenAndClose(benchmark::State& state) {
+    if (!NeedFolder(state)) return;
+    Log log;
+    log.Quiet = true;
+    const auto file = BenchFolder() / "sessions.sqlite";
+    {
+        PreferencesStore earlier(file, log);
+        earlier.SetFloat("PlayerBalance", 5000);
+        earlier.SetString("CarList", "{\"list\":[]}");
+        earlier.Save();
+    }
+    for (auto _ : state) {
+        PreferencesStore session(file, log);
+        benchmark::DoNotOptimize(session.GetFloat("PlayerBalance"));
+    }
+    if (!log.Captured().empty()) state.SkipWithError(log.Captured().front().text.c_str());
+}
+BENCHMARK(BM_PreferencesOpenAndClose)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The yardstick: the cheapest durable write of a small file, opened and closed each time.
 void BM_WriteAndFsync100Bytes(benchmark::State& state) {
     if (!NeedFolder(state)) return;

@@ -19,6 +19,7 @@
 #include "desktop/HudRenderer.h"
 #include "desktop/MinimapView.h"
 #include "desktop/NoticePanel.h"
+#include "desktop/OffscreenTarget.h"
 #include "desktop/PlayerInput.h"
 #include "desktop/PngFile.h"
 #include "desktop/SceneRenderer.h"
@@ -31,10 +32,11 @@ namespace carlot {
 
 namespace {
 
-constexpr float kScriptedFrame = 1.0f / 60.0f;  ///< screenshots and frame statistics step evenly, as tests do
+constexpr float kScriptedFrame = 1.0f / 60.0f;  ///< screenshots, frame statistics and benches step evenly
 constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) is not played as lost time
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
+constexpr int kBenchWarmUpFrames = 10;  ///< the render bench leaves out the first frames: shaders, meshes, fonts
 
 double Seconds(std::uint64_t counter) {
     return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -56,13 +58,17 @@ private:
     void RenderFrame();
     void DrawOverlays();
     std::string WriteScreenshot(const std::filesystem::path& file);
-    bool Scripted() const { return m_options.Screenshot || m_options.FrameStats; }
+    void ReportRenderBench(const FrameStats& render, const FrameStats& frame) const;
+    bool Scripted() const { return m_options.Screenshot || m_options.FrameStats || m_options.RenderBench; }
+    bool Offscreen() const { return m_options.RenderBench.has_value(); }
 
     Engine& m_engine;
     const DesktopOptions& m_options;
     bool m_sdlStarted = false;
     bool m_imguiStarted = false;
     Window m_window;
+    OffscreenTarget m_offscreen;  ///< declared after the window: deleted while its context still exists
+    unsigned m_target = 0;        ///< the framebuffer the frame is drawn into: 0 is the window's
     SceneRenderer m_renderer;
     MinimapView m_minimap;
     HudRenderer m_hud;
@@ -94,8 +100,12 @@ std::string DesktopApp::Start() {
         return std::string("cannot start SDL: ") + SDL_GetError() +
                " (is there a display? try xvfb-run, or --headless)";
     m_sdlStarted = true;
-    if (auto error = m_window.Open("Carlot", kWindowWidth, kWindowHeight); !error.empty()) return error;
+    if (auto error = m_window.Open("Carlot", kWindowWidth, kWindowHeight, Offscreen()); !error.empty()) return error;
     m_vsync = m_window.SetVsync(!Scripted());
+    if (Offscreen()) {
+        if (auto error = m_offscreen.Create(kWindowWidth, kWindowHeight); !error.empty()) return error;
+        m_target = m_offscreen.Framebuffer();
+    }
     if (auto error = m_renderer.Init(); !error.empty()) return "the GPU refused the renderer's shaders: " + error;
 
     IMGUI_CHECKVERSION();
@@ -274,16 +284,18 @@ void DesktopApp::DrawOverlays() {
 }
 
 void DesktopApp::RenderFrame() {
-    int pixelW = 0, pixelH = 0, pointW = 0, pointH = 0;
-    m_window.PixelSize(pixelW, pixelH);
-    m_window.PointSize(pointW, pointH);
+    int pixelW = kWindowWidth, pixelH = kWindowHeight, pointW = kWindowWidth, pointH = kWindowHeight;
+    if (!Offscreen()) {
+        m_window.PixelSize(pixelW, pixelH);
+        m_window.PointSize(pointW, pointH);
+    }
     pixelW = std::max(pixelW, 1), pixelH = std::max(pixelH, 1);
     pointW = std::max(pointW, 1), pointH = std::max(pointH, 1);
     float hudScale = std::min(static_cast<float>(pointW) / 1280.0f, static_cast<float>(pointH) / 720.0f);
 
     m_renderer.Collect(m_engine);
     m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / static_cast<float>(pointW));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     m_renderer.DrawMain(m_engine, pixelW, pixelH);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -315,6 +327,17 @@ std::string DesktopApp::WriteScreenshot(const std::filesystem::path& file) {
     return PngFile::Write(file, image);
 }
 
+// One line of what was measured, then one for the drawing alone (scene, minimap, HUD, until the GPU is done) and
+// one for the whole frame (input, the game's frame, the drawing).
+void DesktopApp::ReportRenderBench(const FrameStats& render, const FrameStats& frame) const {
+    std::cout << "render bench: " << m_engine.ActiveScene().Name() << ", " << render.Count()
+              << " frames of 1/60 s after " << kBenchWarmUpFrames << " to warm up, " << kWindowWidth << "x"
+              << kWindowHeight << " offscreen on " << SDL_GetCurrentVideoDriver() << ", "
+              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << "\n"
+              << "render: " << render.MedianAndP99() << "\n"
+              << "frame: " << frame.MedianAndP99() << std::endl;
+}
+
 int DesktopApp::Run() {
     const std::string scene = m_options.Scene;
     if (!m_engine.HasScene(scene)) {
@@ -331,7 +354,8 @@ int DesktopApp::Run() {
     m_startedAt = m_engine.Clock().RealTime;
 
     std::optional<int> frameLimit = m_options.FrameStats ? m_options.FrameStats : m_options.Frames;
-    FrameStats stats, gameStats, drawStats;
+    if (m_options.RenderBench) frameLimit = kBenchWarmUpFrames + *m_options.RenderBench;
+    FrameStats stats, gameStats, drawStats, benchRender, benchFrame;
     std::uint64_t last = SDL_GetPerformanceCounter();
     int frames = 0;
     std::string screenshotError;
@@ -356,6 +380,15 @@ int DesktopApp::Run() {
         ++frames;
         if (m_options.Screenshot && frameLimit && frames == *frameLimit)
             screenshotError = WriteScreenshot(*m_options.Screenshot);
+        if (Offscreen()) {
+            glFinish();  // the frame is drawn when the GPU (or the software renderer's threads) has done it
+            std::uint64_t end = SDL_GetPerformanceCounter();
+            if (frames > kBenchWarmUpFrames) {
+                benchRender.Add(Seconds(end - drawBegin) * 1000.0);
+                benchFrame.Add(Seconds(end - begin) * 1000.0);
+            }
+            continue;
+        }
         m_window.Swap();
         std::uint64_t end = SDL_GetPerformanceCounter();
         stats.Add(Seconds(end - begin) * 1000.0);
@@ -371,6 +404,14 @@ int DesktopApp::Run() {
     }
 
     int exitCode = 0;
+    if (m_options.RenderBench) {
+        if (frames < *frameLimit) {
+            std::cerr << "carlot: the game quit after " << frames << " frames, before the render bench was done\n";
+            exitCode = 1;
+        } else {
+            ReportRenderBench(benchRender, benchFrame);
+        }
+    }
     if (m_options.FrameStats) {
         int w = 0, h = 0;
         m_window.PixelSize(w, h);

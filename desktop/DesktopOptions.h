@@ -12,6 +12,7 @@ struct DesktopOptions {
     std::optional<int> Frames;                        ///< stop after this many frames
     std::optional<std::filesystem::path> Screenshot;  ///< after the last frame, write it as a PNG
     std::optional<int> FrameStats;                    ///< frame times over this many frames, then quit
+    std::optional<int> RenderBench;                   ///< render this many frames offscreen, report, then quit
 };
 
 }  // namespace carlot

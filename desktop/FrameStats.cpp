@@ -22,4 +22,10 @@ std::string FrameStats::Report() const {
     return line;
 }
 
+std::string FrameStats::MedianAndP99() const {
+    char line[96];
+    std::snprintf(line, sizeof line, "median %.2f ms, p99 %.2f ms", Median(), Percentile(99));
+    return line;
+}
+
 }  // namespace carlot

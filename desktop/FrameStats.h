@@ -18,6 +18,8 @@ public:
 
     // "frames 300: median 4.21 ms, p95 6.02 ms, p99 9.87 ms"
     std::string Report() const;
+    // "median 4.21 ms, p99 9.87 ms"
+    std::string MedianAndP99() const;
 
 private:
     std::vector<double> m_samples;

@@ -15,8 +15,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Returns "" or why no window could be had (no display, no OpenGL 3.3).
-    std::string Open(const char* title, int width, int height);
+    // Returns "" or why no window could be had (no display, no OpenGL 3.3). A hidden window is never shown: it only
+    // holds the OpenGL context for drawing offscreen.
+    std::string Open(const char* title, int width, int height, bool hidden = false);
     // Adaptive vsync where the driver has it, else plain vsync, else none; false when the screen is not synced.
     bool SetVsync(bool on);
     void ToggleFullscreen();

@@ -26,6 +26,13 @@ namespace {
 constexpr int kApplicationId = 0x4361726C;  // "Carl"
 constexpr int kSchemaVersion = 1;
 
+// The write-ahead log is checkpointed into the file every kCheckpointFrames pages, and is given room for that many
+// and a few more before the first save of a session (see MakeRoomInLog).
+constexpr long long kCheckpointFrames = 128;
+constexpr long long kLogRoomFrames = kCheckpointFrames + 16;
+constexpr long long kLogHeaderBytes = 32;
+constexpr long long kFrameHeaderBytes = 24;
+
 // Floats are kept as their 32-bit pattern in ival, so that they read back bit-exact: a REAL column loses the sign
 // of -0 and turns NaN into NULL. fval holds the same number for whoever reads the file with the sqlite3 tool.
 std::string CreateSchemaSql() {
@@ -171,11 +178,37 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_
     return result;
 }
 
+// A commit costs one write and one data sync only where the log's blocks already exist on disk: a commit that makes
+// the log longer must sync the file's size and block map too, which doubles what a save costs. SQLite starts every
+// session with an empty log and lets it grow, so before the first save the log gets its room: zeros written past its
+// end (SQLite reads them as the end of the log, and never looks at what lies past it) and synced once. Done under the
+// write lock, so that no other program appends to the log meanwhile; what the log already holds is never touched. It
+// only saves time: if it cannot be done, saves are as durable, only slower, and nothing is said.
+void MakeRoomInLog(sqlite3* db, const std::filesystem::path& file, long long room) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (const int fd = ::open(WithSuffix(file, "-wal").c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < room) {
+            static const std::string zeros(64 * 1024, '\0');
+            bool written = true;
+            for (off_t at = info.st_size; written && at < room;) {
+                const auto size = static_cast<std::size_t>(std::min<long long>(room - at, zeros.size()));
+                const ssize_t n = ::pwrite(fd, zeros.data(), size, at);
+                written = n > 0;
+                at += n > 0 ? n : 0;
+            }
+            if (written) fdatasync(fd);
+        }
+        ::close(fd);
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 struct PreferencesStore::Database {
     std::unique_ptr<sqlite3, CloseDb> db;  // declared first: the statements below are finalized before it closes
-    Statement begin, commit, rollback, upsert, erase, eraseAll;
+    Statement begin, commit, rollback, update, upsert, erase, eraseAll;
     std::string lastCause;  ///< why the last failed Run() failed
 
     // Opens `file` (nullptr: memory), makes or checks the schema and loads every value. Throws OpenFailure.
@@ -190,6 +223,7 @@ std::unique_ptr<PreferencesStore::Database> PreferencesStore::Database::Open(
     const std::filesystem::path* file, std::map<std::string, Value, std::less<>>& values, Log& log) {
     if (file) CreateUserOnlyFile(*file);
     auto database = std::make_unique<Database>();
+    long long logRoom = 0;
     sqlite3* raw = nullptr;
     // NOFOLLOW: a symbolic link put in the file's place after the checks is refused too.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (file ? SQLITE_OPEN_NOFOLLOW : SQLITE_OPEN_MEMORY);
@@ -210,6 +244,11 @@ std::unique_ptr<PreferencesStore::Database> PreferencesStore::Database::Open(
             throw OpenFailure{SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode stays " + mode + ")"};
         // FULL: every commit reaches the disk before Save() returns.
         Check(raw, sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
+        // The log wraps around within its room: each commit then overwrites blocks that are already there.
+        logRoom = kLogHeaderBytes + kLogRoomFrames * (QueryInt(raw, "PRAGMA page_size") + kFrameHeaderBytes);
+        Check(raw, sqlite3_exec(raw, ("PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointFrames)).c_str(),
+                                nullptr, nullptr, nullptr));
+        QueryInt(raw, ("PRAGMA journal_size_limit = " + std::to_string(logRoom)).c_str());
         if (auto verdict = QueryText(raw, "PRAGMA integrity_check(1)"); verdict != "ok") {
             // Keep the log line one line: the report starts with "*** in database main ***\n".
             if (const auto header = verdict.find("***\n"); header != std::string::npos) verdict.erase(0, header + 4);
@@ -222,6 +261,7 @@ std::unique_ptr<PreferencesStore::Database> PreferencesStore::Database::Open(
         Check(raw, sqlite3_exec(raw, CreateSchemaSql().c_str(), nullptr, nullptr, nullptr));
         Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     }
+    if (file) MakeRoomInLog(raw, *file, logRoom);
     database->Load(values, log);
     database->PrepareWrites();
     return database;
@@ -255,6 +295,7 @@ void PreferencesStore::Database::PrepareWrites() {
     begin = Prepare(raw, "BEGIN IMMEDIATE");
     commit = Prepare(raw, "COMMIT");
     rollback = Prepare(raw, "ROLLBACK");
+    update = Prepare(raw, "UPDATE prefs SET ival = ?3, fval = ?4, tval = ?5 WHERE key = ?1 AND kind = ?2");
     upsert = Prepare(raw,
                      "INSERT INTO prefs(key, kind, ival, fval, tval) VALUES(?1, ?2, ?3, ?4, ?5)"
                      " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival,"
@@ -494,9 +535,9 @@ void PreferencesStore::Commit() {
     if (code == SQLITE_OK && m_clearAll) code = d.Run(d.eraseAll.get());
     for (auto key = m_changed.begin(); code == SQLITE_OK && key != m_changed.end(); ++key) {
         const auto it = m_values.find(*key);
-        sqlite3_stmt* statement = it == m_values.end() ? d.erase.get() : d.upsert.get();
-        sqlite3_bind_text64(statement, 1, key->data(), key->size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (it != m_values.end()) {
+        const auto bind = [&](sqlite3_stmt* statement) {
+            sqlite3_bind_text64(statement, 1, key->data(), key->size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (it == m_values.end()) return statement;
             if (const int* i = std::get_if<int>(&it->second)) {
                 sqlite3_bind_int(statement, 2, kStoredInt);
                 sqlite3_bind_int64(statement, 3, *i);
@@ -509,8 +550,17 @@ void PreferencesStore::Commit() {
                 sqlite3_bind_int(statement, 2, kStoredText);
                 sqlite3_bind_text64(statement, 5, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
             }
+            return statement;
+        };
+        if (it == m_values.end()) {
+            code = d.Run(bind(d.erase.get()));
+            continue;
         }
-        code = d.Run(statement);
+        // Most saves give a key a new value of the kind it had (the balance): an update that leaves the kind alone
+        // skips the kind's check, which costs SQLite a temporary table at every write. A new key, or one that
+        // changes kind, is inserted or replaced whole, check included.
+        code = d.Run(bind(d.update.get()));
+        if (code == SQLITE_OK && sqlite3_changes(d.db.get()) == 0) code = d.Run(bind(d.upsert.get()));
     }
     if (code == SQLITE_OK) code = d.Run(d.commit.get());
     if (code == SQLITE_OK) {

@@ -23,7 +23,13 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options->Scene, "Demo");
     EXPECT_EQ(options->LogFile, "run.log");
     EXPECT_EQ(options->ToEngineOptions().Seed, 42u);
+    EXPECT_FALSE(options->RenderBench);
     EXPECT_TRUE(options->ToEngineOptions().QuietLog);
+
+    auto bench = Parse({"--render-bench", "600", "--scene", "GamePlay"}, error);
+    ASSERT_TRUE(bench) << error;
+    EXPECT_EQ(bench->RenderBench, 600);
+    EXPECT_FALSE(bench->Headless);
 
     auto defaults = Parse({}, error);
     ASSERT_TRUE(defaults);
@@ -47,6 +53,11 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--frames", "99999999999"}, "--frames takes a whole number of frames, 0 or more, got \"99999999999\""},
         {{"--data-dir="}, "option --data-dir needs a value, got an empty one"},
         {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--render-bench", "0"}, "--render-bench takes a whole number of frames, 1 or more, got \"0\""},
+        {{"--headless", "--render-bench", "600"},
+         "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console"},
+        {{"--render-bench=600", "--frames", "5"},
+         "--render-bench N runs N frames of its own: it cannot go with --frames, --screenshot or --frame-stats"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -15,6 +15,7 @@ TEST(FrameStats, NearestRankPercentiles) {
     EXPECT_EQ(stats.Percentile(100), 100);
     EXPECT_EQ(stats.Percentile(0), 1);
     EXPECT_EQ(stats.Report(), "frames 100: median 50.00 ms, p95 95.00 ms, p99 99.00 ms");
+    EXPECT_EQ(stats.MedianAndP99(), "median 50.00 ms, p99 99.00 ms");
 }
 
 TEST(FrameStats, ASingleSlowFrameShowsInTheTail) {

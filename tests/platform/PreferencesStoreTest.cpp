@@ -547,6 +547,112 @@ TEST_F(PreferencesStoreTest, KilledProcessKeepsExactlyWhatWasSaved) {
     EXPECT_TRUE(log.Captured().empty());
 }
 
+// A save costs one write and one sync of blocks the log already has: the log gets its room (real blocks, not a hole)
+// when the store opens, and wraps around within it, however many saves a session makes.
+TEST_F(PreferencesStoreTest, SavesRewriteTheLogInPlace) {
+    {
+        auto earlier = Open();
+        earlier->SetFloat("PlayerBalance", 5000);
+        earlier->Save();
+    }
+    const fs::path wal = File().string() + "-wal";
+    auto store = Open();
+    struct stat opened {};
+    ASSERT_EQ(stat(wal.c_str(), &opened), 0);
+    EXPECT_GE(opened.st_size, 100 * 4096) << "the log has no room before the first save";
+    EXPECT_GE(opened.st_blocks * 512, opened.st_size) << "the log's room is a hole: each save would fill it in";
+    for (int i = 1; i <= 1000; ++i) {
+        store->SetFloat("PlayerBalance", static_cast<float>(i));
+        if (i % 250 == 0 && i < 1000) store->SetString("Custom", std::to_string(i));  // a new key, new values
+        if (i == 900) store->SetInt("Custom", 900);                                   // and another kind
+        store->Save();
+    }
+    EXPECT_EQ(fs::file_size(wal), static_cast<std::uintmax_t>(opened.st_size)) << "the log grew";
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetFloat("PlayerBalance"), 1000.0f);
+    EXPECT_EQ(reopened->KindOf("Custom"), PreferencesStore::Kind::Int);
+    EXPECT_EQ(reopened->GetInt("Custom"), 900);
+    EXPECT_TRUE(log.Captured().empty());
+}
+
+namespace {
+
+// Kills the process, as a crash or a power cut would, when SQLite is about to make one write more than allowed.
+long g_writesAllowed = -1;  ///< -1: no limit
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+
+ssize_t CrashingPwrite64(int fd, const void* data, size_t size, off_t offset) {
+    if (g_writesAllowed == 0) kill(getpid(), SIGKILL);
+    if (g_writesAllowed > 0) --g_writesAllowed;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, data, size, offset);
+}
+
+}  // namespace
+
+// Saves in a row cross a checkpoint of the log into the file and the log's wrap to its start. Killed at any write
+// of theirs, the store holds the last save that returned, or the one under way, and nothing else.
+TEST_F(PreferencesStoreTest, KilledAtAnyWriteAcrossTheLogsWrapKeepsTheLastSave) {
+    // A log that still holds a commit, shorter than the room the store gives it (an older copy of the game killed
+    // midway): the room is added after it, and the commit is kept.
+    {
+        auto store = Open();
+        store->SetFloat("PlayerBalance", 5000);
+        store->Save();
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(File().c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = WAL; UPDATE prefs SET ival = 1, fval = NULL WHERE key = 'PlayerBalance'",
+                     nullptr, nullptr, nullptr);
+        kill(getpid(), SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    ASSERT_GT(fs::file_size(File().string() + "-wal"), 0u);
+    EXPECT_EQ(Bits(Open()->GetFloat("PlayerBalance", -1)), 1u);
+
+    constexpr int kSavesBefore = 120, kSavesAfter = 30;
+    int killed = 0;
+    for (long writes = 0; writes < 3 * kSavesAfter; ++writes) {
+        SCOPED_TRACE("killed at write " + std::to_string(writes + 1) + " after the first saves");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            ::close(fds[0]);
+            sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+            g_pwrite64 = vfs->xGetSystemCall(vfs, "pwrite64");
+            vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&CrashingPwrite64));
+            Log childLog;
+            childLog.Quiet = true;
+            PreferencesStore store(File(), childLog);
+            for (int i = 1; i <= kSavesBefore + kSavesAfter; ++i) {
+                if (i == kSavesBefore + 1) g_writesAllowed = writes;
+                store.SetInt("Saves", i);
+                store.Save();
+                if (::write(fds[1], &i, sizeof i) != sizeof i) _exit(4);  // this save has returned
+            }
+            _exit(0);
+        }
+        ::close(fds[1]);
+        int returned = 0;
+        for (int i; ::read(fds[0], &i, sizeof i) == sizeof i;) returned = i;
+        ::close(fds[0]);
+        int status = 0;
+        waitpid(saver, &status, 0);
+        if (!WIFSIGNALED(status)) break;  // every save went through
+        ++killed;
+        const int found = Open()->GetInt("Saves");
+        EXPECT_TRUE(found == returned || found == returned + 1) << "found " << found << ", returned " << returned;
+    }
+    EXPECT_GT(killed, kSavesAfter) << "the saves after the first ones write more than once each";
+    EXPECT_TRUE(log.Captured().empty());
+}
+
 TEST_F(PreferencesStoreTest, FailedSaveIsToldOnceAndKeptPendingForTheNextSave) {
     Notices notices;
     auto store = Open();
