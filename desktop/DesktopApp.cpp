@@ -69,7 +69,7 @@ private:
     NoticePanel m_notices;
     PlayerInput m_input;
     AudioOutput m_audio;
-    LookSettings m_look;
+    DesktopSettings m_settings;
     bool m_quit = false;
     bool m_focused = true;
     bool m_walkerOn = false;
@@ -111,7 +111,7 @@ std::string DesktopApp::Start() {
     m_imguiStarted = true;
     SDL_StopTextInput();  // typed text is taken only while a HUD text field has the keyboard
 
-    m_look = DesktopSettings::Load(m_engine.Prefs(), m_engine.Logger());
+    m_settings = DesktopSettings::Load(m_engine.Prefs(), m_engine.Logger());
     m_input.OpenFirstController();
     if (!Scripted()) m_audio.Open();
     m_engine.Logger().Info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -227,7 +227,9 @@ void DesktopApp::PollEvents() {
 void DesktopApp::UpdatePointerCapture() {
     // The mouse looks around while the player walks and nothing on screen wants the pointer; holding Alt frees it.
     // A notice keeps the pointer free until the player has closed it.
-    bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    int count = 0;
+    const Uint8* held = SDL_GetKeyboardState(&count);
+    bool alt = m_settings.Keys.Held(PlayerAction::FreePointer, {held, static_cast<std::size_t>(count)});
     bool want = !Scripted() && m_focused && m_walkerOn && !m_hud.WantsPointer() && !m_hud.EditingText() &&
                 !m_showControls && !alt && !m_pointerFreed && m_engine.Service<Notices>().Shown().empty();
     if (want != m_captured) {
@@ -256,10 +258,10 @@ void DesktopApp::DrawOverlays() {
     ImGui::SetNextWindowPos({40, 40}, ImGuiCond_Appearing);
     ImGui::SetNextWindowSize({460, 0}, ImGuiCond_Appearing);
     if (ImGui::Begin("Controls", &m_showControls, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
-        bool changed = ImGui::SliderFloat("Mouse sensitivity", &m_look.MouseSensitivity,
+        bool changed = ImGui::SliderFloat("Mouse sensitivity", &m_settings.Look.MouseSensitivity,
                                           DesktopSettings::kMinSensitivity, DesktopSettings::kMaxSensitivity, "%.2f");
-        changed |= ImGui::Checkbox("Invert look up and down", &m_look.InvertY);
-        if (changed) DesktopSettings::Save(m_engine.Prefs(), m_look);
+        changed |= ImGui::Checkbox("Invert look up and down", &m_settings.Look.InvertY);
+        if (changed) m_settings.Save(m_engine.Prefs());
         ImGui::Separator();
         ImGui::TextUnformatted("Walk: W A S D or arrows, Shift to run, mouse to look");
         ImGui::TextUnformatted("Drive: W / S or arrows for throttle and brake, A / D to steer,");
@@ -346,7 +348,8 @@ int DesktopApp::Run() {
         PollEvents();
         m_hud.ApplyInput(m_engine);
         m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
-        m_walkerOn = m_input.Apply(m_engine, m_look, !m_hud.EditingText() && m_focused, realSeconds);
+        m_walkerOn =
+            m_input.Apply(m_engine, m_settings.Look, m_settings.Keys, !m_hud.EditingText() && m_focused, realSeconds);
         UpdatePointerCapture();
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
