@@ -57,6 +57,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (arg == "--console") {
             options.UseConsole = true;
             options.Headless = true;
+        } else if (arg == "--verbose") {
+            options.Verbose = true;
         } else if (arg == "--help") {
             options.Help = true;
         } else if (arg == "--version") {
@@ -117,13 +119,16 @@ std::string CommandLine::HelpText() {
            "  --headless        run without a window, in fixed frames of 1/60 s\n"
            "  --console         read console commands from standard input (implies --headless);\n"
            "                    type `help` there for the commands\n"
+           "  --verbose         in the window, also print the log on standard error (without a\n"
+           "                    window it always is)\n"
            "  --seed N          seed of the run's random numbers (default 1)\n"
            "  --data-dir DIR    where the player's data lives (default $XDG_DATA_HOME/carlot,\n"
            "                    else ~/.local/share/carlot)\n"
            "  --frames N        frames to run without --console (default 600); with --console,\n"
            "                    frames run before the first command\n"
            "  --scene NAME      the scene to start in (default GamePlay, else Demo)\n"
-           "  --log-file FILE   also append the log to FILE\n"
+           "  --log-file FILE   also append the log to FILE (it always goes to carlot.log in the\n"
+           "                    data folder, rotated at 1 MB, three earlier ones kept)\n"
            "  --screenshot FILE in the window: render --frames frames (default 600), write the\n"
            "                    last one to FILE as a PNG and quit\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
@@ -145,8 +150,10 @@ EngineOptions CommandLine::ToEngineOptions() const {
     EngineOptions engine;
     engine.Seed = Seed;
     engine.DataDir = ResolveDataDir(DataDir);
-    // The console's own output owns standard output; it copies warnings and errors to stderr itself.
-    engine.QuietLog = UseConsole;
+    // The console's own output owns standard output; it copies warnings and errors to stderr itself. A player who
+    // started the window from a terminal sees the game's diagnostics only when asking for them: they are in the log
+    // file in any case.
+    engine.QuietLog = UseConsole || (!Headless && !Verbose);
     return engine;
 }
 

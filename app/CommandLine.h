@@ -11,8 +11,8 @@
 namespace carlot {
 
 // What the player or a script asked for when starting the game.
-//   carlot [--headless] [--console] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME] [--log-file FILE]
-//          [--screenshot FILE.png] [--frame-stats N] [--render-bench N]
+//   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
+//          [--log-file FILE] [--screenshot FILE.png] [--frame-stats N] [--render-bench N]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -20,6 +20,7 @@ struct CommandLine {
 
     bool Headless = false;
     bool UseConsole = false;  ///< commands on standard input; implies Headless
+    bool Verbose = false;     ///< the window copies its log to standard error too
     bool Help = false;
     bool Version = false;
     std::uint64_t Seed = 1;
@@ -38,6 +39,10 @@ struct CommandLine {
     static std::string VersionText();
 
     EngineOptions ToEngineOptions() const;
+    // Every run logs to this file in the data folder, rotated at a megabyte with three earlier ones kept.
+    static constexpr const char* kLogFileName = "carlot.log";
+    static constexpr std::uintmax_t kLogRotateAtBytes = 1024 * 1024;
+    static constexpr int kLogFilesKept = 3;
 };
 
 }  // namespace carlot

@@ -33,7 +33,7 @@ private:
 void RunFrames(Engine& engine, int frames, bool keepLog, NoticeEcho* notices) {
     for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
         engine.Frame(kFrameSeconds);
-        // Without a console nobody reads the captured lines back; they already went to stderr.
+        // Without a console nobody reads the captured lines back; they already went to stderr and the log files.
         if (!keepLog) engine.Logger().TakeCaptured();
         if (notices) notices->Echo();
     }

@@ -20,8 +20,26 @@
 #endif
 
 namespace {
+
 constexpr int kAlreadyRunning = 3;  ///< exit code of a copy turned away because another runs on its data folder
+
+// carlot.log in the data folder, and the file asked for with --log-file. Without the first the game goes on (one
+// line on stderr says where the log is not); returns why the second cannot be written, which ends the run.
+std::string OpenLogFiles(carlot::Log& log, const carlot::CommandLine& options,
+                         const std::optional<std::filesystem::path>& dataDir) {
+    using carlot::CommandLine;
+    if (dataDir) {
+        carlot::LogFileOptions kept{CommandLine::kLogRotateAtBytes, CommandLine::kLogFilesKept, false};
+        if (std::string problem = log.AddFile(*dataDir / CommandLine::kLogFileName, kept); !problem.empty()) {
+            if (log.Quiet) std::cerr << "carlot: " << problem << ": this run keeps no log\n";
+            log.Warning(problem + ": this run keeps no log in the data folder");
+        }
+    }
+    if (options.LogFile) return log.AddFile(*options.LogFile);
+    return {};
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace carlot;
@@ -71,7 +89,11 @@ int main(int argc, char** argv) {
 
     RegisterGameTypes();
     Engine engine(engineOptions);
-    if (options->LogFile) engine.Logger().SetFile(*options->LogFile);
+    // The log files start with the lines the engine wrote while it was made (the store's opening lines).
+    if (std::string problem = OpenLogFiles(engine.Logger(), *options, engineOptions.DataDir); !problem.empty()) {
+        std::cerr << "carlot: " << problem << "\n";
+        return 2;
+    }
     if (!lockProblem.empty()) {
         engine.Logger().Error("Cannot lock the data folder (" + lockProblem +
                               "): this run keeps preferences in memory only");
@@ -94,7 +116,10 @@ int main(int argc, char** argv) {
         return RunDesktop(engine, window);
     }
 #else
-    if (!options->Headless) engine.Logger().Info("this build has no window: running headless");
+    if (!options->Headless) {
+        engine.Logger().Quiet = options->UseConsole;
+        engine.Logger().Info("this build has no window: running headless");
+    }
 #endif
     return RunHeadless(engine, *options, std::cin, std::cout, std::cerr);
 }

@@ -15,6 +15,7 @@ AudioOutput::~AudioOutput() {
 
 bool AudioOutput::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_problem = std::string("the sound system could not start (") + SDL_GetError() + ")";
         m_log.Warning(std::string("no sound: SDL audio could not start (") + SDL_GetError() +
                       "); the game runs silent");
         return false;
@@ -29,6 +30,7 @@ bool AudioOutput::Open() {
     SDL_AudioSpec got{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!m_device) {
+        m_problem = std::string("no sound device could be opened (") + SDL_GetError() + ")";
         m_log.Warning(std::string("no sound: no audio device could be opened (") + SDL_GetError() +
                       "); the game runs silent");
         return false;

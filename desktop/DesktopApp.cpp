@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <utility>
 
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
@@ -17,16 +19,21 @@
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
+#include "desktop/HudScaler.h"
 #include "desktop/MinimapView.h"
 #include "desktop/NoticePanel.h"
 #include "desktop/OffscreenTarget.h"
 #include "desktop/PlayerInput.h"
 #include "desktop/PngFile.h"
 #include "desktop/SceneRenderer.h"
+#include "desktop/SettingsPanel.h"
 #include "desktop/Window.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiButton.h"
+#include "platform/visuals/Camera.h"
 
 namespace carlot {
 
@@ -37,6 +44,29 @@ constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) 
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
 constexpr int kBenchWarmUpFrames = 10;  ///< the render bench leaves out the first frames: shaders, meshes, fonts
+constexpr const char* kSettingsButton = "SettingsBtn";   ///< a HUD button of this name opens the settings panel
+constexpr const char* kRecoverOperation = "RecoverCar";  ///< the HUD button the recover key presses
+constexpr int kButtonSearchFrames = 30;                  ///< how often a scene without that button is searched again
+
+// The player's field of view on the screen's camera, for one drawing, when the scene left it at the default: a
+// camera the scene gave its own view (a close-up) keeps it. The game never sees the change.
+class FieldOfViewOverride {
+public:
+    FieldOfViewOverride(Camera* camera, float degrees) {
+        if (camera && camera->FieldOfView == DesktopSettings::kDefaultFieldOfView) {
+            m_camera = camera;
+            camera->FieldOfView = degrees;
+        }
+    }
+    ~FieldOfViewOverride() {
+        if (m_camera) m_camera->FieldOfView = DesktopSettings::kDefaultFieldOfView;
+    }
+    FieldOfViewOverride(const FieldOfViewOverride&) = delete;
+    FieldOfViewOverride& operator=(const FieldOfViewOverride&) = delete;
+
+private:
+    Camera* m_camera = nullptr;
+};
 
 double Seconds(std::uint64_t counter) {
     return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -54,9 +84,13 @@ private:
     std::string Start();
     void PollEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
+    bool HandlePlayerKey(const SDL_KeyboardEvent& key);
     void UpdatePointerCapture();
+    void ConnectSettingsButton();
+    UiButton* RecoverButton();
+    void ApplySettings(bool save);
     void RenderFrame();
-    void DrawOverlays();
+    void DrawOverlays(float fit);
     std::string WriteScreenshot(const std::filesystem::path& file);
     void ReportRenderBench(const FrameStats& render, const FrameStats& frame) const;
     bool Scripted() const { return m_options.Screenshot || m_options.FrameStats || m_options.RenderBench; }
@@ -75,15 +109,21 @@ private:
     NoticePanel m_notices;
     PlayerInput m_input;
     AudioOutput m_audio;
-    LookSettings m_look;
+    DesktopSettings m_settings;
+    DesktopSettings m_saved;  ///< as the store has them
+    SettingsPanel m_settingsPanel;
+    Ref<UiButton> m_settingsButton;
+    std::shared_ptr<bool> m_settingsAsked = std::make_shared<bool>(false);  ///< the HUD's Settings button was clicked
+    int m_buttonSearchIn = 0;
+    bool m_recoverPressed = false;
     bool m_quit = false;
     bool m_focused = true;
     bool m_walkerOn = false;
     bool m_captured = false;
     bool m_pointerFreed = false;  ///< Esc gave the mouse back while walking
     bool m_textInput = false;
-    bool m_showControls = false;
-    bool m_vsync = false;
+    bool m_vsync = false;       ///< the screen is synced
+    bool m_vsyncAsked = false;  ///< what was last asked of the window
     double m_startedAt = 0;
 };
 
@@ -101,11 +141,16 @@ std::string DesktopApp::Start() {
                " (is there a display? try xvfb-run, or --headless)";
     m_sdlStarted = true;
     if (auto error = m_window.Open("Carlot", kWindowWidth, kWindowHeight, Offscreen()); !error.empty()) return error;
-    m_vsync = m_window.SetVsync(!Scripted());
+    m_settings = m_saved = DesktopSettings::Load(m_engine.Prefs(), m_engine.Logger());
+    // Screenshots, frame statistics and the render bench run as tests do: in the window's own size, unsynced.
+    m_vsyncAsked = m_settings.Vsync && !Scripted();
+    m_vsync = m_window.SetVsync(m_vsyncAsked);
     if (Offscreen()) {
         if (auto error = m_offscreen.Create(kWindowWidth, kWindowHeight); !error.empty()) return error;
         m_target = m_offscreen.Framebuffer();
     }
+    if (m_settings.Fullscreen && !Scripted()) m_window.ToggleFullscreen();
+    m_settings.ApplyTo(m_engine.Service<AudioMixer>());
     if (auto error = m_renderer.Init(); !error.empty()) return "the GPU refused the renderer's shaders: " + error;
 
     IMGUI_CHECKVERSION();
@@ -121,9 +166,9 @@ std::string DesktopApp::Start() {
     m_imguiStarted = true;
     SDL_StopTextInput();  // typed text is taken only while a HUD text field has the keyboard
 
-    m_look = DesktopSettings::Load(m_engine.Prefs(), m_engine.Logger());
     m_input.OpenFirstController();
-    if (!Scripted()) m_audio.Open();
+    if (!Scripted() && !m_audio.Open())
+        m_engine.Service<Notices>().Post("The game runs without sound this time: " + m_audio.Problem() + ".");
     m_engine.Logger().Info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return {};
@@ -131,19 +176,25 @@ std::string DesktopApp::Start() {
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
     SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_F11 && !m_settingsPanel.Capturing()) {
+        m_window.ToggleFullscreen();
+        m_settings.Fullscreen = m_window.Fullscreen();
+        ApplySettings(true);
+        return;
+    }
+    // The settings panel takes every key while it is open: ImGui moves through it, Esc closes it.
+    if (m_settingsPanel.IsOpen()) {
+        if (!key.repeat) m_settingsPanel.KeyPressed(key.keysym.scancode, m_settings);
+        return;
+    }
+    if (HandlePlayerKey(key)) return;
     bool imguiKeys = ImGui::GetIO().WantCaptureKeyboard;
     switch (code) {
-        case SDLK_F11:
-            m_window.ToggleFullscreen();
-            return;
-        case SDLK_F10:
-            m_showControls = !m_showControls;
-            return;
         case SDLK_ESCAPE:
-            // The pause menu when the HUD offers one; otherwise Esc hands the mouse back until the next click.
-            if (m_showControls)
-                m_showControls = false;
-            else if (!m_hud.EscapePressed() && m_captured)
+            // Not the pause key (the player gave pause other keys): Esc still leaves a text field or frees the mouse.
+            if (m_hud.EditingText())
+                m_hud.EscapePressed();
+            else if (m_captured)
                 m_pointerFreed = true;
             return;
         case SDLK_BACKSPACE:
@@ -176,6 +227,12 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         return;
     }
     if (key.repeat || imguiKeys) return;
+    // A key the player moves with does not also press the HUD button that shows it.
+    for (PlayerAction moving :
+         {PlayerAction::WalkForward, PlayerAction::WalkBack, PlayerAction::WalkLeft, PlayerAction::WalkRight,
+          PlayerAction::Run, PlayerAction::Throttle, PlayerAction::BrakeReverse, PlayerAction::SteerLeft,
+          PlayerAction::SteerRight, PlayerAction::HandBrake})
+        if (m_settings.Keys.Is(moving, key.keysym.scancode) && !m_hud.EditingText()) return;
     char c = '\0';
     if (code >= SDLK_a && code <= SDLK_z) c = static_cast<char>(std::toupper(static_cast<int>(code)));
     if (code >= SDLK_0 && code <= SDLK_9) c = static_cast<char>(code);
@@ -184,12 +241,44 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
     if (c != '\0') m_hud.KeyPressed(c);
 }
 
+// The pause and recover keys, as the player bound them. While a text field has the keyboard only Esc acts (it
+// leaves the field); other keys are typed. A bound letter with nothing to do now (no pause button, no car to
+// recover) is left to the HUD button that shows it.
+bool DesktopApp::HandlePlayerKey(const SDL_KeyboardEvent& key) {
+    const int scancode = key.keysym.scancode;
+    const bool esc = key.keysym.sym == SDLK_ESCAPE;
+    const bool pause = m_settings.Keys.Is(PlayerAction::Pause, scancode);
+    const bool recover = m_settings.Keys.Is(PlayerAction::RecoverCar, scancode);
+    if (!pause && !recover) return false;
+    if (m_hud.EditingText()) {
+        if (esc) m_hud.EscapePressed();
+        return esc;
+    }
+    if (key.repeat) return true;  // held down, it pauses once
+    if (pause) {
+        // The pause menu when the HUD offers one; otherwise Esc hands the mouse back until the next click.
+        if (m_hud.EscapePressed()) return true;
+        if (esc) {
+            if (m_captured) m_pointerFreed = true;
+            return true;
+        }
+    }
+    if (recover && RecoverButton()) {
+        m_recoverPressed = true;
+        return true;
+    }
+    return false;
+}
+
 void DesktopApp::PollEvents() {
     SDL_Event event;
     ImGuiIO& io = ImGui::GetIO();
     while (SDL_PollEvent(&event)) {
-        ImGui_ImplSDL2_ProcessEvent(&event);
+        // While the settings panel waits for a key, that key is the player's new binding, not ImGui's.
+        const bool keyEvent = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+        if (!(keyEvent && m_settingsPanel.Capturing())) ImGui_ImplSDL2_ProcessEvent(&event);
         m_input.HandleEvent(event, m_captured);
+        const bool hudInput = !m_settingsPanel.IsOpen();
         switch (event.type) {
             case SDL_QUIT:
                 m_quit = true;
@@ -210,36 +299,43 @@ void DesktopApp::PollEvents() {
                 HandleKey(event.key);
                 break;
             case SDL_TEXTINPUT:
-                if (!io.WantCaptureKeyboard) m_hud.TextTyped(event.text.text);
+                if (hudInput && !io.WantCaptureKeyboard) m_hud.TextTyped(event.text.text);
                 break;
             case SDL_MOUSEMOTION:
-                if (!m_captured)
+                if (hudInput && !m_captured)
                     m_hud.PointerMoved(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (!m_captured && !io.WantCaptureMouse && event.button.button == SDL_BUTTON_LEFT) {
+                if (hudInput && !m_captured && !io.WantCaptureMouse && event.button.button == SDL_BUTTON_LEFT) {
                     auto x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
                     if (!m_hud.PointerOverHud(x, y)) m_pointerFreed = false;  // a click on the world takes it again
                     m_hud.PointerDown(x, y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (!m_captured && event.button.button == SDL_BUTTON_LEFT)
+                if (hudInput && !m_captured && event.button.button == SDL_BUTTON_LEFT)
                     m_hud.PointerUp(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
                 break;
             default:
                 break;
         }
     }
-    if (m_input.StartPressed()) m_hud.EscapePressed();
+    if (m_input.StartPressed()) {
+        if (m_settingsPanel.IsOpen())
+            m_settingsPanel.Close();
+        else
+            m_hud.EscapePressed();
+    }
 }
 
 void DesktopApp::UpdatePointerCapture() {
-    // The mouse looks around while the player walks and nothing on screen wants the pointer; holding Alt frees it.
-    // A notice keeps the pointer free until the player has closed it.
-    bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    // The mouse looks around while the player walks and nothing on screen wants the pointer; holding the free-mouse
+    // key (Alt) frees it. A notice keeps the pointer free until the player has closed it.
+    int count = 0;
+    const Uint8* held = SDL_GetKeyboardState(&count);
+    bool freeKey = m_settings.Keys.Held(PlayerAction::FreePointer, {held, static_cast<std::size_t>(count)});
     bool want = !Scripted() && m_focused && m_walkerOn && !m_hud.WantsPointer() && !m_hud.EditingText() &&
-                !m_showControls && !alt && !m_pointerFreed && m_engine.Service<Notices>().Shown().empty();
+                !m_settingsPanel.IsOpen() && !freeKey && !m_pointerFreed && m_engine.Service<Notices>().Shown().empty();
     if (want != m_captured) {
         m_captured = want;
         SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
@@ -254,33 +350,63 @@ void DesktopApp::UpdatePointerCapture() {
     }
 }
 
-void DesktopApp::DrawOverlays() {
+void DesktopApp::ConnectSettingsButton() {
+    if (m_settingsButton.Get() || m_buttonSearchIn-- > 0) return;
+    m_buttonSearchIn = kButtonSearchFrames;
+    for (UiButton* button : m_engine.ActiveScene().FindComponents<UiButton>(true))
+        if (button->Owner().Name == kSettingsButton) {
+            button->Listeners.push_back([asked = m_settingsAsked] { *asked = true; });
+            m_settingsButton = button->SelfAs<UiButton>();
+            m_buttonSearchIn = 0;  // once this scene goes, the next one is searched at once
+            return;
+        }
+}
+
+// The HUD's recover button while it is on screen and can be pressed.
+UiButton* DesktopApp::RecoverButton() {
+    for (UiButton* button : m_engine.ActiveScene().FindComponents<UiButton>())
+        if (button->Enabled() && button->Interactable)
+            for (const auto& binding : button->OnClick)
+                if (binding.Operation == kRecoverOperation && binding.Target) return button;
+    return nullptr;
+}
+
+void DesktopApp::ApplySettings(bool save) {
+    m_settings.Clamp();
+    m_settings.ApplyTo(m_engine.Service<AudioMixer>());
+    if (!Scripted()) {
+        if (m_settings.Fullscreen != m_window.Fullscreen()) m_window.ToggleFullscreen();
+        if (m_settings.Vsync != m_vsyncAsked) {
+            m_vsyncAsked = m_settings.Vsync;
+            m_vsync = m_window.SetVsync(m_vsyncAsked);
+        }
+    }
+    if (save) {
+        m_settings.Save(m_engine.Prefs());
+        m_saved = m_settings;
+    }
+}
+
+void DesktopApp::DrawOverlays(float fit) {
     double shown = m_engine.Clock().RealTime - m_startedAt;
-    if (!Scripted() && shown < kHintSeconds) {
-        ImDrawList* list = ImGui::GetForegroundDrawList();
-        float alpha = static_cast<float>(std::min(1.0, kHintSeconds - shown));
-        list->AddText({12, 10}, IM_COL32(255, 255, 255, static_cast<int>(200 * alpha)),
-                      "F10 controls and keys  -  F11 fullscreen  -  Esc or Alt frees the mouse");
-    }
-    if (!m_showControls) return;
-    ImGui::SetNextWindowPos({40, 40}, ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize({460, 0}, ImGuiCond_Appearing);
-    if (ImGui::Begin("Controls", &m_showControls, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
-        bool changed = ImGui::SliderFloat("Mouse sensitivity", &m_look.MouseSensitivity,
-                                          DesktopSettings::kMinSensitivity, DesktopSettings::kMaxSensitivity, "%.2f");
-        changed |= ImGui::Checkbox("Invert look up and down", &m_look.InvertY);
-        if (changed) DesktopSettings::Save(m_engine.Prefs(), m_look);
-        ImGui::Separator();
-        ImGui::TextUnformatted("Walk: W A S D or arrows, Shift to run, mouse to look");
-        ImGui::TextUnformatted("Drive: W / S or arrows for throttle and brake, A / D to steer,");
-        ImGui::TextUnformatted("       Space for the hand-brake");
-        ImGui::TextUnformatted("Buttons: the key shown on each button, or click or touch it");
-        ImGui::TextUnformatted("Sliders: the key shown beside one (or a click), then Left / Right or - / +");
-        ImGui::TextUnformatted("Esc: pause menu (or frees the mouse)   F11: fullscreen");
-        ImGui::TextUnformatted("Hold Alt: free the mouse; click the world to look again");
-        ImGui::TextUnformatted("Controller: sticks, triggers, A hand-brake, Start pause");
-    }
-    ImGui::End();
+    if (Scripted() || shown >= kHintSeconds || m_settingsPanel.IsOpen()) return;
+    // Under the cash box, clear of the notices at the top and the HUD's own hints at the bottom; over the HUD,
+    // under the panels.
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    float alpha = static_cast<float>(std::min(1.0, kHintSeconds - shown));
+    float scale = fit * m_settings.UiScale;
+    auto firstKey = [&](PlayerAction action) {
+        for (int key : m_settings.Keys.Of(action))
+            if (key != keys::kNone) return KeyName(key);
+        return std::string();
+    };
+    std::string hint = firstKey(PlayerAction::Pause) + ": pause and settings  \xC2\xB7  F11: fullscreen";
+    if (std::string free = firstKey(PlayerAction::FreePointer); !free.empty())
+        hint += "  \xC2\xB7  hold " + free + " to free the mouse";
+    ImVec2 at{20 * scale, 78 * scale};
+    float size = std::max(13.0f, 16 * scale);
+    list->AddText(nullptr, size, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, static_cast<int>(120 * alpha)), hint.c_str());
+    list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
 }
 
 void DesktopApp::RenderFrame() {
@@ -292,21 +418,35 @@ void DesktopApp::RenderFrame() {
     pixelW = std::max(pixelW, 1), pixelH = std::max(pixelH, 1);
     pointW = std::max(pointW, 1), pointH = std::max(pointH, 1);
     float hudScale = std::min(static_cast<float>(pointW) / 1280.0f, static_cast<float>(pointH) / 720.0f);
+    const float width = static_cast<float>(pointW), height = static_cast<float>(pointH);
 
+    // The HUD at the player's scale from here to its drawing (the minimap's picture is made for its rect); no game
+    // code runs meanwhile.
+    HudScaler scaled(m_engine.ActiveScene(), m_settings.UiScale);
     m_renderer.Collect(m_engine);
-    m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / static_cast<float>(pointW));
+    m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
     glBindFramebuffer(GL_FRAMEBUFFER, m_target);
-    m_renderer.DrawMain(m_engine, pixelW, pixelH);
+    {
+        FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
+        m_renderer.DrawMain(m_engine, pixelW, pixelH);
+    }
 
+    // ImGui moves through the settings panel with the keys while it is open, and keeps off them otherwise.
+    ImGuiIO& io = ImGui::GetIO();
+    if (m_settingsPanel.IsOpen())
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    else
+        io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    m_hud.Draw(m_engine, static_cast<float>(pointW), static_cast<float>(pointH),
+    m_hud.Draw(m_engine, width, height,
                [&](ImDrawList& list, MinimapRenderer& minimap, float x0, float y0, float x1, float y1) {
                    m_minimap.Paint(list, m_engine, minimap, x0, y0, x1, y1);
                });
-    DrawOverlays();
-    m_notices.Draw(m_engine.Service<Notices>(), static_cast<float>(pointW), hudScale);
+    DrawOverlays(hudScale);
+    m_settingsPanel.Draw(m_settings, width, height, hudScale, m_settings.UiScale);
+    m_notices.Draw(m_engine.Service<Notices>(), width, hudScale * m_settings.UiScale);
     ImGui::Render();
     glViewport(0, 0, pixelW, pixelH);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -367,16 +507,32 @@ int DesktopApp::Run() {
                                 : static_cast<float>(std::clamp(Seconds(begin - last), 0.0, double(kLongestFrame)));
         last = begin;
 
+        ConnectSettingsButton();
         PollEvents();
         m_hud.ApplyInput(m_engine);
+        if (std::exchange(m_recoverPressed, false))
+            m_engine.Guard("the recover key", [&] {
+                if (UiButton* button = RecoverButton()) button->Click();
+            });
+        if (std::exchange(*m_settingsAsked, false)) {
+            m_settings.Guide = DesktopSettings::StoredGuide(m_engine.Prefs());  // the game may have changed it
+            m_settingsPanel.Open();
+        }
         m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
-        m_walkerOn = m_input.Apply(m_engine, m_look, !m_hud.EditingText() && m_focused, realSeconds);
+        bool keyboard = !m_hud.EditingText() && !m_settingsPanel.IsOpen() && m_focused;
+        m_walkerOn = m_input.Apply(m_engine, m_settings.Look, m_settings.Keys, keyboard, realSeconds);
         UpdatePointerCapture();
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
+        m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here
         m_audio.Update(m_engine);
         std::uint64_t drawBegin = SDL_GetPerformanceCounter();
         RenderFrame();
+        // The panel's changes are played at once and saved when the player lets go of a control. The pause
+        // panel's own volume slider sets the master volume too: the panel shows it, and quitting keeps it.
+        if (auto outcome = m_settingsPanel.TakeOutcome(); outcome.Changed || outcome.Complete)
+            ApplySettings(outcome.Complete);
+        m_settings.MasterVolume = m_engine.Service<AudioMixer>().Volume();
         ++frames;
         if (m_options.Screenshot && frameLimit && frames == *frameLimit)
             screenshotError = WriteScreenshot(*m_options.Screenshot);
@@ -445,6 +601,7 @@ int DesktopApp::Run() {
             std::cout << "screenshot written to " << m_options.Screenshot->string() << "\n";
         }
     }
+    if (!Scripted() && m_settings != m_saved) m_settings.Save(m_engine.Prefs());
     m_engine.Prefs().Save();  // quitting saves what is pending, as the headless runner does
     return exitCode;
 }

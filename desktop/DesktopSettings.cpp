@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Log.h"
 #include "platform/store/PreferencesStore.h"
@@ -10,39 +11,133 @@
 namespace carlot {
 
 namespace {
+
 constexpr const char* kSensitivityKey = "desktop.mouse-sensitivity";
 constexpr const char* kInvertKey = "desktop.invert-y";
-}  // namespace
+constexpr const char* kMasterKey = "desktop.volume";
+constexpr const char* kMusicKey = "desktop.music-volume";
+constexpr const char* kEffectsKey = "desktop.effects-volume";
+constexpr const char* kUiScaleKey = "desktop.ui-scale";
+constexpr const char* kFullscreenKey = "desktop.fullscreen";
+constexpr const char* kVsyncKey = "desktop.vsync";
+constexpr const char* kFieldOfViewKey = "desktop.field-of-view";
 
-LookSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
-    LookSettings look;
-    if (prefs.HasKey(kSensitivityKey)) {
-        if (prefs.KindOf(kSensitivityKey) != PreferencesStore::Kind::Float) {
-            log.Warning(std::string(kSensitivityKey) + " is not a number: using the default mouse sensitivity 1");
-        } else {
-            float stored = prefs.GetFloat(kSensitivityKey, 1);
-            float good = std::isfinite(stored) ? std::clamp(stored, kMinSensitivity, kMaxSensitivity) : 1.0f;
-            if (good != stored)
-                log.Warning(std::string(kSensitivityKey) + " " + AmountText(stored) + " is outside " +
-                            AmountText(kMinSensitivity) + " to " + AmountText(kMaxSensitivity) + ": using " +
-                            AmountText(good));
-            look.MouseSensitivity = good;
-        }
-    }
-    if (prefs.HasKey(kInvertKey)) {
-        if (prefs.KindOf(kInvertKey) != PreferencesStore::Kind::Int)
-            log.Warning(std::string(kInvertKey) + " is not 0 or 1: the view is not inverted");
-        else
-            look.InvertY = prefs.GetInt(kInvertKey, 0) != 0;
-    }
-    return look;
+std::string KeysKey(PlayerAction action) {
+    return "desktop.keys." + std::string(KeyBindings::StoreName(action));
 }
 
-void DesktopSettings::Save(PreferencesStore& prefs, const LookSettings& look) {
+float Within(float value, float min, float max, float fallback) {
+    return std::isfinite(value) ? std::clamp(value, min, max) : fallback;
+}
+
+// A stored number, brought into [min, max]; `value` keeps its default when there is none or it is no number.
+void LoadFloat(const PreferencesStore& prefs, Log& log, const char* key, float min, float max, float& value) {
+    if (!prefs.HasKey(key)) return;
+    if (prefs.KindOf(key) != PreferencesStore::Kind::Float) {
+        log.Warning(std::string(key) + " is not a number: using the default " + AmountText(value));
+        return;
+    }
+    float stored = prefs.GetFloat(key, value);
+    float good = Within(stored, min, max, value);
+    if (good != stored)
+        log.Warning(std::string(key) + " " + AmountText(stored) + " is outside " + AmountText(min) + " to " +
+                    AmountText(max) + ": using " + AmountText(good));
+    value = good;
+}
+
+void LoadSwitch(const PreferencesStore& prefs, Log& log, const char* key, bool& value) {
+    if (!prefs.HasKey(key)) return;
+    if (prefs.KindOf(key) != PreferencesStore::Kind::Int) {
+        log.Warning(std::string(key) + " is not 0 or 1: using " + (value ? "1" : "0"));
+        return;
+    }
+    value = prefs.GetInt(key, value ? 1 : 0) != 0;
+}
+
+void LoadKeys(const PreferencesStore& prefs, Log& log, KeyBindings& bindings) {
+    KeyBindings stored;
+    bool any = false;
+    for (int i = 0; i < kPlayerActionCount; ++i) {
+        auto action = static_cast<PlayerAction>(i);
+        const std::string key = KeysKey(action);
+        if (!prefs.HasKey(key)) continue;
+        KeyBindings::Keys keys{};
+        std::string text = prefs.GetString(key, "");
+        if (prefs.KindOf(key) != PreferencesStore::Kind::Text || !KeyBindings::KeysFromText(text, keys)) {
+            log.Warning(key + " \"" + text + "\" is not a list of keys the game knows: " +
+                        std::string(KeyBindings::Label(action)) + " keeps " + stored.Text(action));
+            continue;
+        }
+        // Placed one by one, then checked as a whole: the player may have swapped two actions' keys.
+        stored.SetUnchecked(action, keys);
+        any = true;
+    }
+    if (!any) return;
+    if (std::string clash = stored.FirstClash(); !clash.empty()) {
+        log.Warning("The saved keys do not fit together (" + clash + "): using the default keys");
+        return;
+    }
+    bindings = stored;
+}
+
+}  // namespace
+
+DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
+    DesktopSettings s;
+    LoadFloat(prefs, log, kMasterKey, 0, 1, s.MasterVolume);
+    LoadFloat(prefs, log, kMusicKey, 0, 1, s.MusicVolume);
+    LoadFloat(prefs, log, kEffectsKey, 0, 1, s.EffectsVolume);
+    LoadFloat(prefs, log, kSensitivityKey, kMinSensitivity, kMaxSensitivity, s.Look.MouseSensitivity);
+    LoadSwitch(prefs, log, kInvertKey, s.Look.InvertY);
+    LoadKeys(prefs, log, s.Keys);
+    LoadFloat(prefs, log, kUiScaleKey, kMinUiScale, kMaxUiScale, s.UiScale);
+    LoadSwitch(prefs, log, kFullscreenKey, s.Fullscreen);
+    LoadSwitch(prefs, log, kVsyncKey, s.Vsync);
+    LoadFloat(prefs, log, kFieldOfViewKey, kMinFieldOfView, kMaxFieldOfView, s.FieldOfView);
+    LoadSwitch(prefs, log, kGuideKey, s.Guide);
+    return s;
+}
+
+void DesktopSettings::Save(PreferencesStore& prefs) const {
+    DesktopSettings s = *this;
+    s.Clamp();
     PreferencesStore::Scope commit(prefs);
-    prefs.SetFloat(kSensitivityKey, std::clamp(look.MouseSensitivity, kMinSensitivity, kMaxSensitivity));
-    prefs.SetInt(kInvertKey, look.InvertY ? 1 : 0);
+    prefs.SetFloat(kMasterKey, s.MasterVolume);
+    prefs.SetFloat(kMusicKey, s.MusicVolume);
+    prefs.SetFloat(kEffectsKey, s.EffectsVolume);
+    prefs.SetFloat(kSensitivityKey, s.Look.MouseSensitivity);
+    prefs.SetInt(kInvertKey, s.Look.InvertY ? 1 : 0);
+    for (int i = 0; i < kPlayerActionCount; ++i) {
+        auto action = static_cast<PlayerAction>(i);
+        prefs.SetString(KeysKey(action), s.Keys.Text(action));
+    }
+    prefs.SetFloat(kUiScaleKey, s.UiScale);
+    prefs.SetInt(kFullscreenKey, s.Fullscreen ? 1 : 0);
+    prefs.SetInt(kVsyncKey, s.Vsync ? 1 : 0);
+    prefs.SetFloat(kFieldOfViewKey, s.FieldOfView);
+    if (s.Guide != StoredGuide(prefs)) prefs.SetInt(kGuideKey, s.Guide ? 1 : 0);
     prefs.Save();
+}
+
+bool DesktopSettings::StoredGuide(const PreferencesStore& prefs) {
+    return prefs.GetInt(kGuideKey, 1) != 0;
+}
+
+void DesktopSettings::Clamp() {
+    const DesktopSettings defaults;
+    MasterVolume = Within(MasterVolume, 0, 1, defaults.MasterVolume);
+    MusicVolume = Within(MusicVolume, 0, 1, defaults.MusicVolume);
+    EffectsVolume = Within(EffectsVolume, 0, 1, defaults.EffectsVolume);
+    Look.MouseSensitivity =
+        Within(Look.MouseSensitivity, kMinSensitivity, kMaxSensitivity, defaults.Look.MouseSensitivity);
+    UiScale = Within(UiScale, kMinUiScale, kMaxUiScale, defaults.UiScale);
+    FieldOfView = Within(FieldOfView, kMinFieldOfView, kMaxFieldOfView, defaults.FieldOfView);
+}
+
+void DesktopSettings::ApplyTo(AudioMixer& mixer) const {
+    mixer.SetVolume(MasterVolume);
+    mixer.SetMusicVolume(MusicVolume);
+    mixer.SetEffectsVolume(EffectsVolume);
 }
 
 }  // namespace carlot

@@ -1,22 +1,50 @@
 #pragma once
 
+#include <string>
+
 #include "desktop/InputMapper.h"
+#include "desktop/KeyBindings.h"
 
 namespace carlot {
 
+class AudioMixer;
 class Log;
 class PreferencesStore;
 
-// The window's own settings, kept in the preferences store under keys of ours ("desktop.mouse-sensitivity",
-// "desktop.invert-y") beside the game's.
-class DesktopSettings {
-public:
-    static constexpr float kMinSensitivity = 0.1f;
-    static constexpr float kMaxSensitivity = 5.0f;
+// The player's settings for playing in the window, as the settings panel edits them and the store keeps them:
+// under keys of ours ("desktop.mouse-sensitivity", "desktop.invert-y", "desktop.keys.walk-forward"...) beside the
+// game's, and the first-step guide's switch under the game's own key "Guide" (1 shows it, 0 hides it).
+// Every value is kept within its range: a stored one out of range, or of the wrong kind, is replaced by the
+// nearest good one (or the default) with a log line, and the game goes on.
+struct DesktopSettings {
+    static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;
+    static constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
+    static constexpr float kMinFieldOfView = 45, kMaxFieldOfView = 90;  ///< vertical degrees
+    static constexpr float kDefaultFieldOfView = 60;                    ///< the one the city's cameras are made with
+    static constexpr const char* kGuideKey = "Guide";
 
-    // A stored value out of range or of the wrong kind is replaced by the nearest good one, with a log line.
-    static LookSettings Load(const PreferencesStore& prefs, Log& log);
-    static void Save(PreferencesStore& prefs, const LookSettings& look);
+    float MasterVolume = 1;  ///< 0 to 1, each
+    float MusicVolume = 1;
+    float EffectsVolume = 1;
+    LookSettings Look;
+    KeyBindings Keys;
+    float UiScale = 1;  ///< the HUD's size, times its size fitted to the window
+    bool Fullscreen = false;
+    bool Vsync = true;
+    float FieldOfView = kDefaultFieldOfView;
+    bool Guide = true;
+
+    static DesktopSettings Load(const PreferencesStore& prefs, Log& log);
+    // Writes every setting in one durable commit. The guide's switch is written only when it differs from the
+    // stored one: the game may change that key itself.
+    void Save(PreferencesStore& prefs) const;
+    static bool StoredGuide(const PreferencesStore& prefs);  ///< shown unless "Guide" is stored as 0
+    // Brings every value into its range (a value that is no number takes its default).
+    void Clamp();
+    // The volumes, at once.
+    void ApplyTo(AudioMixer& mixer) const;
+
+    bool operator==(const DesktopSettings&) const = default;
 };
 
 }  // namespace carlot

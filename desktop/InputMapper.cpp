@@ -12,6 +12,25 @@ float Axis(bool negative, bool positive, float analog) {
 }
 }  // namespace
 
+InputState InputMapper::FromKeys(const KeyBindings& keys, std::span<const std::uint8_t> held, bool driving) {
+    InputState in;
+    auto down = [&](PlayerAction action) { return keys.Held(action, held); };
+    if (driving) {
+        in.Forward = down(PlayerAction::Throttle);
+        in.Back = down(PlayerAction::BrakeReverse);
+        in.Left = down(PlayerAction::SteerLeft);
+        in.Right = down(PlayerAction::SteerRight);
+        in.HandBrake = down(PlayerAction::HandBrake);
+    } else {
+        in.Forward = down(PlayerAction::WalkForward);
+        in.Back = down(PlayerAction::WalkBack);
+        in.Left = down(PlayerAction::WalkLeft);
+        in.Right = down(PlayerAction::WalkRight);
+        in.Run = down(PlayerAction::Run);
+    }
+    return in;
+}
+
 WalkCommand InputMapper::Walk(const InputState& input, const LookSettings& look, float realSeconds) {
     WalkCommand c;
     c.Forward = Axis(input.Back, input.Forward, input.MoveY);

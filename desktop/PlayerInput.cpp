@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/vehicles/CarController.h"
@@ -66,16 +67,16 @@ bool PlayerInput::StartPressed() {
     return pressed;
 }
 
-InputState PlayerInput::Read(bool keyboard) const {
+InputState PlayerInput::Read(const KeyBindings& keys, bool keyboard, bool driving) const {
     InputState in;
     if (keyboard) {
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        in.Forward = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
-        in.Back = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
-        in.Left = keys[SDL_SCANCODE_A] || (keys[SDL_SCANCODE_LEFT] && !m_sideArrowsToHud);
-        in.Right = keys[SDL_SCANCODE_D] || (keys[SDL_SCANCODE_RIGHT] && !m_sideArrowsToHud);
-        in.Run = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
-        in.HandBrake = keys[SDL_SCANCODE_SPACE];
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        std::vector<std::uint8_t> held(state, state + count);
+        if (m_sideArrowsToHud)
+            for (SDL_Scancode arrow : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT})
+                if (arrow < count) held[arrow] = 0;
+        in = InputMapper::FromKeys(keys, held, driving);
     }
     in.MouseX = m_mouseX;
     in.MouseY = m_mouseY;
@@ -92,10 +93,8 @@ InputState PlayerInput::Read(bool keyboard) const {
     return in;
 }
 
-bool PlayerInput::Apply(Engine& engine, const LookSettings& look, bool keyboard, float realSeconds) {
-    InputState in = Read(keyboard);
-    m_mouseX = m_mouseY = 0;
-
+bool PlayerInput::Apply(Engine& engine, const LookSettings& look, const KeyBindings& keys, bool keyboard,
+                        float realSeconds) {
     CarController* car = engine.Service<VehicleSettings>().ActivePlayerVehicle().Get();
     Walker* walker = nullptr;
     if (!car)
@@ -113,6 +112,9 @@ bool PlayerInput::Apply(Engine& engine, const LookSettings& look, bool keyboard,
     if (Walker* previous = m_walker.Get(); previous && previous != walker) previous->SetInput(0, 0, false);
     m_car = car ? car->SelfAs<CarController>() : Ref<CarController>();
     m_walker = walker ? walker->SelfAs<Walker>() : Ref<Walker>();
+
+    InputState in = Read(keys, keyboard, car != nullptr);
+    m_mouseX = m_mouseY = 0;
 
     if (car) {
         DriveCommand d = InputMapper::Drive(in, car->SpeedKmh());

@@ -25,15 +25,16 @@ public:
     void OpenFirstController();
     // Mouse motion (while the pointer is taken for looking) and controllers coming and going.
     void HandleEvent(const SDL_Event& event, bool lookCaptured);
-    // `keyboard` false while a text field takes the keys. Returns true when a walker is on (it can use the mouse).
-    bool Apply(Engine& engine, const LookSettings& look, bool keyboard, float realSeconds);
+    // The player's keys as bound; `keyboard` false while a text field or a panel takes the keys. Returns true when
+    // a walker is on (it can use the mouse).
+    bool Apply(Engine& engine, const LookSettings& look, const KeyBindings& keys, bool keyboard, float realSeconds);
     // While the HUD has a slider selected, Left and Right move it and neither steer nor walk (A and D still do).
     void LeaveSideArrowsToHud(bool toHud) { m_sideArrowsToHud = toHud; }
     void ReleaseAll();    ///< the window lost focus: nothing stays pressed
     bool StartPressed();  ///< the controller's Start, since last asked (the pause menu)
 
 private:
-    InputState Read(bool keyboard) const;
+    InputState Read(const KeyBindings& keys, bool keyboard, bool driving) const;
 
     _SDL_GameController* m_pad = nullptr;
     float m_mouseX = 0, m_mouseY = 0;

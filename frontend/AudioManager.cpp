@@ -19,6 +19,7 @@ void AudioManager::OnCreated() {
 void AudioManager::PlayMusic(const AudioClip& clip) {
     AudioSource* music = MusicSource.Get();
     if (!music) return;
+    music->IsMusic = true;  // heard at the player's music volume, whatever the scene left it at
     music->Stop();
     music->Clip = clip;
     music->Play();

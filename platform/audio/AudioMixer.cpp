@@ -18,11 +18,24 @@ constexpr double kEndTolerance = 1e-6;
 AudioMixer::AudioMixer(Engine& engine) : m_engine(engine) {}
 
 void AudioMixer::SetVolume(float volume) {
+    m_volume = Checked(volume, m_volume, "audio volume");
+}
+
+void AudioMixer::SetMusicVolume(float volume) {
+    m_musicVolume = Checked(volume, m_musicVolume, "music volume");
+}
+
+void AudioMixer::SetEffectsVolume(float volume) {
+    m_effectsVolume = Checked(volume, m_effectsVolume, "effects volume");
+}
+
+float AudioMixer::Checked(float volume, float current, const char* what) {
     if (!std::isfinite(volume)) {
-        m_engine.Logger().Warning("the audio volume asked for is not a number; it stays at " + AmountText(m_volume));
-        return;
+        m_engine.Logger().Warning(std::string("the ") + what + " asked for is not a number; it stays at " +
+                                  AmountText(current));
+        return current;
     }
-    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    return std::clamp(volume, 0.0f, 1.0f);
 }
 
 std::vector<AudioMixer::Voice> AudioMixer::Voices() {
@@ -33,7 +46,8 @@ std::vector<AudioMixer::Voice> AudioMixer::Voices() {
         double elapsed = now - v.StartedAt;
         v.Position = v.Loop ? std::fmod(elapsed, static_cast<double>(v.Clip.Length)) : elapsed;
         const AudioSource* source = v.Source.Get();
-        v.Gain = std::clamp(source ? source->Volume : 0.0f, 0.0f, 1.0f) * v.VolumeScale;
+        float group = source && source->IsMusic ? m_musicVolume : m_effectsVolume;
+        v.Gain = std::clamp(source ? source->Volume : 0.0f, 0.0f, 1.0f) * v.VolumeScale * group;
     }
     return playing;
 }

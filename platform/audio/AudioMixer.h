@@ -21,9 +21,15 @@ class AudioMixer {
 public:
     explicit AudioMixer(Engine& engine);
 
-    // The master volume the options sliders set, 0 to 1; 1 at the start of every run (it is not saved).
+    // The master volume the options sliders set, 0 to 1; 1 until the window applies the player's settings.
     float Volume() const { return m_volume; }
     void SetVolume(float volume);
+    // Under the master volume, music sources (AudioSource::IsMusic) and every other source have a volume each,
+    // 0 to 1, set from the player's settings.
+    float MusicVolume() const { return m_musicVolume; }
+    void SetMusicVolume(float volume);
+    float EffectsVolume() const { return m_effectsVolume; }
+    void SetEffectsVolume(float volume);
 
     struct Voice {
         std::uint64_t Id = 0;  ///< stays the same while the voice plays; a new play is a new voice
@@ -34,7 +40,7 @@ public:
         float VolumeScale = 1;
         double StartedAt = 0;  ///< real time
         double Position = 0;   ///< seconds into the clip now
-        float Gain = 1;        ///< the source's volume times the scale; the listener's volume comes on top
+        float Gain = 1;        ///< the source's volume times the scale and its group's volume; the master comes on top
     };
     // The voices playing now, oldest first. A voice ends at the end of its clip (unless it loops), when it is
     // stopped, and when its source is switched off or destroyed.
@@ -63,9 +69,12 @@ public:
 private:
     void Prune();
     void Record(Event::Kind kind, const AudioSource& source, const std::string& clip);
+    float Checked(float volume, float current, const char* what);
 
     Engine& m_engine;
     float m_volume = 1;
+    float m_musicVolume = 1;
+    float m_effectsVolume = 1;
     std::vector<Voice> m_voices;
     std::deque<Event> m_events;
     std::uint64_t m_nextId = 1;

@@ -10,7 +10,7 @@ namespace {
 constexpr void (AudioSource::*kPlayClip)() = &AudioSource::Play;
 }  // namespace
 
-CARLOT_REFLECT(AudioSource, FIELD(Clip), FIELD(Loop), FIELD(Volume), FIELD(PlayOnEnable),
+CARLOT_REFLECT(AudioSource, FIELD(Clip), FIELD(Loop), FIELD(Volume), FIELD(PlayOnEnable), FIELD(IsMusic),
                ::carlot::reflection::MakeOperation<Self>("Play", kPlayClip), OP(Stop));
 
 void AudioSource::Play() {

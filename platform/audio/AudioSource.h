@@ -14,6 +14,7 @@ public:
     bool Loop = false;
     float Volume = 1;  ///< 0 to 1
     bool PlayOnEnable = false;
+    bool IsMusic = false;  ///< heard at the player's music volume; otherwise at the effects volume
 
     // Plays Clip from its start, replacing the clip playing (one-shots go on).
     void Play();

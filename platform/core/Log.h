@@ -1,6 +1,8 @@
 #pragma once
 
-#include <fstream>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,26 @@ struct LogLine {
 // A log line as it is printed everywhere (standard error, the log file, the console's `log`): "[error] TEXT".
 std::string LogLineText(LogLevel level, std::string_view text);
 
-// The run's log: every line goes to stderr (unless quiet), to the log file when one is set, and to the capture
-// that tests and the console's `log` command read back.
+// How a log file is kept. With RotateAtBytes, a line that would take the file past that size first moves it to
+// FILE.1 (FILE.1 to FILE.2, and so on; Keep of them are kept, the oldest dropped) and starts a new FILE.
+struct LogFileOptions {
+    std::uintmax_t RotateAtBytes = 0;  ///< 0: the file only grows
+    int Keep = 0;                      ///< rotated files kept beside the current one
+    bool FollowLinks = true;           ///< false: a symbolic link at the path is refused
+};
+
+// The run's log: every line goes to the capture that tests and the console's `log` command read back, to stderr
+// unless quiet, and to every log file added. The run's first lines (the store's opening lines among them, written
+// while the engine is made, before anyone could add a file) are held, and a file added later starts with them.
 class Log {
 public:
+    static constexpr std::size_t kHeldLines = 500;
+
+    Log();
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
     void Write(LogLevel level, std::string_view text);
     void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -33,13 +51,20 @@ public:
     std::vector<LogLine> TakeCaptured();
     const std::vector<LogLine>& Captured() const { return m_captured; }
 
-    void SetFile(const std::string& path);
-    bool Quiet = false;  ///< no copy to stderr (tests, console)
+    // Appends to `path` from now on, starting with the held lines. Returns "" or why the file cannot be written
+    // (naming it); the log then goes on without it.
+    std::string AddFile(const std::filesystem::path& path, LogFileOptions options = {});
+
+    bool Quiet = false;  ///< no copy to stderr (tests, console, the window without --verbose)
     LogLevel MinimumLevel = LogLevel::Debug;
 
 private:
+    class File;
+
     std::vector<LogLine> m_captured;
-    std::ofstream m_file;
+    std::vector<std::string> m_held;  ///< the run's first lines, as printed
+    std::size_t m_notHeld = 0;        ///< lines written after the held ones filled up
+    std::vector<std::unique_ptr<File>> m_files;
 };
 
 }  // namespace carlot

@@ -138,5 +138,22 @@ TEST_F(CarlotBinary, LogFileGetsEveryLineAndStderrTheConsolesWarnings) {
     EXPECT_EQ(ReadFile(logFile), "[info] demo counter at 10\n[warning] demo entry left empty: the last one stays\n");
 }
 
+// The store opens while the engine is made: its lines reach both log files all the same.
+TEST_F(CarlotBinary, EveryLogFileHasTheStoresOpeningLines) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "preferences.sqlite") << "not a database at all, just some text";
+    fs::path logFile = dir / "run.log";
+    Outcome outcome = Run("--headless --frames 1 --scene Demo --log-file " + Quote(logFile.string()) + " " + DataDir());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+
+    const std::string opening =
+        "[error] Preferences file " + (dir / "data" / "preferences.sqlite").string() + " cannot be used (";
+    EXPECT_NE(ReadFile(logFile).find(opening), std::string::npos) << ReadFile(logFile);
+    EXPECT_NE(ReadFile(dir / "data" / "carlot.log").find(opening), std::string::npos);
+    // Without a window the lines are shown on standard error too, and the player's notice with them.
+    EXPECT_NE(outcome.err.find(opening), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("notice: Your saved game could not be read"), std::string::npos) << outcome.err;
+}
+
 }  // namespace
 }  // namespace carlot

@@ -36,7 +36,18 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_FALSE(defaults->Headless);
     EXPECT_EQ(defaults->Seed, 1u);
     EXPECT_FALSE(defaults->Frames);
-    EXPECT_FALSE(defaults->ToEngineOptions().QuietLog);
+
+    // The window keeps its diagnostics off the player's terminal unless asked; without a window they are shown.
+    const struct {
+        std::vector<std::string> args;
+        bool quiet;
+    } logs[] = {{{}, true}, {{"--verbose"}, false}, {{"--headless"}, false}, {{"--headless", "--verbose"}, false}};
+    for (const auto& c : logs) {
+        SCOPED_TRACE(c.args.empty() ? "window" : c.args.back());
+        auto parsed = Parse(c.args, error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ(parsed->ToEngineOptions().QuietLog, c.quiet);
+    }
 }
 
 TEST(CommandLine, RefusesBadArgumentsNamingThem) {

@@ -3,53 +3,147 @@
 #include <cmath>
 
 #include "desktop/DesktopSettings.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace carlot {
 namespace {
 
-TEST(DesktopSettings, RoundTripsAndStaysOffTheGamesKeys) {
-    Log log;
-    log.Quiet = true;
-    auto prefs = PreferencesStore::InMemory(log);
-    LookSettings fresh = DesktopSettings::Load(*prefs, log);
-    EXPECT_FLOAT_EQ(fresh.MouseSensitivity, 1);
-    EXPECT_FALSE(fresh.InvertY);
+class Settings : public ::testing::Test {
+protected:
+    Settings() : prefs(PreferencesStore::InMemory(log)) { log.Quiet = true; }
 
-    DesktopSettings::Save(*prefs, {2.5f, true});
-    LookSettings loaded = DesktopSettings::Load(*prefs, log);
-    EXPECT_FLOAT_EQ(loaded.MouseSensitivity, 2.5f);
-    EXPECT_TRUE(loaded.InvertY);
-    EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"desktop.invert-y", "desktop.mouse-sensitivity"}));
+    Log log;
+    std::unique_ptr<PreferencesStore> prefs;
+};
+
+TEST_F(Settings, EverySettingComesBackAsSaved) {
+    DesktopSettings fresh = DesktopSettings::Load(*prefs, log);
+    EXPECT_EQ(fresh, DesktopSettings());
+
+    DesktopSettings s;
+    s.MasterVolume = 0.5f;
+    s.MusicVolume = 0.25f;
+    s.EffectsVolume = 0;
+    s.Look = {2.5f, true};
+    ASSERT_EQ(s.Keys.Bind(PlayerAction::Run, 0, keys::kLeftCtrl), "");
+    s.UiScale = 1.25f;
+    s.Fullscreen = true;
+    s.Vsync = false;
+    s.FieldOfView = 75;
+    s.Guide = false;
+    s.Save(*prefs);
+    EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
+    EXPECT_EQ(prefs->GetString("desktop.keys.run", ""), "Left Ctrl, Right Shift");
+    EXPECT_EQ(prefs->GetInt("Guide", 1), 0);  // the game's own key for the first-step guide
     EXPECT_TRUE(log.TakeCaptured().empty());
 }
 
-TEST(DesktopSettings, BadStoredValuesFallBackWithAMessage) {
+// Players who set their mouse before the settings panel existed keep what they chose.
+TEST_F(Settings, TheMouseKeysOfEarlierVersionsStillCount) {
+    prefs->SetFloat("desktop.mouse-sensitivity", 2.5f);
+    prefs->SetInt("desktop.invert-y", 1);
+    DesktopSettings s = DesktopSettings::Load(*prefs, log);
+    EXPECT_FLOAT_EQ(s.Look.MouseSensitivity, 2.5f);
+    EXPECT_TRUE(s.Look.InvertY);
+    s.Save(*prefs);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.mouse-sensitivity", 0), 2.5f);
+    EXPECT_EQ(prefs->GetInt("desktop.invert-y", 0), 1);
+}
+
+// The guide's key is the game's as well: saving other settings never writes it back over what the game stored.
+TEST_F(Settings, TheGuideIsWrittenOnlyWhenThePlayerChangedIt) {
+    DesktopSettings s = DesktopSettings::Load(*prefs, log);
+    s.Save(*prefs);
+    EXPECT_FALSE(prefs->HasKey("Guide"));
+    prefs->SetInt("Guide", 0);
+    EXPECT_FALSE(DesktopSettings::StoredGuide(*prefs));
+    s.Guide = false;
+    s.MasterVolume = 0.3f;
+    s.Save(*prefs);
+    EXPECT_EQ(prefs->GetInt("Guide", 1), 0);
+    s.Guide = true;
+    s.Save(*prefs);
+    EXPECT_EQ(prefs->GetInt("Guide", 0), 1);
+}
+
+TEST_F(Settings, BadStoredValuesFallBackWithAMessage) {
     const struct {
         const char* name;
         void (*store)(PreferencesStore&);
-        float sensitivity;
-        bool invert;
+        bool (*holds)(const DesktopSettings&);
     } cases[] = {
-        {"too fast", [](PreferencesStore& p) { p.SetFloat("desktop.mouse-sensitivity", 80); }, 5, false},
-        {"not a number", [](PreferencesStore& p) { p.SetFloat("desktop.mouse-sensitivity", NAN); }, 1, false},
-        {"text", [](PreferencesStore& p) { p.SetString("desktop.mouse-sensitivity", "fast"); }, 1, false},
-        {"invert as text", [](PreferencesStore& p) { p.SetString("desktop.invert-y", "yes"); }, 1, false},
+        {"too fast", [](PreferencesStore& p) { p.SetFloat("desktop.mouse-sensitivity", 80); },
+         [](const DesktopSettings& s) { return s.Look.MouseSensitivity == 5; }},
+        {"not a number", [](PreferencesStore& p) { p.SetFloat("desktop.mouse-sensitivity", NAN); },
+         [](const DesktopSettings& s) { return s.Look.MouseSensitivity == 1; }},
+        {"sensitivity as text", [](PreferencesStore& p) { p.SetString("desktop.mouse-sensitivity", "fast"); },
+         [](const DesktopSettings& s) { return s.Look.MouseSensitivity == 1; }},
+        {"invert as text", [](PreferencesStore& p) { p.SetString("desktop.invert-y", "yes"); },
+         [](const DesktopSettings& s) { return !s.Look.InvertY; }},
+        {"UI far too large", [](PreferencesStore& p) { p.SetFloat("desktop.ui-scale", 3); },
+         [](const DesktopSettings& s) { return s.UiScale == 1.5f; }},
+        {"UI far too small", [](PreferencesStore& p) { p.SetFloat("desktop.ui-scale", 0.5f); },
+         [](const DesktopSettings& s) { return s.UiScale == 0.75f; }},
+        {"field of view too wide", [](PreferencesStore& p) { p.SetFloat("desktop.field-of-view", 170); },
+         [](const DesktopSettings& s) { return s.FieldOfView == 90; }},
+        {"volume above full", [](PreferencesStore& p) { p.SetFloat("desktop.music-volume", 4); },
+         [](const DesktopSettings& s) { return s.MusicVolume == 1; }},
+        {"a key the game does not know", [](PreferencesStore& p) { p.SetString("desktop.keys.run", "Hyper"); },
+         [](const DesktopSettings& s) { return s.Keys == KeyBindings(); }},
+        {"two controls on one key",
+         [](PreferencesStore& p) {
+             p.SetString("desktop.keys.run", "I");
+             p.SetString("desktop.keys.walk-forward", "I");
+         },
+         [](const DesktopSettings& s) { return s.Keys == KeyBindings(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Log log;
-        log.Quiet = true;
-        auto prefs = PreferencesStore::InMemory(log);
-        c.store(*prefs);
-        LookSettings look = DesktopSettings::Load(*prefs, log);
-        EXPECT_FLOAT_EQ(look.MouseSensitivity, c.sensitivity);
-        EXPECT_EQ(look.InvertY, c.invert);
-        auto lines = log.TakeCaptured();
+        Log caseLog;
+        caseLog.Quiet = true;
+        auto store = PreferencesStore::InMemory(caseLog);
+        c.store(*store);
+        EXPECT_TRUE(c.holds(DesktopSettings::Load(*store, caseLog)));
+        auto lines = caseLog.TakeCaptured();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, LogLevel::Warning);
     }
+}
+
+TEST_F(Settings, SwappedKeysAreReadBackWhole) {
+    prefs->SetString("desktop.keys.run", "W");
+    prefs->SetString("desktop.keys.walk-forward", "Left Shift");
+    DesktopSettings s = DesktopSettings::Load(*prefs, log);
+    EXPECT_EQ(s.Keys.Text(PlayerAction::Run), "W");
+    EXPECT_EQ(s.Keys.Text(PlayerAction::WalkForward), "Left Shift");
+    EXPECT_TRUE(log.TakeCaptured().empty());
+}
+
+TEST_F(Settings, ValuesStayInTheirRangesAndApplyToTheSound) {
+    DesktopSettings s;
+    s.UiScale = 9;
+    s.FieldOfView = NAN;
+    s.MasterVolume = -1;
+    s.MusicVolume = 0.4f;
+    s.Look.MouseSensitivity = 0;
+    s.Save(*prefs);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.ui-scale", 0), 1.5f);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.field-of-view", 0), 60);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.mouse-sensitivity", 0), 0.1f);
+    s.Clamp();
+    EXPECT_EQ(s.MasterVolume, 0);
+
+    EngineOptions quiet;
+    quiet.QuietLog = true;
+    Engine engine(quiet);
+    AudioMixer& mixer = engine.Service<AudioMixer>();
+    s.ApplyTo(mixer);
+    EXPECT_EQ(mixer.Volume(), 0);
+    EXPECT_FLOAT_EQ(mixer.MusicVolume(), 0.4f);
+    EXPECT_EQ(mixer.EffectsVolume(), 1);
 }
 
 }  // namespace

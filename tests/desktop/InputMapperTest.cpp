@@ -1,9 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "desktop/InputMapper.h"
 
 namespace carlot {
 namespace {
+
+// The keys as the player bound them: walking on I leaves W to the car alone.
+TEST(InputMapper, KeysFollowThePlayersBindingsForWalkingOrDriving) {
+    KeyBindings keys;
+    constexpr int kI = 12, kW = 26;
+    ASSERT_EQ(keys.Bind(PlayerAction::WalkForward, 0, kI), "");
+    std::vector<std::uint8_t> held(keys::kCount, 0);
+    held[kW] = 1;
+    held[keys::kLeftShift] = 1;
+    held[keys::kSpace] = 1;
+    InputState walking = InputMapper::FromKeys(keys, held, false);
+    EXPECT_FALSE(walking.Forward);
+    EXPECT_TRUE(walking.Run);
+    EXPECT_FALSE(walking.HandBrake);
+    InputState driving = InputMapper::FromKeys(keys, held, true);
+    EXPECT_TRUE(driving.Forward);
+    EXPECT_TRUE(driving.HandBrake);
+    EXPECT_FALSE(driving.Run);
+    held[kI] = 1;
+    EXPECT_TRUE(InputMapper::FromKeys(keys, held, false).Forward);
+    EXPECT_FALSE(InputMapper::FromKeys(keys, std::vector<std::uint8_t>(4, 1), false).Forward);  // a short state
+}
 
 TEST(InputMapper, PedalsBrakeWhileRollingAndReverseAtAStandstill) {
     InputState forward, back, both, trigger;

@@ -60,6 +60,13 @@ TEST(AudioManager, TheRaceCountDownPlaysOverSilenceAndTheRaceMusicStaysOn) {
     audio.PlayMainMenuAudio();
     EXPECT_EQ(Voices(play.engine, "race"), 0);
     EXPECT_EQ(Voices(play.engine, "menu"), 1);
+
+    // The player's music volume turns down the music and leaves the effects alone.
+    play.engine.Service<AudioMixer>().SetMusicVolume(0.25f);
+    audio.PlayRaceCountDown();
+    for (const auto& voice : play.engine.Service<AudioMixer>().Voices())
+        EXPECT_FLOAT_EQ(voice.Gain, voice.Clip.Name == "menu" ? 0.25f * audio.MusicSource->Volume : 1)
+            << voice.Clip.Name;
 }
 
 TEST(AudioManager, QuickClicksOverlap) {

@@ -137,6 +137,25 @@ TEST_F(Audio, TheListenerVolumeStaysBetweenZeroAndOne) {
     ASSERT_EQ(engine.Logger().TakeCaptured().size(), 1u) << "only the value that is not a number is reported";
 }
 
+TEST_F(Audio, MusicAndEffectsEachPlayAtTheirOwnVolume) {
+    music->IsMusic = true;
+    music->Volume = 0.8f;
+    music->Play(kMenu);
+    sfx->PlayOneShot(kClick, 0.5f);
+    mixer.SetMusicVolume(0.5f);
+    mixer.SetEffectsVolume(0.25f);
+    mixer.SetVolume(0.9f);  // the master comes on top, in the sound card's mix
+    auto voices = mixer.Voices();
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_FLOAT_EQ(voices[0].Gain, 0.8f * 0.5f);
+    EXPECT_FLOAT_EQ(voices[1].Gain, 0.5f * 0.25f);
+
+    mixer.SetMusicVolume(std::numeric_limits<float>::infinity());
+    mixer.SetEffectsVolume(-1);
+    EXPECT_EQ(mixer.MusicVolume(), 0.5f);
+    EXPECT_EQ(mixer.EffectsVolume(), 0);
+}
+
 TEST_F(Audio, ScenesWirePlayAndStopByName) {
     music->Clip = kMenu;
     EXPECT_EQ(CallOperation(*music, "Play"), "");
