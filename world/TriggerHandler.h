@@ -1,9 +1,7 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "platform/core/Reflection.h"
+#include "world/ContactVolumes.h"
 
 namespace carlot {
 
@@ -24,11 +22,7 @@ public:
     void OnDisabled() override;
 
 private:
-    struct Touching {
-        std::weak_ptr<SceneObject> other;  ///< compared by identity, so an end still matches once it is destroyed
-        int volumes = 0;
-    };
-    std::vector<Touching> m_touching;
+    ContactVolumes m_touching;
 
     void WalkerBegins(SceneObject& other);
     void CarBegins(SceneObject& other);
