@@ -65,9 +65,10 @@ private:
     void BuildManagers();
     void BuildAudio(const JsonValue& audio);
 
-    // What the whole city shares (City.cpp): the ground, the roads, the buildings, and each location's arrival spot
-    // and bus stop.
+    // What the whole city shares (City.cpp): the ground, the wall round it, the roads, the buildings, and each
+    // location's arrival spot and bus stop.
     void BuildGround(const JsonValue& city);
+    void BuildBoundary(const JsonValue& boundary);
     void BuildRoads(const JsonValue& roads);
     void BuildBuildings(const JsonValue& buildings);
     void BuildLocations(const JsonValue& locations);
