@@ -17,6 +17,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Recovery.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/AnimationController.h"
 #include "platform/visuals/Camera.h"
@@ -43,6 +44,7 @@ void RegisterPlatformTypes() {
     TypeRegistry::Register<AiCarController>();
     TypeRegistry::Register<CarController>();
     TypeRegistry::Register<DrivingCamera>();
+    TypeRegistry::Register<Recovery>();
     TypeRegistry::Register<Walker>();
     TypeRegistry::Register<AnimationController>();
     TypeRegistry::Register<Camera>();

@@ -2,6 +2,7 @@
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Recovery.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/Camera.h"
 #include "world/GameManager.h"
@@ -22,6 +23,10 @@ void GamePlayBuilder::BuildPlayer(const JsonValue& city) {
     head.Add<Camera>();
     legs.Head = head.SelfRef();
     m_game->FPS_Character = walker.SelfRef();
+    // A walker who falls below the ground is back on the nearest road two seconds later.
+    auto& recovery = walker.Add<Recovery>();
+    recovery.Roads = m_roads;
+    recovery.ClearRadius = 0.5f;
 
     // The race sets the far clip of the camera two levels below the driving camera's object.
     SceneObject& chase = Make("VehicleCamera", nullptr, PoseOf(city["vehicleCamera"]));
