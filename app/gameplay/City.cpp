@@ -119,6 +119,7 @@ void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
         Pose stop = PoseOf(location["busStop"]);
         SceneObject& busStop = Make("BusStop", &place, stop);
         Zone(busStop, "BusStop", {4, 2, 3}, {0, 1.15f, 0});
+        GroundMark(busStop, kWalkerMark);
         SceneObject& roof = Make("Shelter", &busStop);
         roof.SetLocalPosition({0, 2.6f, 0.9f});
         Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 0.12f, 1.6f}, shelter);

@@ -34,6 +34,9 @@ class UI_Manager;
 // put at (parking slots, work bays, race starts) is raised by it, so city.json gives them at ground level.
 constexpr float kRideHeight = 0.6f;
 constexpr Vec3 kCarBody{1.85f, 1.2f, 4.3f};
+// Patches marking the zones on the ground: where the walker does something, and where a car is driven to.
+constexpr Color kWalkerMark{0.98f, 0.8f, 0.2f, 0.6f};
+constexpr Color kCarMark{0.25f, 0.7f, 1, 0.6f};
 
 // Builds the play scene. Objects carry the names the game and its console know them by; every manager field is set
 // before the scene's created hooks run.
@@ -57,6 +60,8 @@ private:
     Collider& Solid(SceneObject& object, Vec3 size, Vec3 center = {});
     Collider& Zone(SceneObject& object, std::string tag, Vec3 size, Vec3 center = {});
     SceneObject& ZoneObject(std::string name, SceneObject* parent, const JsonValue& zone, std::string tag);
+    // A patch on the ground under a zone's volume, as wide and deep as it: where an action starts, the player sees.
+    SceneObject& GroundMark(SceneObject& zone, Color color);
     SceneObject& CameraObject(std::string name, SceneObject* parent, const Pose& pose, bool on);
     SceneObject& Person(SceneObject& object, Color clothes, std::string tag);
     SceneObject& Marker(std::string name, SceneObject* parent, Vec3 position, MinimapItem::Kind icon, Color color);
