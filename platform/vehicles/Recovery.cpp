@@ -63,15 +63,23 @@ void Recovery::OnPhysicsStep() {
     float upright = owner.Rotation().Rotate(Vec3::Up()).y;
     m_tippedFor = upright < std::cos(TippedAngle * kDegrees) ? m_tippedFor + seconds : 0;
 
+    // Stuck: the pedal held without getting anywhere, or no wheel on the ground. A car found stuck stays so, with
+    // the pedal let go, until it gets going again: the player has time to press for help.
     const auto* car = owner.Get<CarController>();
-    bool stuck = false;
     if (car && car->Drives()) {
-        bool trying = std::fabs(car->Throttle) >= kTryingThrottle && std::fabs(car->SpeedKmh()) < kGoingNowhereKmh;
         bool anyWheelDown = car->Wheels().empty();
         for (const auto& wheel : car->Wheels()) anyWheelDown |= wheel.Grounded;
-        stuck = trying || !anyWheelDown;
+        bool going = std::fabs(car->SpeedKmh()) >= kGoingNowhereKmh && anyWheelDown;
+        bool trying = std::fabs(car->Throttle) >= kTryingThrottle;
+        if (going)
+            m_stuckFor = 0;
+        else if (trying || !anyWheelDown)
+            m_stuckFor += seconds;
+        else if (m_stuckFor < StuckSeconds)
+            m_stuckFor = 0;
+    } else {
+        m_stuckFor = 0;
     }
-    m_stuckFor = stuck ? m_stuckFor + seconds : 0;
 
     bool driven = Driven();
     if (driven || m_offered) ShowOffer(driven && Current() != Trouble::None);

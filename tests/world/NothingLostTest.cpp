@@ -158,9 +158,11 @@ TEST(NothingLost, ACarOnItsRoofOrWedgedIsOfferedARecovery) {
                   0);
         EXPECT_EQ(car.Get<Recovery>()->Current(), c.seen);
         EXPECT_EQ(city.RecoverButton().Key, "R");
+        car.Get<CarController>()->Throttle = 0;
+        city.play.engine.Advance(2);
+        EXPECT_TRUE(On(city.RecoverButton().SelfAs<UiButton>())) << "still offered with the pedal let go";
 
         ASSERT_TRUE(city.RecoverButton().Click());
-        car.Get<CarController>()->Throttle = 0;
         city.play.engine.Advance(0.5f);
         ExpectOnTheRoad(city.Roads(), car, 0.55f);
         EXPECT_FALSE(On(city.RecoverButton().SelfAs<UiButton>()));
