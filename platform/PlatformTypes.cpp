@@ -5,6 +5,7 @@
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
+#include "platform/minimap/PlaceSign.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/physics/Collider.h"
@@ -32,6 +33,7 @@ void RegisterPlatformTypes() {
     TypeRegistry::Register<MinimapCamera>();
     TypeRegistry::Register<MinimapItem>();
     TypeRegistry::Register<MinimapRenderer>();
+    TypeRegistry::Register<PlaceSign>();
     TypeRegistry::Register<RoadGraph>();
     TypeRegistry::Register<RouteLine>();
     TypeRegistry::Register<Collider>();

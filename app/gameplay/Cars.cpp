@@ -73,8 +73,9 @@ SceneObject& GamePlayBuilder::BuildCar(const CarCatalogue::Entry& entry, SceneOb
     if (SceneObject* offer = m_hudLayout.Find("RecoverCarBtn")) recovery.Offer = offer->SelfRef();
     car.Add<MinimapCamera>().SetEnabled(false);
     auto& icon = car.Add<MinimapItem>();
-    icon.Icon = MinimapItem::Kind::Car;
-    icon.IconColor = {1, 0.85f, 0.2f, 1};
+    icon.Icon = MinimapItem::Kind::Arrow;  // shown while the player drives it: the player's arrow
+    icon.IconColor = kPlayerArrow;
+    icon.IconSize = 9;
     icon.SetEnabled(false);
 
     SceneObject& seller = Make("Seller", &car);

@@ -48,7 +48,7 @@ void GamePlayBuilder::BuildBoundary(const JsonValue& boundary) {
         Mesh(wall, MeshRenderer::Kind::Box, w.size, concrete);
         Solid(wall, w.size);
         SceneObject& top = Make("Band", &wall);
-        top.SetLocalPosition({0, height * 0.5f - 0.2f, 0});
+        top.SetLocalPosition({0, height * 0.5f - 0.18f, 0});  // its top just over the wall's, never flickering
         Mesh(top, MeshRenderer::Kind::Box, w.size + Vec3{0.04f, -height + 0.4f, 0.04f}, band);
     }
 }

@@ -51,6 +51,7 @@ void GamePlayBuilder::Build() {
     BuildCarsForSale(city);
     BuildAuction(city["auction"]);
     BuildRace(city["race"]);
+    BuildSigns(city["signs"]);
     BuildPlayer(city);
     BuildSkiesAndIntro(city);
     BuildBuyers(city["buyers"]);

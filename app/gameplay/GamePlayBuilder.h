@@ -37,6 +37,7 @@ constexpr Vec3 kCarBody{1.85f, 1.2f, 4.3f};
 // Patches marking the zones on the ground: where the walker does something, and where a car is driven to.
 constexpr Color kWalkerMark{0.98f, 0.8f, 0.2f, 0.6f};
 constexpr Color kCarMark{0.25f, 0.7f, 1, 0.6f};
+constexpr Color kPlayerArrow{1, 0.85f, 0.2f, 1};  ///< the player on the minimap, on foot or driving
 
 // Builds the play scene. Objects carry the names the game and its console know them by; every manager field is set
 // before the scene's created hooks run.
@@ -95,6 +96,7 @@ private:
     SceneObject& BuildCar(const CarCatalogue::Entry& entry, SceneObject& parent, const Pose& pose,
                           const Pose& sellerSpot);
 
+    void BuildSigns(const JsonValue& signs);         ///< Signs.cpp
     void BuildPlayer(const JsonValue& city);         ///< Player.cpp
     void BuildSkiesAndIntro(const JsonValue& city);  ///< SkiesAndIntro.cpp
     void BuildBuyers(const JsonValue& buyers);       ///< Buyers.cpp

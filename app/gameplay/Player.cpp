@@ -1,5 +1,6 @@
 #include "app/gameplay/GamePlayBuilder.h"
 #include "platform/minimap/MinimapCamera.h"
+#include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/vehicles/DrivingCamera.h"
 #include "platform/vehicles/Recovery.h"
@@ -18,6 +19,11 @@ void GamePlayBuilder::BuildPlayer(const JsonValue& city) {
     walker.Add<TriggerHandler>();
     auto& legs = walker.Add<Walker>();
     m_walkerMap = walker.Add<MinimapCamera>().SelfAs<MinimapCamera>();
+    // The player's arrow on the minimap, while on foot; a driven car shows its own.
+    auto& arrow = walker.Add<MinimapItem>();
+    arrow.Icon = MinimapItem::Kind::Arrow;
+    arrow.IconColor = kPlayerArrow;
+    arrow.IconSize = 9;
     SceneObject& head = Make("Head", &walker);
     head.SetLocalPosition({0, 1.65f, 0});
     head.Add<Camera>();

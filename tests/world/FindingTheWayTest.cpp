@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "platform/core/Scene.h"
+#include "platform/minimap/PlaceSign.h"
+#include "platform/minimap/RoadGraph.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiButton.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/MeshRenderer.h"
@@ -93,6 +96,42 @@ TEST(FindingTheWay, TheZonesThatStartAnActionAreWideAndMarkedOnTheGround) {
         }
     }
     EXPECT_EQ(zones, 6 + 1 + 2 + 1 + 1 + 1 + 1);
+}
+
+// Each location's name stands on a sign that is legible from the nearest street, with nothing solid in the way, and
+// on the minimap; a sign written on one face only is not drawn from behind, and none from across the city.
+TEST(FindingTheWay, EveryLocationHasASignReadFromTheStreetAndALabelOnTheMinimap) {
+    City city;
+    Scene& scene = city.play.ActiveScene();
+    const RoadGraph& roads = *scene.FindComponent<RoadGraph>();
+    auto& world = city.play.engine.Service<PhysicsWorld>();
+    auto signs = scene.FindComponents<PlaceSign>();
+    for (const char* name : {"Office", "Market Place", "Neighbourhood", "Auction House", "Race Course", "Junk Yard"}) {
+        SCOPED_TRACE(name);
+        int onMap = 0;
+        bool readFromTheStreet = false;
+        for (const PlaceSign* sign : signs) {
+            if (sign->Text != name) continue;
+            onMap += sign->OnMinimap;
+            Vec3 street = roads.NearestSpot(sign->Owner().Position())->Point;
+            for (float along : {-15.0f, 0.0f, 15.0f}) {
+                Vec3 eye = street + roads.NearestSpot(street)->Along * along + Vec3{0, 1.6f, 0};
+                for (bool back : {false, true}) {
+                    if (sign->Legibility(eye, back) < 0.5f) continue;
+                    Vec3 toSign = sign->FaceCenter(back) - eye;
+                    auto hit = world.Raycast(eye, toSign.Normalized(), toSign.Length());
+                    readFromTheStreet |= !hit || hit->Distance > toSign.Length() - 0.3f;
+                }
+            }
+            if (!sign->BothSides) {
+                Vec3 behind = sign->Owner().Position() - sign->Owner().Forward() * 10;
+                EXPECT_EQ(sign->Legibility(behind, false), 0);
+            }
+            EXPECT_EQ(sign->Legibility(sign->Owner().Position() + sign->Owner().Forward() * 400, false), 0);
+        }
+        EXPECT_TRUE(readFromTheStreet);
+        EXPECT_EQ(onMap, 1) << "one label on the minimap";
+    }
 }
 
 }  // namespace carlot::testing
