@@ -12,6 +12,7 @@
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
+#include "platform/minimap/PlaceSign.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/ui/UiElement.h"
@@ -138,7 +139,7 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
         }
     }
     for (const RouteLine* route : scene.FindComponents<RouteLine>()) {
-        if (!route->Enabled() || !route->IsShown()) continue;
+        if (!route->ActiveAndEnabled() || !route->IsShown()) continue;
         const auto& points = route->Points();
         std::vector<ImVec2> onMap;
         for (const Vec3& p : points) onMap.push_back(toMap(p));
@@ -146,8 +147,22 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
             list.AddPolyline(onMap.data(), static_cast<int>(onMap.size()), ToImColor(route->LineColor), 0,
                              std::max(2.0f, route->LineWidth * pixelsPerMetre));
     }
+    // The places' names where they stand, under the icons; a name whose place is off the map is left out.
+    float labelSize = std::clamp(w / 15, 11.0f, 18.0f);
+    ImFont* font = ImGui::GetFont();
+    for (const PlaceSign* sign : scene.FindComponents<PlaceSign>()) {
+        if (!sign->ActiveAndEnabled() || !sign->OnMinimap || sign->Text.empty()) continue;
+        ImVec2 at = toMap(sign->Owner().Position());
+        if (at.x < x0 || at.x > x1 || at.y < y0 || at.y > y1) continue;
+        const char* text = sign->Text.c_str();
+        ImVec2 size = font->CalcTextSizeA(labelSize, 1e6f, 0, text);
+        ImVec2 corner{at.x - size.x * 0.5f, at.y - size.y * 0.5f};
+        list.AddRectFilled({corner.x - 3, corner.y - 1}, {corner.x + size.x + 3, corner.y + size.y + 1},
+                           IM_COL32(10, 14, 24, 170), 3);
+        list.AddText(font, labelSize, corner, IM_COL32(255, 255, 255, 235), text);
+    }
     for (const MinimapItem* item : scene.FindComponents<MinimapItem>()) {
-        if (!item->Enabled()) continue;
+        if (!item->ActiveAndEnabled()) continue;
         const SceneObject& owner = item->Owner();
         ImVec2 at = toMap(owner.Position());
         float r = std::max(4.0f, item->IconSize * pixelsPerMetre * 0.5f);

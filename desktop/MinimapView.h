@@ -14,7 +14,8 @@ class MinimapRenderer;
 class SceneRenderer;
 
 // The minimap: the world seen from above around the shown minimap camera, rendered into a texture of its own, with
-// the roads, the route lines and the items drawn over it where the HUD places the minimap.
+// the roads, the route lines, the places' names and the items (the player's arrow among them) drawn over it where
+// the HUD places the minimap.
 class MinimapView {
 public:
     MinimapView() = default;

@@ -134,6 +134,7 @@ SceneRenderer::~SceneRenderer() {
 std::string SceneRenderer::Init() {
     if (auto error = m_lit.Build(kLitVertex, kLitFragment); !error.empty()) return error;
     if (auto error = m_sky.Build(kSkyVertex, kSkyFragment); !error.empty()) return error;
+    if (auto error = m_signs.Init(); !error.empty()) return error;
     glGenVertexArrays(1, &m_emptyVertexArray);
     return {};
 }
@@ -318,6 +319,7 @@ void SceneRenderer::DrawMain(Engine& engine, int width, int height) {
     glDepthFunc(GL_LESS);
 
     if (camera) DrawItems(viewProjection, eye, farClip, m_skyHorizon, farClip * 0.6f, ambient, true, true);
+    if (camera) m_signs.Draw(engine, viewProjection, eye, farClip);
 }
 
 SceneRenderer::TopDownFrame SceneRenderer::FrameOf(const MinimapCamera& camera) {

@@ -7,6 +7,7 @@
 #include "desktop/Mat4.h"
 #include "desktop/MeshCache.h"
 #include "desktop/ShaderProgram.h"
+#include "desktop/SignText.h"
 #include "platform/math/Math.h"
 #include "platform/visuals/MeshRenderer.h"
 
@@ -17,7 +18,8 @@ class MinimapCamera;
 class SceneObject;
 
 // Draws the loaded scene: the sky, then every shape on, lit by one sun and the sky's ambient light, as the
-// screen's camera sees it up to its far clip. Also draws the same world from above for the minimap.
+// screen's camera sees it up to its far clip, and the places' names on their signs. Also draws the same world from
+// above for the minimap.
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -67,6 +69,7 @@ private:
     MeshCache m_meshes;
     ShaderProgram m_lit;
     ShaderProgram m_sky;
+    SignText m_signs;
     unsigned m_emptyVertexArray = 0;
     std::vector<DrawItem> m_items;
     Color m_skyTop{0.35f, 0.6f, 0.95f, 1};

@@ -28,7 +28,7 @@ void CarEntity::detailsToBuy() {
         inventory->SetActualPrice(carPrice);
         inventory->LowestPrice = carPrice / kSellerMargin;
     }
-    FillCard(carPrice);
+    FillCard(carPrice, false);
 }
 
 void CarEntity::detailsToSale() {
@@ -41,7 +41,7 @@ void CarEntity::detailsToSale() {
         inventory->ActualModel = carModel;
     }
     // An owned car is offered at its listing price; LowestPrice stays that of the last car shown for buying.
-    FillCard(inventory ? inventory->ActualPrice : carPrice);
+    FillCard(inventory ? inventory->ActualPrice : carPrice, true);
 }
 
 void CarEntity::DirtOnCar() {
@@ -67,7 +67,7 @@ void CarEntity::OnFirstFrame() {
 }
 
 void CarEntity::OnContactBegin(SceneObject& other) {
-    if (other.Tag != "Player") return;
+    if (other.Tag != "Player" || !m_walkerVolumes.Begins(other)) return;
     if (GameManager* game = GameManager::Instance.Get()) game->HighlightedCar = Owner().SelfRef();
     UI_Manager* hud = UI_Manager::Instance.Get();
     if (hud) Show(hud->purchaseUI, true);
@@ -97,17 +97,26 @@ void CarEntity::OnContactBegin(SceneObject& other) {
 }
 
 void CarEntity::OnContactEnd(SceneObject& other) {
-    if (other.Tag != "Player") return;
+    if (other.Tag != "Player" || !m_walkerVolumes.Ends(other)) return;
     if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->purchaseUI, false);
+}
+
+// Switched off, the car hears no ends; switched on again, the walker's contacts begin afresh.
+void CarEntity::OnDisabled() {
+    m_walkerVolumes.Clear();
 }
 
 bool CarEntity::OwnedByPlayer() const {
     return Prefs().GetInt(CarID, 0) == CarInventory::kOwned;
 }
 
-void CarEntity::FillCard(float price) const {
+void CarEntity::FillCard(float price, bool owned) const {
     UI_Manager* hud = UI_Manager::Instance.Get();
     if (!hud) return;
+    if (SceneObject* card = hud->purchaseUI.Get())
+        for (SceneObject* part : card->Children())
+            if (part->Name == "CardTitle")
+                if (auto* title = part->Get<UiText>()) title->Text = owned ? kOwnedTitle : kForSaleTitle;
     SetText(hud->CarName, "Car Name " + carName);
     SetText(hud->CarModel, "Car Model " + carModel);
     SetText(hud->CarYear, "Year " + std::to_string(carYear));

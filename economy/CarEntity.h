@@ -5,12 +5,15 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/visuals/Material.h"
+#include "world/ContactVolumes.h"
 
 namespace carlot {
 
 // A car of the world: its catalogue data, its paint and its damage, dirt and parking state. Walking up to it fills
 // the HUD car card, for buying or, when the player owns it, for selling, and makes it the current car of
 // CarInventory. Its children by index: 0 the seller who stands beside it, 1 the dirt look, 2 the damage look.
+// The walker reaches it through more than one volume (the car's reach, its seller): the card opens with the first
+// and closes when the walker has left the last.
 class CarEntity : public Component {
     CARLOT_COMPONENT(CarEntity)
 public:
@@ -38,10 +41,17 @@ public:
     void OnFirstFrame() override;
     void OnContactBegin(SceneObject& other) override;
     void OnContactEnd(SceneObject& other) override;
+    void OnDisabled() override;
+
+    // The card's title, naming whose car it is.
+    static constexpr const char* kForSaleTitle = "Car for sale";
+    static constexpr const char* kOwnedTitle = "Your car";
 
 private:
+    ContactVolumes m_walkerVolumes;
+
     bool OwnedByPlayer() const;
-    void FillCard(float price) const;
+    void FillCard(float price, bool owned) const;
 };
 
 }  // namespace carlot

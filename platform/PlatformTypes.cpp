@@ -5,6 +5,7 @@
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
+#include "platform/minimap/PlaceSign.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/physics/Collider.h"
@@ -17,6 +18,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Recovery.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/AnimationController.h"
 #include "platform/visuals/Camera.h"
@@ -31,6 +33,7 @@ void RegisterPlatformTypes() {
     TypeRegistry::Register<MinimapCamera>();
     TypeRegistry::Register<MinimapItem>();
     TypeRegistry::Register<MinimapRenderer>();
+    TypeRegistry::Register<PlaceSign>();
     TypeRegistry::Register<RoadGraph>();
     TypeRegistry::Register<RouteLine>();
     TypeRegistry::Register<Collider>();
@@ -43,6 +46,7 @@ void RegisterPlatformTypes() {
     TypeRegistry::Register<AiCarController>();
     TypeRegistry::Register<CarController>();
     TypeRegistry::Register<DrivingCamera>();
+    TypeRegistry::Register<Recovery>();
     TypeRegistry::Register<Walker>();
     TypeRegistry::Register<AnimationController>();
     TypeRegistry::Register<Camera>();

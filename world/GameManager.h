@@ -119,6 +119,7 @@ public:
     void TurnOnFPS();
     void OffAfterKill();
     void TurnOnSeller();
+    void RecoverCar();  ///< the "Recover car" control: the car in hand upright on the nearest road
     void TurnONOffDoor();
     void TurnONComputer();
     void TurnOffComputer();

@@ -17,6 +17,7 @@
 #include "platform/ui/UiText.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Recovery.h"
 #include "world/GameManager.h"
 
 namespace carlot {
@@ -136,6 +137,17 @@ void GameManager::OffAfterKill() {
 
 void GameManager::TurnOnSeller() {
     if (SceneObject* car = CarInHand("TurnOnSeller")) ShowChild(*car, CarEntity::kSellerFigure, true);
+}
+
+// A car on its roof, wedged or fallen through the ground goes back on the road, upright and at rest; the player
+// drives on.
+void GameManager::RecoverCar() {
+    SceneObject* car = CarInHand("RecoverCar");
+    if (!car) return;
+    if (auto* recovery = car->Get<Recovery>())
+        recovery->Recover();
+    else
+        Logger().Error("RecoverCar: " + car->Path() + " has no Recovery: the GamePlay builder gives every car one");
 }
 
 // The leaf swings between shut (180) and open (90); a leaf left at any other angle shuts first.

@@ -212,7 +212,11 @@ void GameManager::RepairedCar() {
     if (auto* entity = car->Get<CarEntity>()) entity->Damaged = false;
     ShowChild(*car, CarEntity::kDamageLook, false);
     if (ui) Show(ui->RepairCarBtn, false);
-    car->SetPosition(car->Position() + kAfterRepair);
+    // Down by the lifts' height, but never below the bay's floor: a car repaired without raising the lift would
+    // otherwise be put two metres into the ground and fall out of the world.
+    Vec3 after = car->Position() + kAfterRepair;
+    if (SceneObject* bay = RepairPos.Get()) after.y = std::max(after.y, bay->Position().y);
+    car->SetPosition(after);
     AnimationController* mechanic = RepairMan.Get();
     if (mechanic) mechanic->Owner().SetPosition(Pos);
     Charge(kRepairPrice);

@@ -1,7 +1,5 @@
 #include "world/TriggerHandler.h"
 
-#include <algorithm>
-
 #include "economy/CarEntity.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
@@ -14,11 +12,6 @@ CARLOT_REFLECT(TriggerHandler);
 
 namespace {
 
-bool SameObject(const std::weak_ptr<SceneObject>& known, SceneObject& object) {
-    const std::weak_ptr<SceneObject> other = object.weak_from_this();
-    return !known.owner_before(other) && !other.owner_before(known);
-}
-
 void SetParked(SceneObject& car, bool parked) {
     if (auto* entity = car.Get<CarEntity>()) entity->parked = parked;
 }
@@ -28,13 +21,7 @@ void SetParked(SceneObject& car, bool parked) {
 // Each tag of the other side has one row per event, tried in the order of the game's tables; the walker's tag is
 // looked at before the car's.
 void TriggerHandler::OnContactBegin(SceneObject& other) {
-    auto it = std::find_if(m_touching.begin(), m_touching.end(),
-                           [&](const Touching& t) { return SameObject(t.other, other); });
-    if (it != m_touching.end()) {
-        ++it->volumes;
-        return;
-    }
-    m_touching.push_back({other.weak_from_this(), 1});
+    if (!m_touching.Begins(other)) return;
     if (Owner().Tag == "Player")
         WalkerBegins(other);
     else if (Owner().Tag == "Cars")
@@ -58,12 +45,7 @@ void TriggerHandler::OnContactPersist(SceneObject& other) {
 }
 
 void TriggerHandler::OnContactEnd(SceneObject& other) {
-    auto it = std::find_if(m_touching.begin(), m_touching.end(),
-                           [&](const Touching& t) { return SameObject(t.other, other); });
-    if (it != m_touching.end()) {
-        if (--it->volumes > 0) return;
-        m_touching.erase(it);
-    }
+    if (!m_touching.Ends(other)) return;
     if (Owner().Tag == "Player")
         WalkerEnds(other);
     else if (Owner().Tag == "Cars")
@@ -75,14 +57,11 @@ void TriggerHandler::OnContactEnd(SceneObject& other) {
 // only when it stands at someone again.
 void TriggerHandler::OnDisabled() {
     if (Owner().Tag == "Player" && (Touches("Seller") || Touches("Buyer"))) HidePersonButtons();
-    m_touching.clear();
+    m_touching.Clear();
 }
 
 bool TriggerHandler::Touches(std::string_view tag) const {
-    return std::any_of(m_touching.begin(), m_touching.end(), [&](const Touching& t) {
-        auto other = t.other.lock();
-        return other && other->Alive() && other->Tag == tag;
-    });
+    return m_touching.AnyTagged(tag);
 }
 
 void TriggerHandler::HidePersonButtons() {

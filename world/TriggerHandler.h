@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/core/Reflection.h"
+#include "world/ContactVolumes.h"
 
 namespace carlot {
 
@@ -25,11 +24,7 @@ public:
     void OnDisabled() override;
 
 private:
-    struct Touching {
-        std::weak_ptr<SceneObject> other;  ///< compared by identity, so an end still matches once it is destroyed
-        int volumes = 0;
-    };
-    std::vector<Touching> m_touching;
+    ContactVolumes m_touching;
 
     bool Touches(std::string_view tag) const;  ///< some live object of that tag is in contact
     static void HidePersonButtons();

@@ -9,7 +9,7 @@ namespace carlot {
 // along the car, and the cut-scene shown while it is washed. The walls and roof are buildings of city.json.
 void GamePlayBuilder::BuildCarWash(const JsonValue& wash, SceneObject& services) {
     SceneObject& washRoot = Make("CarWash", &services);
-    ZoneObject("CarWashEntrance", &washRoot, wash["zone"], "CarWash");
+    GroundMark(ZoneObject("CarWashEntrance", &washRoot, wash["zone"], "CarWash"), kCarMark);
     m_game->CarWashPos = Make("CarWashPos", &washRoot, PoseOf(wash["carPos"], kRideHeight)).SelfRef();
     m_game->CarWashCam = CameraObject("CarWashCam", &washRoot, PoseOf(wash["camera"]), false).SelfRef();
     SceneObject& spray = Named(Make("WashSpray", &washRoot, RequiredVec3(wash["spray"])));

@@ -7,6 +7,7 @@
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/CarController.h"
+#include "platform/vehicles/Recovery.h"
 #include "world/TriggerHandler.h"
 
 namespace carlot {
@@ -65,10 +66,16 @@ SceneObject& GamePlayBuilder::BuildCar(const CarCatalogue::Entry& entry, SceneOb
     body.IsKinematic = true;
     Solid(car, {1.8f, 0.8f, 4.2f}, {0, 0.15f, 0});
     car.Add<CarController>().SetEnabled(false);
+    // Back on the road when it is on its roof, wedged, or below the ground; the driving HUD offers it.
+    auto& recovery = car.Add<Recovery>();
+    recovery.Roads = m_roads;
+    recovery.RideHeight = kRideHeight;
+    if (SceneObject* offer = m_hudLayout.Find("RecoverCarBtn")) recovery.Offer = offer->SelfRef();
     car.Add<MinimapCamera>().SetEnabled(false);
     auto& icon = car.Add<MinimapItem>();
-    icon.Icon = MinimapItem::Kind::Car;
-    icon.IconColor = {1, 0.85f, 0.2f, 1};
+    icon.Icon = MinimapItem::Kind::Arrow;  // shown while the player drives it: the player's arrow
+    icon.IconColor = kPlayerArrow;
+    icon.IconSize = 9;
     icon.SetEnabled(false);
 
     SceneObject& seller = Make("Seller", &car);

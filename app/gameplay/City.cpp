@@ -20,6 +20,39 @@ void GamePlayBuilder::BuildGround(const JsonValue& city) {
     Solid(object, size);
 }
 
+// A wall all round the city, inside the ground's edge, that neither a car nor the walker gets over: nobody drives
+// off the world. It is solid and seen from the street and on the minimap, with a red band along its top.
+void GamePlayBuilder::BuildBoundary(const JsonValue& boundary) {
+    if (!boundary.Exists()) boundary.Problem("is missing: the city has no wall round it");
+    Vec3 low = GroundPointOf(boundary["min"], {-300, 0, -300});
+    Vec3 high = GroundPointOf(boundary["max"], {300, 0, 300});
+    float height = boundary["height"].Float(3);
+    float thickness = boundary["thickness"].Float(2);
+    auto concrete = Paint(ColorOf(boundary["color"], {0.85f, 0.85f, 0.82f, 1}));
+    auto band = Paint(ColorOf(boundary["stripe"], {0.8f, 0.15f, 0.12f, 1}));
+    SceneObject& root = Make("Boundary", m_city);
+    Vec3 middle = (low + high) * 0.5f;
+    Vec3 extent = high - low;
+    const struct {
+        const char* name;
+        Vec3 center;
+        Vec3 size;
+    } walls[] = {
+        {"North", {middle.x, 0, high.z}, {extent.x + thickness, height, thickness}},
+        {"South", {middle.x, 0, low.z}, {extent.x + thickness, height, thickness}},
+        {"East", {high.x, 0, middle.z}, {thickness, height, extent.z + thickness}},
+        {"West", {low.x, 0, middle.z}, {thickness, height, extent.z + thickness}},
+    };
+    for (const auto& w : walls) {
+        SceneObject& wall = Make(std::string("Boundary") + w.name, &root, w.center + Vec3{0, height * 0.5f, 0});
+        Mesh(wall, MeshRenderer::Kind::Box, w.size, concrete);
+        Solid(wall, w.size);
+        SceneObject& top = Make("Band", &wall);
+        top.SetLocalPosition({0, height * 0.5f - 0.18f, 0});  // its top just over the wall's, never flickering
+        Mesh(top, MeshRenderer::Kind::Box, w.size + Vec3{0.04f, -height + 0.4f, 0.04f}, band);
+    }
+}
+
 void GamePlayBuilder::BuildRoads(const JsonValue& roads) {
     SceneObject& object = Make("Roads", m_city);
     auto& graph = object.Add<RoadGraph>();
@@ -86,6 +119,7 @@ void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
         Pose stop = PoseOf(location["busStop"]);
         SceneObject& busStop = Make("BusStop", &place, stop);
         Zone(busStop, "BusStop", {4, 2, 3}, {0, 1.15f, 0});
+        GroundMark(busStop, kWalkerMark);
         SceneObject& roof = Make("Shelter", &busStop);
         roof.SetLocalPosition({0, 2.6f, 0.9f});
         Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 0.12f, 1.6f}, shelter);

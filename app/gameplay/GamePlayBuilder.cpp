@@ -39,6 +39,7 @@ void GamePlayBuilder::Build() {
     BuildAudio(audioFile.Root());
     m_city = &Make("City", nullptr);
     BuildGround(city);
+    BuildBoundary(city["boundary"]);
     BuildRoads(city["roads"]);
     BuildBuildings(city["buildings"]);
     BuildLocations(city["locations"]);
@@ -50,6 +51,7 @@ void GamePlayBuilder::Build() {
     BuildCarsForSale(city);
     BuildAuction(city["auction"]);
     BuildRace(city["race"]);
+    BuildSigns(city["signs"]);
     BuildPlayer(city);
     BuildSkiesAndIntro(city);
     BuildBuyers(city["buyers"]);

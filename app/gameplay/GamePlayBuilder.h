@@ -34,6 +34,10 @@ class UI_Manager;
 // put at (parking slots, work bays, race starts) is raised by it, so city.json gives them at ground level.
 constexpr float kRideHeight = 0.6f;
 constexpr Vec3 kCarBody{1.85f, 1.2f, 4.3f};
+// Patches marking the zones on the ground: where the walker does something, and where a car is driven to.
+constexpr Color kWalkerMark{0.98f, 0.8f, 0.2f, 0.6f};
+constexpr Color kCarMark{0.25f, 0.7f, 1, 0.6f};
+constexpr Color kPlayerArrow{1, 0.85f, 0.2f, 1};  ///< the player on the minimap, on foot or driving
 
 // Builds the play scene. Objects carry the names the game and its console know them by; every manager field is set
 // before the scene's created hooks run.
@@ -57,6 +61,8 @@ private:
     Collider& Solid(SceneObject& object, Vec3 size, Vec3 center = {});
     Collider& Zone(SceneObject& object, std::string tag, Vec3 size, Vec3 center = {});
     SceneObject& ZoneObject(std::string name, SceneObject* parent, const JsonValue& zone, std::string tag);
+    // A patch on the ground under a zone's volume, as wide and deep as it: where an action starts, the player sees.
+    SceneObject& GroundMark(SceneObject& zone, Color color);
     SceneObject& CameraObject(std::string name, SceneObject* parent, const Pose& pose, bool on);
     SceneObject& Person(SceneObject& object, Color clothes, std::string tag);
     SceneObject& Marker(std::string name, SceneObject* parent, Vec3 position, MinimapItem::Kind icon, Color color);
@@ -65,9 +71,10 @@ private:
     void BuildManagers();
     void BuildAudio(const JsonValue& audio);
 
-    // What the whole city shares (City.cpp): the ground, the roads, the buildings, and each location's arrival spot
-    // and bus stop.
+    // What the whole city shares (City.cpp): the ground, the wall round it, the roads, the buildings, and each
+    // location's arrival spot and bus stop.
     void BuildGround(const JsonValue& city);
+    void BuildBoundary(const JsonValue& boundary);
     void BuildRoads(const JsonValue& roads);
     void BuildBuildings(const JsonValue& buildings);
     void BuildLocations(const JsonValue& locations);
@@ -89,6 +96,7 @@ private:
     SceneObject& BuildCar(const CarCatalogue::Entry& entry, SceneObject& parent, const Pose& pose,
                           const Pose& sellerSpot);
 
+    void BuildSigns(const JsonValue& signs);         ///< Signs.cpp
     void BuildPlayer(const JsonValue& city);         ///< Player.cpp
     void BuildSkiesAndIntro(const JsonValue& city);  ///< SkiesAndIntro.cpp
     void BuildBuyers(const JsonValue& buyers);       ///< Buyers.cpp

@@ -7,7 +7,8 @@
 namespace carlot {
 
 // The player's office: the door, the desk with the computer where prices are set, the zone a bought car arrives
-// in, and the parking slots the owned cars stand in. Its walls and sign are buildings of city.json.
+// in, and the parking slots the owned cars stand in. Its walls, floor, roof and sign are buildings of city.json.
+// Every zone where the player does something is marked on the ground.
 void GamePlayBuilder::BuildOffice(const JsonValue& office) {
     SceneObject& root = Make("Office", m_city);
     const JsonValue door = office["door"];
@@ -22,7 +23,7 @@ void GamePlayBuilder::BuildOffice(const JsonValue& office) {
     // One zone on each side of the doorway, clear of the leaf whether it is open or shut.
     int side = 0;
     for (const auto& zone : ListOf(office["doorZones"]))
-        ZoneObject("DoorZone" + std::to_string(side++), &root, zone, "Door");
+        GroundMark(ZoneObject("DoorZone" + std::to_string(side++), &root, zone, "Door"), kWalkerMark);
 
     const JsonValue desk = office["desk"];
     SceneObject& deskObject = Make("Desk", &root, RequiredVec3(desk["pos"]));
@@ -32,10 +33,10 @@ void GamePlayBuilder::BuildOffice(const JsonValue& office) {
     SceneObject& screen = Make("Monitor", &deskObject);
     screen.SetLocalPosition({0, deskSize.y * 0.5f + 0.3f, 0.2f});
     Mesh(screen, MeshRenderer::Kind::Box, {0.9f, 0.55f, 0.06f}, Paint({0.1f, 0.12f, 0.15f, 1}));
-    ZoneObject("Computer", &root, office["computerZone"], "Computer");
+    GroundMark(ZoneObject("Computer", &root, office["computerZone"], "Computer"), kWalkerMark);
     m_game->Computer_Camera = CameraObject("Computer_Camera", &root, PoseOf(office["computerCamera"]), false).SelfRef();
 
-    ZoneObject("CarArrival", &root, office["arrivalZone"], "Office");
+    GroundMark(ZoneObject("CarArrival", &root, office["arrivalZone"], "Office"), kCarMark);
     Vec3 checkPoint = RequiredVec3(office["checkPoint"]);
     SceneObject& flag = Marker("OfficeCheckPoint", &root, checkPoint, MinimapItem::Kind::Flag, {0.2f, 0.9f, 0.3f, 1});
     flag.SetActive(false);

@@ -1,7 +1,9 @@
 #include "app/gameplay/GamePlayBuilder.h"
 #include "platform/minimap/MinimapCamera.h"
+#include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/Recovery.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/Camera.h"
 #include "world/GameManager.h"
@@ -17,11 +19,20 @@ void GamePlayBuilder::BuildPlayer(const JsonValue& city) {
     walker.Add<TriggerHandler>();
     auto& legs = walker.Add<Walker>();
     m_walkerMap = walker.Add<MinimapCamera>().SelfAs<MinimapCamera>();
+    // The player's arrow on the minimap, while on foot; a driven car shows its own.
+    auto& arrow = walker.Add<MinimapItem>();
+    arrow.Icon = MinimapItem::Kind::Arrow;
+    arrow.IconColor = kPlayerArrow;
+    arrow.IconSize = 9;
     SceneObject& head = Make("Head", &walker);
     head.SetLocalPosition({0, 1.65f, 0});
     head.Add<Camera>();
     legs.Head = head.SelfRef();
     m_game->FPS_Character = walker.SelfRef();
+    // A walker who falls below the ground is back on the nearest road two seconds later.
+    auto& recovery = walker.Add<Recovery>();
+    recovery.Roads = m_roads;
+    recovery.ClearRadius = 0.5f;
 
     // The race sets the far clip of the camera two levels below the driving camera's object.
     SceneObject& chase = Make("VehicleCamera", nullptr, PoseOf(city["vehicleCamera"]));

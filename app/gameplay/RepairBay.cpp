@@ -9,7 +9,7 @@ namespace carlot {
 // the mechanic and his sparks. The walls are buildings of city.json.
 void GamePlayBuilder::BuildRepairBay(const JsonValue& repair, SceneObject& services) {
     SceneObject& repairRoot = Make("RepairBay", &services);
-    ZoneObject("RepairBayEntrance", &repairRoot, repair["zone"], "CarRepair");
+    GroundMark(ZoneObject("RepairBayEntrance", &repairRoot, repair["zone"], "CarRepair"), kCarMark);
     m_game->RepairPos = Make("RepairPos", &repairRoot, PoseOf(repair["carPos"], kRideHeight)).SelfRef();
     m_game->CarRepairCam = CameraObject("CarRepairCam", &repairRoot, PoseOf(repair["camera"]), false).SelfRef();
     int l = 0;

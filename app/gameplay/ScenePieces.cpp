@@ -61,6 +61,16 @@ SceneObject& GamePlayBuilder::ZoneObject(std::string name, SceneObject* parent, 
     return object;
 }
 
+SceneObject& GamePlayBuilder::GroundMark(SceneObject& zone, Color color) {
+    constexpr float kAboveGround = 0.035f;  ///< over the roads and the office floor
+    const auto* volume = zone.Get<Collider>();
+    Vec3 size = volume ? volume->Size : Vec3{3, 0, 3};
+    Vec3 center = zone.Position() + zone.Rotation().Rotate(volume ? volume->Center : Vec3{});
+    SceneObject& mark = Make("GroundMark", &zone, {center.x, kAboveGround, center.z}, zone.Rotation());
+    Mesh(mark, MeshRenderer::Kind::Box, {size.x, 0.02f, size.z}, Paint(color));
+    return mark;
+}
+
 SceneObject& GamePlayBuilder::CameraObject(std::string name, SceneObject* parent, const Pose& pose, bool on) {
     SceneObject& object = Make(std::move(name), parent, pose);
     object.Add<Camera>();

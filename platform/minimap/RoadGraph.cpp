@@ -78,6 +78,16 @@ RoadGraph::Snap RoadGraph::Nearest(Vec3 position) const {
     return best;
 }
 
+std::optional<RoadGraph::Spot> RoadGraph::NearestSpot(Vec3 position) const {
+    Snap snap = Nearest(position);
+    if (snap.road < 0) return std::nullopt;
+    const Road& road = m_roads[static_cast<std::size_t>(snap.road)];
+    Vec3 along = m_waypoints[static_cast<std::size_t>(road.To)] - m_waypoints[static_cast<std::size_t>(road.From)];
+    along.y = 0;
+    along = along.Length() > 1e-5f ? along.Normalized() : Vec3::Forward();
+    return Spot{snap.point, along};
+}
+
 std::optional<std::vector<Vec3>> RoadGraph::FindRoute(Vec3 from, Vec3 to) const {
     Snap start = Nearest(from);
     Snap end = Nearest(to);

@@ -35,6 +35,14 @@ public:
     // None when there are no roads or no road joins the two.
     std::optional<std::vector<Vec3>> FindRoute(Vec3 from, Vec3 to) const;
 
+    // The point of the roads nearest to a position, and the way that road runs there (a unit vector from its first
+    // waypoint to its second, flat). None when there are no roads.
+    struct Spot {
+        Vec3 Point;
+        Vec3 Along;
+    };
+    std::optional<Spot> NearestSpot(Vec3 position) const;
+
 private:
     struct Link {
         int to;

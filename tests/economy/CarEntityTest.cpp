@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/AmountText.h"
+#include "platform/core/Scene.h"
 #include "tests/economy/EconomyFixture.h"
+#include "tests/world/CityPlay.h"
 
 namespace carlot::testing {
 
@@ -11,6 +13,16 @@ void WalkUpTo(EconomyWorld& world, CarEntity& car) {
     car.OnContactBegin(world.Walker());
 }
 
+// In the real city: the walker's feet at a spot beside the car, given in the car's own frame.
+void WalkerBeside(PlayScene& play, SceneObject& car, Vec3 local) {
+    Vec3 at = car.Position() + car.Rotation().Rotate(local);
+    play.Walker().SetPose({at.x, 0, at.z}, play.Walker().Rotation());
+    play.engine.Advance(0.1f);
+}
+
+std::string CardTitle(PlayScene& play) {
+    return play.ActiveScene().Find("CardTitle")->Get<UiText>()->Text;
+}
 }  // namespace
 
 TEST(CarEntity, ASellerGoesDownToTheBasePriceOverOnePointThree) {
@@ -251,6 +263,49 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         EXPECT_FALSE(Shown(world.Hud().BarginPanel));
         EXPECT_EQ(world.TakeErrors(), c.errors);
     }
+}
+
+// The car's reach and its seller are two volumes of one car: stepping out of the seller's while still at the car
+// keeps the card, and only leaving the car altogether closes it.
+TEST(CarEntity, TheCardStaysWhileTheWalkerIsWithinAnyVolumeOfTheCar) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    SceneObject& car = CarObject(play, "Car15");
+    UI_Manager& hud = play.Hud();
+    const struct {
+        const char* where;
+        Vec3 local;
+        bool card;
+    } steps[] = {
+        {"at the seller, within the car's reach", {-1.6f, 0, 0.4f}, true},
+        {"past the seller, still within the reach", {-1.4f, 0, -2.6f}, true},
+        {"at the seller again", {-1.6f, 0, 0.4f}, true},
+        {"beside the seller, outside the reach", {-2.6f, 0, 0.4f}, true},
+        {"away from the car", {-8, 0, 0}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.where);
+        WalkerBeside(play, car, step.local);
+        EXPECT_EQ(On(hud.purchaseUI), step.card);
+        EXPECT_EQ(play.Game().HighlightedCar.Get(), &car);
+    }
+    EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
+}
+
+TEST(CarEntity, TheCardNamesThePlayersOwnCarAsTheirs) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    OwnCars(play, {"Car16"});
+    WalkerBeside(play, CarObject(play, "Car15"), {-1.6f, 0, 0.4f});
+    EXPECT_EQ(CardTitle(play), "Car for sale");
+    WalkerBeside(play, CarObject(play, "Car15"), {-8, 0, 0});
+    SceneObject& mine = CarObject(play, "Car16");
+    WalkerBeside(play, mine, {-1.4f, 0, -2.6f});
+    EXPECT_TRUE(On(play.Hud().purchaseUI));
+    EXPECT_EQ(CardTitle(play), "Your car");
+    EXPECT_TRUE(On(play.Hud().GoToOfficeBtn));
 }
 
 }  // namespace carlot::testing

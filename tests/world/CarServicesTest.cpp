@@ -189,4 +189,43 @@ TEST(CarServices, ARepairCostsOneThousandAndPutsEverythingBack) {
     }
 }
 
+// The car is driven in through the bay's entrance, so the contact offers the repair; once repaired it is put back
+// clear of the entrance, and the offer does not come back on the steps that follow.
+TEST(CarServices, ARepairedCarStandsClearOfTheEntranceAndIsNotOfferedTheRepairAgain) {
+    for (bool lifted : {true, false}) {
+        SCOPED_TRACE(lifted ? "lifted" : "repaired without raising the lift");
+        ServicedCar bay(5000);
+        GameManager& game = bay.play.Game();
+        UI_Manager& hud = bay.play.Hud();
+        SceneObject& car = bay.car();
+        const SceneObject& entrance = *bay.play.ActiveScene().FindByPath("/City/Services/RepairBay/RepairBayEntrance");
+        car.SetPose(entrance.Position() + Vec3{0, 0.6f - entrance.Position().y, -12}, Quat::Euler(0, 0, 0));
+        auto& controller = *car.Get<CarController>();
+        controller.Throttle = 0.4f;
+        ASSERT_GT(AdvanceUntil(
+                      bay.play, [&] { return On(hud.RepairCarBtn); }, 10),
+                  0)
+            << "the entrance offers it";
+        controller.Throttle = 0;
+        EXPECT_EQ(game.HighlightedCar.Get(), &car);
+
+        ASSERT_TRUE(hud.RepairCarBtn->Click());
+        if (lifted) {
+            ASSERT_TRUE(bay.Button("LiftBtn").Click());
+            bay.play.engine.Advance(3.2f);
+        }
+        ASSERT_TRUE(bay.Button("RepairNowBtn").Click());
+        ASSERT_GT(AdvanceUntil(
+                      bay.play, [&] { return !On(game.RepairPartile); }, 7),
+                  0);
+        for (int frame = 0; frame < 60; ++frame) {
+            bay.play.engine.Frame(1.0f / 60);
+            ASSERT_FALSE(On(hud.RepairCarBtn)) << "frame " << frame << " after the repair";
+        }
+        EXPECT_TRUE(On(hud.SaleAtHighPrice));
+        EXPECT_NEAR(car.Position().y, game.RepairPos->Position().y, 0.2f) << "standing on the floor of the bay";
+        EXPECT_LT(car.Position().z, game.RepairPos->Position().z - 4);
+    }
+}
+
 }  // namespace carlot::testing
