@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "world/GameManager.h"
+#include "world/offerRaceBet.h"
 
 namespace carlot {
 
@@ -99,7 +100,9 @@ void TriggerHandler::WalkerBegins(SceneObject& other) {
     } else if (tag == "Auction") {
         // The auction house's start panel (AuctionManager.AuctionStartPanel) opens here once the auction is in.
     } else if (tag == "Enemy") {
-        // A street racer offers a race for a bet here (GameManager.OfferRace) once drag races are in.
+        // The challenge names the stake of the racer just touched, whichever of the two hears the contact first.
+        if (auto* racer = other.Get<offerRaceBet>()) racer->OfferedToPlayer();
+        if (game) game->OfferRace();
     }
 }
 
@@ -120,7 +123,7 @@ void TriggerHandler::CarBegins(SceneObject& other) {
     } else if (tag == "Office") {
         if (game) game->SaveDataOnOfficeArrival();
     } else if (tag == "Finish") {
-        // The race ends here (GameManager.CompletedRace) once drag races are in.
+        if (game) game->CompletedRace();
     }
 }
 
@@ -139,7 +142,7 @@ void TriggerHandler::WalkerEnds(SceneObject& other) {
         if (hud) Show(hud->ChatBtn, false);
         if (GameManager* game = GameManager::Instance.Get()) game->HighlightedBuyer = nullptr;
     } else if (tag == "Enemy") {
-        // Walking away from a street racer declines the race (GameManager.DeclineRace) once drag races are in.
+        if (GameManager* game = GameManager::Instance.Get()) game->DeclineRace();
     }
 }
 
