@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "auction/AuctionManager.h"
 #include "economy/CarEntity.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
@@ -98,7 +99,7 @@ void TriggerHandler::WalkerBegins(SceneObject& other) {
         if (hud) Show(hud->BarginBtn, true);
         if (game) game->BuyerSeller = GameManager::kTalkingToSeller;
     } else if (tag == "Auction") {
-        // The auction house's start panel (AuctionManager.AuctionStartPanel) opens here once the auction is in.
+        if (AuctionManager* auction = AuctionManager::Instance.Get()) Show(auction->AuctionStartPanel, true);
     } else if (tag == "Enemy") {
         // The challenge names the stake of the racer just touched, whichever of the two hears the contact first.
         if (auto* racer = other.Get<offerRaceBet>()) racer->OfferedToPlayer();
