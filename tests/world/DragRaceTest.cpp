@@ -329,4 +329,16 @@ TEST(DragRace, ACarInHandThatIsNotThePlayersStaysOutOfTheRace) {
     EXPECT_LT(Near(forSale.Position(), parked), 0.01f);
 }
 
+TEST(DragRace, TheCardOfAnOwnedCarShowsTheWayToTheRaceCourse) {
+    RaceDay day(20000);
+    GameManager& game = day.play.Game();
+    day.play.Walker().SetPose(day.Car().Position() + Vec3{-1.5f, -0.6f, 0}, day.play.Walker().Rotation());
+    day.play.engine.Advance(0.1f);
+    ASSERT_TRUE(On(day.play.Hud().GoToOfficeBtn));
+    ASSERT_TRUE(day.Click("GoToRaceCourseBtn"));
+    EXPECT_TRUE(On(game.RouteToHome));
+    EXPECT_EQ(game.RouteToHome->Start.Get(), &day.Car());
+    EXPECT_EQ(game.RouteToHome->Destination.Get(), game.RouteToGoRaceCourt.Get());
+}
+
 }  // namespace carlot::testing
