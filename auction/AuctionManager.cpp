@@ -71,9 +71,8 @@ void AuctionManager::OnFirstFrame() {
                        "): give them in city.json; the auction holds only as many lots as it has places");
     if (NpcNames.empty())
         Logger().Error(
-            "AuctionManager.NpcNames is empty: give the auction's bidders names in city.json; "
-            "they bid as \"" +
-            std::string(kNamelessBidder) + "\"");
+            std::string("AuctionManager.NpcNames is empty: give the auction's bidders names in city.json; ") +
+            "they bid as \"" + kNamelessBidder + "\"");
 }
 
 // Entry to the day's auction. Every press stages the lots afresh and stops the buyers coming while the player is
