@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "app/DemoCounter.h"
+#include "auction/AuctionTypes.h"
 #include "economy/EconomyTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "hud/HudTypes.h"
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
     RegisterWorldTypes();
     RegisterEconomyTypes();
     RegisterHudTypes();
+    RegisterAuctionTypes();
     RegisterFrontendTypes();
     TypeRegistry::Register<DemoCounter>();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "auction/AuctionManager.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "economy/SerializableList.h"
@@ -397,18 +398,28 @@ void CarInventory::SellCar() {
 }
 
 // The auction sets the highlighted car and the final bid before it calls this, when the player holds the last bid.
+// A lot won without the cash for it is lost: the auction stands still on its not-enough-cash panel until the player
+// goes on from there.
 void CarInventory::BuyCarinAuction() {
     if (!CanBuy("BuyCarinAuction")) return;
+    AuctionManager* auction = AuctionManager::Instance.Get();
     if (PlayerWallet::Instance->Balance < ActualPrice) {
-        // The auction's own not-enough-cash panel (AuctionManager.NotEnoghCashPanel) opens here, with the time
-        // scale at 0 until its continue button, once the auction house is in the game.
+        if (auction) {
+            Show(auction->NotEnoghCashPanel, true);
+            GetEngine().Clock().TimeScale = 0;
+        } else {
+            Logger().Error("BuyCarinAuction: not enough cash for " + AmountText(ActualPrice) + "; nothing bought");
+        }
         return;
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
     TotalCars += 1;
-    // The auction's result panel ("You Bought the Car in Auction"), AuctionManager.BoughtACarInAuction and its
-    // emoji are set here, once the auction house is in the game.
+    if (!auction) return;
+    if (SceneObject* result = auction->ResultPanel()) result->SetActive(true);
+    SetText(auction->PurchasedCarUI, "You Bought the Car in Auction");
+    auction->BoughtACarInAuction = true;
+    Show(auction->Emoji, true);
 }
 
 void CarInventory::GoToRaceCourt(std::string Location) {

@@ -46,7 +46,8 @@ CARLOT_REFLECT(GameManager, FIELD(Instance), FIELD(location), FIELD(SkyBoxInt), 
                OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful), OP(SpawnBuyerNearPlayer), OP(TravelPanels),
                OP(RideBusTo), OP(SaveDataOnOfficeArrival), OP(PaintThisCar), OP(TurnOnCarWash), OP(TurnOnWashSpray),
                OP(TurnOnWashBrush), OP(TurnOffCarWash), OP(CarWash), OP(RepairThisCar), OP(LiftCar), OP(RepairCarNow),
-               OP(RepairedCar), OP(RecoverCar));
+               OP(RepairedCar), OP(RecoverCar), OP(OfferRace), OP(DeclineRace), OP(StartRace), OP(resetAllCars),
+               OP(CompletedRace));
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Reflection.h"
+#include "platform/core/Sequence.h"
 #include "platform/math/Math.h"
 #include "platform/visuals/Material.h"
 
@@ -31,8 +32,12 @@ class RouteLine;
 // the bus and a car driven to the office end in a reload at the new location; the paint platform, car wash and
 // repair bay service the car being driven.
 //
+// Street racers challenge the player to a drag race for a bet: the player's own car against a computer-driven one,
+// after a count-down, with the stake won or lost at the finish line.
+//
 // One class, defined in one file per area: GameManager.cpp (start-up and locations, the reflection table, what the
-// areas share), GameManagerModes.cpp, GameManagerBuyers.cpp, GameManagerServices.cpp, GameManagerTravel.cpp.
+// areas share), GameManagerModes.cpp, GameManagerBuyers.cpp, GameManagerServices.cpp, GameManagerTravel.cpp,
+// GameManagerRace.cpp.
 class GameManager : public Component {
     CARLOT_COMPONENT(GameManager)
 public:
@@ -154,6 +159,18 @@ public:
     void RepairCarNow();
     void RepairedCar();
 
+    // Drag races. The challenge of the racer just touched; the start with its count-down, cameras, lights and
+    // sounds; the race until the player's car crosses the finish line; the payout or the loss, and the way back.
+    // The stake is not held while racing: cash moves only at the finish.
+    void OfferRace();
+    void DeclineRace();
+    void StartRace();
+    Sequence RaceStart();
+    Sequence PlayCountDown();
+    void resetAllCars();
+    void CompletedRace();
+    Sequence OnRaceCompelete();
+
     void OnCreated() override;
     void OnFirstFrame() override;
 
@@ -184,6 +201,11 @@ private:
 
     void ScheduleWashEnd(float delay);
     std::string CarKey(const SceneObject& car) const;
+
+    bool m_raceUnderway = false;  ///< from an accepted challenge to the result of the race
+    SceneObject* OwnedRaceCar();
+    void SetDrivingFarClip(float metres);
+    void EndRaceStart();
 };
 
 }  // namespace carlot

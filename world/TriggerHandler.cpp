@@ -1,10 +1,14 @@
 #include "world/TriggerHandler.h"
 
+#include <algorithm>
+
+#include "auction/AuctionManager.h"
 #include "economy/CarEntity.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "world/GameManager.h"
+#include "world/offerRaceBet.h"
 
 namespace carlot {
 
@@ -93,9 +97,11 @@ void TriggerHandler::WalkerBegins(SceneObject& other) {
         if (hud) Show(hud->BarginBtn, true);
         if (game) game->BuyerSeller = GameManager::kTalkingToSeller;
     } else if (tag == "Auction") {
-        // The auction house's start panel (AuctionManager.AuctionStartPanel) opens here once the auction is in.
+        if (AuctionManager* auction = AuctionManager::Instance.Get()) Show(auction->AuctionStartPanel, true);
     } else if (tag == "Enemy") {
-        // A street racer offers a race for a bet here (GameManager.OfferRace) once drag races are in.
+        // The challenge names the stake of the racer just touched, whichever of the two hears the contact first.
+        if (auto* racer = other.Get<offerRaceBet>()) racer->OfferedToPlayer();
+        if (game) game->OfferRace();
     }
 }
 
@@ -116,7 +122,7 @@ void TriggerHandler::CarBegins(SceneObject& other) {
     } else if (tag == "Office") {
         if (game) game->SaveDataOnOfficeArrival();
     } else if (tag == "Finish") {
-        // The race ends here (GameManager.CompletedRace) once drag races are in.
+        if (game) game->CompletedRace();
     }
 }
 
@@ -138,7 +144,7 @@ void TriggerHandler::WalkerEnds(SceneObject& other) {
     } else if (tag == "Seller") {
         if (!Touches("Seller")) HidePersonButtons();
     } else if (tag == "Enemy") {
-        // Walking away from a street racer declines the race (GameManager.DeclineRace) once drag races are in.
+        if (GameManager* game = GameManager::Instance.Get()) game->DeclineRace();
     }
 }
 

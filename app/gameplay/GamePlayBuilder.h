@@ -20,6 +20,7 @@
 
 namespace carlot {
 
+class AuctionManager;
 class CarInventory;
 class Collider;
 class ContentFiles;
@@ -129,6 +130,7 @@ private:
     GameManager* m_game = nullptr;
     UI_Manager* m_ui = nullptr;
     CarInventory* m_inventory = nullptr;
+    AuctionManager* m_auction = nullptr;
     SceneObject* m_hud = nullptr;
     SceneObject* m_city = nullptr;
     Ref<MinimapCamera> m_walkerMap;

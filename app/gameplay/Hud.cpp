@@ -1,5 +1,6 @@
 #include "app/gameplay/ContentFiles.h"
 #include "app/gameplay/GamePlayBuilder.h"
+#include "auction/AuctionManager.h"
 #include "economy/CarInventory.h"
 #include "frontend/AudioManager.h"
 #include "hud/ChatView.h"
@@ -55,6 +56,22 @@ void GamePlayBuilder::WireHud() {
     m_hudLayout.WireFields(m_hud->Add<FirstStepGuide>());
     if (auto* emoji = m_inventory->MoneyEmoji.Get()) emoji->Add<selfTurnOff>();
     if (auto* notice = ui.NotEnoughCashPanel.Get()) notice->Add<HideObject>();
+
+    // The auction's panels and lot card are the HUD's; its stage, doors, camera and audience are the auction
+    // hall's. The lot's name and model have elements of their own, apart from the car card's.
+    m_hudLayout.WireFields(*m_auction, {"CarBar", "Emoji", "CarWillBeDeliveredEmoji", "AuctionStartPanel", "AuctionUI",
+                                        "StartingBiddingPrice", "CarYOM", "CarStatus", "OfferedBid", "BidCountDown",
+                                        "PurchasedCarUI", "AuctionDoneOnceTxt", "NotEnoghCashPanel"});
+    auto lotText = [&](const char* name) {
+        SceneObject* element = m_hudLayout.Find(name);
+        UiText* text = element ? element->Get<UiText>() : nullptr;
+        if (!text) m_log.Error(std::string("GamePlay: hud.json has no text ") + name + " for the auction's lot card");
+        return text ? text->SelfAs<UiText>() : Ref<UiText>();
+    };
+    m_auction->CarName = lotText("LotCarName");
+    m_auction->CarModel = lotText("LotCarModel");
+    // The winner's smile goes by itself, also after the last lot.
+    if (auto* smile = m_auction->Emoji.Get()) smile->Add<selfTurnOff>();
 }
 
 // A control bound to an operation the game does not have yet (a later part of the game) is left unbound and

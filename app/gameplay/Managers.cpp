@@ -1,4 +1,5 @@
 #include "app/gameplay/GamePlayBuilder.h"
+#include "auction/AuctionManager.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
@@ -18,10 +19,13 @@ void GamePlayBuilder::BuildManagers() {
     m_inventory = &inventory.Add<CarInventory>();
     inventory.Add<CarInventory::CarManager>();
     SceneObject& wallet = Make("PlayerWallet", nullptr);
+    SceneObject& auction = Make("AuctionManager", nullptr);
+    m_auction = &auction.Add<AuctionManager>();
     m_managers = {{"UI_Manager", m_ui},
                   {"GameManager", m_game},
                   {"CarInventory", m_inventory},
-                  {"PlayerWallet", &wallet.Add<PlayerWallet>()}};
+                  {"PlayerWallet", &wallet.Add<PlayerWallet>()},
+                  {"AuctionManager", m_auction}};
 }
 
 // A scene played on its own (tests, the console, the headless runner) brings its own audio manager; when one lives

@@ -5,7 +5,9 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/visuals/Material.h"
+#include "world/EnemyWonTrigger.h"
 #include "world/GameManager.h"
+#include "world/offerRaceBet.h"
 
 namespace carlot {
 
@@ -69,8 +71,13 @@ void GamePlayBuilder::BuildRace(const JsonValue& race) {
     body.Mass = 1200;
     body.IsKinematic = true;
     Solid(opponent, {1.8f, 0.8f, 4.2f}, {0, 0.15f, 0});
-    opponent.Add<CarController>();
+    auto& engine = opponent.Add<CarController>();
+    const JsonValue pace = race["opponent"];
+    engine.MaxAcceleration = pace["maxAcceleration"].Float(engine.MaxAcceleration);
+    engine.MaxSpeed = pace["maxSpeed"].Float(engine.MaxSpeed);
+    opponent.Add<EnemyWonTrigger>();
     auto& driver = opponent.Add<AiCarController>();
+    driver.BrakingDeceleration = pace["brakingDeceleration"].Float(driver.BrakingDeceleration);
     SceneObject& route = Make("OpponentPath", &root);
     int w = 0;
     for (const auto& point : ListOf(race["opponentPath"]))
@@ -86,6 +93,7 @@ void GamePlayBuilder::BuildRace(const JsonValue& race) {
         std::string index = std::to_string(r++);
         SceneObject& racer = Make("StreetRacer" + index, &racers, PoseOf(spot));
         Person(racer, {0.12f, 0.12f, 0.14f, 1}, "Enemy");
+        racer.Add<offerRaceBet>().MatNum = spot["matNum"].Int();
         SceneObject& car = Make("StreetRacerCar" + index, &racers, PoseOf(spot["car"], kRideHeight));
         Mesh(car, MeshRenderer::Kind::CarBody, kCarBody, racerPaint(spot["matNum"].Int()));
         Solid(car, {1.8f, 0.8f, 4.2f}, {0, 0.15f, 0});
