@@ -7,9 +7,7 @@
 #   scripts/new-player-first-sale.sh [build/carlot] [output folder]
 #
 # Needs Xvfb, xdotool, ImageMagick's import and sqlite3 (Debian: xvfb xdotool imagemagick sqlite3). The walks are
-# timed for the city in assets/city.json at the walker's speed of 4 m/s. The last walk, from the office's arrival
-# spot to the parked car, does not yet reach the car: the script then tries for a buyer for a while and says the
-# sale did not happen.
+# timed for the city in assets/city.json at the walker's speed of 4 m/s.
 set -euo pipefail
 game=${1:-build/carlot}
 out=${2:-/tmp/carlot-first-sale}
@@ -58,15 +56,23 @@ shot bought
 hold s 7.5           # back to the junk yard's bus stop
 press 1 7            # the bus to the office: the car is parked in its slot
 shot office
-hold w 3.9           # to the row of parking slots
-hold a 14.0          # along it, to the first slot
+hold w 4.0           # 16 m down to the row of parking slots
+hold d 15.6          # along it, west, to the right side of the car in the first slot
 shot at-the-car
 cars() { sqlite3 "$data/preferences.sqlite" "select count(*) from prefs where ival = 2 and key like 'Car%'" 2>/dev/null || echo 1; }
+try_sell() {         # talk to whoever stands here and take the offer
+    press t 1
+    press y 1
+    [[ $(cars) == 0 ]]
+}
+# Buyers come to the car's left or right side (or stand in it, out of reach): look on the right, walk round the
+# back to the left, and back again, until one has come and bought.
 sold=no
-for ((wait = 0; wait < 60; wait++)); do
-    press t 1        # talk, once a buyer stands here
-    press y 1        # accept the buyer's offer
-    if [[ $(cars) == 0 ]]; then sold=yes; break; fi
+for ((round = 0; round < 12; round++)); do
+    if try_sell; then sold=yes; break; fi
+    hold w 0.8; hold d 1.1; hold s 0.8
+    if try_sell; then sold=yes; break; fi
+    hold w 0.8; hold a 1.1; hold s 0.8
 done
 shot sold
 echo "first sale: $sold after $(elapsed) s"
