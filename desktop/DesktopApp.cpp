@@ -390,8 +390,8 @@ void DesktopApp::ApplySettings(bool save) {
 void DesktopApp::DrawOverlays(float fit) {
     double shown = m_engine.Clock().RealTime - m_startedAt;
     if (Scripted() || shown >= kHintSeconds || m_settingsPanel.IsOpen()) return;
-    // Under the cash box, clear of the notices at the top and the HUD's own hints at the bottom; over the HUD,
-    // under the panels.
+    // Under the cash box and the first-step guide, clear of the notices at the top and the HUD's own hints at the
+    // bottom; over the HUD, under the panels.
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     float alpha = static_cast<float>(std::min(1.0, kHintSeconds - shown));
     float scale = fit * m_settings.UiScale;
@@ -403,7 +403,7 @@ void DesktopApp::DrawOverlays(float fit) {
     std::string hint = firstKey(PlayerAction::Pause) + ": pause and settings  \xC2\xB7  F11: fullscreen";
     if (std::string free = firstKey(PlayerAction::FreePointer); !free.empty())
         hint += "  \xC2\xB7  hold " + free + " to free the mouse";
-    ImVec2 at{20 * scale, 78 * scale};
+    ImVec2 at{20 * scale, 112 * scale};
     float size = std::max(13.0f, 16 * scale);
     list->AddText(nullptr, size, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, static_cast<int>(120 * alpha)), hint.c_str());
     list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
