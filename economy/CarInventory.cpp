@@ -369,9 +369,16 @@ void CarInventory::SellCar() {
         Logger().Error("SellCar: the scene has no PlayerWallet to pay into: " + ActualID + " is not sold");
         return;
     }
+    const float offer = hud ? hud->offeredPrice : 0.0f;
+    // An offer drawn from an extreme price on the table can be beyond any amount: the car is not given away for it.
+    if (!wallet->CanAdd(offer)) {
+        Logger().Error("SellCar: an offer of " + AmountText(offer) + " is no amount of cash the wallet can take: " +
+                       ActualID + " is not sold");
+        return;
+    }
     PreferencesStore::Scope commit(Prefs());
     Prefs().SetInt(ActualID, kSold);
-    wallet->AddMoney(hud ? hud->offeredPrice : 0.0f);
+    wallet->AddMoney(offer);
     carList.erase(sold);
     SaveCars();
     GameManager* game = GameManager::Instance.Get();
