@@ -257,7 +257,7 @@ TEST_F(ConsoleTest, FramesAndAdvanceStepRealTimeWhileGameTimeFollowsTheScale) {
     EXPECT_DOUBLE_EQ(engine.Clock().RealTime, 150 * double(1.0f / 60.0f));
 
     EXPECT_EQ(Run("frames 0"), "ok\n");
-    EXPECT_EQ(Run("load Demo"), "ok\n");  // one frame, at whose end the new scene is built
+    EXPECT_EQ(Run("load Demo"), "ok\n");  // the new scene, built at once, plays its first frame
     EXPECT_EQ(engine.Clock().FrameCount, 151);
     EXPECT_EQ(Counter().Ticks, 0);
 }
@@ -333,6 +333,36 @@ TEST_F(ConsoleTest, RunStopsWhenTheGameAsksToQuit) {
     engine.RequestQuit();
     console.Run(in, out);
     EXPECT_EQ(out.str(), "");
+}
+
+// The scene a run starts in is replaced by a load before it ever plays, so the saved list is read once per scene
+// started: one log line per fault of the list, however many cars it holds.
+TEST(ConsoleLoad, TheSavedListIsReadOncePerSceneStarted) {
+    Engine engine(QuietEngine());
+    RegisterScenes(engine);
+    engine.Prefs().SetString("CarList",
+                             R"({"list":[{"id":"Car01","year":1e30,"price":-1},{"id":"Car02","year":2.5}]})");
+    engine.LoadSceneNow("GamePlay");  // as the headless runner starts
+    Console console(engine);
+    auto listFaults = [&] {
+        int count = 0;
+        for (const auto& line : engine.Logger().TakeCaptured()) count += line.text.starts_with("CarList: ");
+        return count;
+    };
+    EXPECT_EQ(console.Execute("load GamePlay"), "ok\n");
+    EXPECT_EQ(listFaults(), 4);
+    EXPECT_EQ(console.Execute("frames 3"), "ok\n");
+    EXPECT_EQ(listFaults(), 0);
+    // A scene that has played is left for the new one, which reads the list again.
+    EXPECT_EQ(console.Execute("load GamePlay"), "ok\n");
+    EXPECT_EQ(listFaults(), 4);
+
+    // A load the game asked for is overtaken by the console's, at the end of a frame.
+    engine.LoadScene("Home");
+    EXPECT_EQ(console.Execute("load GamePlay"), "ok\n");
+    EXPECT_EQ(engine.ActiveScene().Name(), "GamePlay");
+    EXPECT_FALSE(engine.HasPendingLoad());
+    EXPECT_EQ(listFaults(), 4);
 }
 
 TEST_F(ConsoleTest, HelpNamesEveryCommand) {
