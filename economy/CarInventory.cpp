@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -391,7 +392,7 @@ void CarInventory::TryToPurchaseCar() {
         Show(hud->purchaseUI, false);
         Show(hud->SetDestinationAfterCarPurchase, true);
     }
-    TotalCars += 1;
+    CountPurchase();
     if (game) {
         Show(game->OfficeCheckPoint, true);
         // The seller has sold the car: nobody stands beside it any more.
@@ -447,7 +448,7 @@ void CarInventory::SellCar() {
         Show(hud->ChatBtn, false);
     }
     if (game) Show(game->FPS_Character, true);
-    TotalCars -= 1;
+    if (TotalCars > std::numeric_limits<int>::min()) TotalCars -= 1;  // the console may have set any count
     Show(MoneyEmoji, true);
     // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the
     // game has an ad controller.
@@ -463,7 +464,7 @@ void CarInventory::BuyCarinAuction() {
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
-    TotalCars += 1;
+    CountPurchase();
     // The auction's result panel ("You Bought the Car in Auction"), AuctionManager.BoughtACarInAuction and its
     // emoji are set here, once the auction house is in the game.
 }
@@ -541,6 +542,11 @@ std::vector<CarInventory::Car> CarInventory::CarsMarkedOwned() const {
             {entity->CarID, entity->carName, entity->carModel, entity->carYear, entity->carPrice, object->SelfRef()});
     }
     return owned;
+}
+
+// The count is kept beside the list, and the console may set it to anything: it stops at the largest int.
+void CarInventory::CountPurchase() {
+    if (TotalCars < std::numeric_limits<int>::max()) TotalCars += 1;
 }
 
 CarInventory::Car* CarInventory::ComputerSelectedCar(std::string_view action) {

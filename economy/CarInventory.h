@@ -91,6 +91,7 @@ private:
     std::vector<Car> CarsMarkedOwned() const;
     bool CanBuy(std::string_view action) const;
     void PayAndRecord();
+    void CountPurchase();
     Car* ComputerSelectedCar(std::string_view action);
     void ShowCardPrice(float price);
     void CloseBarginPanel();
