@@ -207,6 +207,8 @@ FieldInfo MakeFieldFromAccess(std::string name, bool isStatic, std::function<V*(
                         return "expected a value from " + ValueText<V>::Print(static_cast<V>(range->lowest)) + " to " +
                                ValueText<V>::Print(static_cast<V>(range->highest)) + ", got " +
                                ValueText<V>::Print(parsed) + ": it stays " + ValueText<V>::Print(*access(c));
+                } else {
+                    (void)range;  // only a number has a range
                 }
                 *access(c) = std::move(parsed);
             }
