@@ -6,6 +6,7 @@
 #include "hud/HudTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflection.h"
+#include "viewers/ViewersTypes.h"
 #include "world/WorldTypes.h"
 
 namespace carlot {
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
     RegisterEconomyTypes();
     RegisterHudTypes();
     RegisterFrontendTypes();
+    RegisterViewersTypes();
     TypeRegistry::Register<DemoCounter>();
 }
 
