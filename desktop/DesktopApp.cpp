@@ -14,6 +14,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
@@ -24,6 +25,7 @@
 #include "desktop/SceneRenderer.h"
 #include "desktop/Window.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
 #include "platform/store/PreferencesStore.h"
 
@@ -52,6 +54,7 @@ private:
     std::string Start();
     void PollEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
+    void FeedFrameInput(const SDL_Event& event);
     void UpdatePointerCapture();
     void RenderFrame();
     void DrawOverlays();
@@ -180,6 +183,7 @@ void DesktopApp::PollEvents() {
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         m_input.HandleEvent(event, m_captured);
+        FeedFrameInput(event);
         switch (event.type) {
             case SDL_QUIT:
                 m_quit = true;
@@ -191,6 +195,7 @@ void DesktopApp::PollEvents() {
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_focused) {
                     m_focused = false;
                     m_input.ReleaseAll();
+                    m_engine.Service<FrameInput>().ReleaseAll();
                     m_engine.SetFocus(false);
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m_quit = true;
@@ -222,6 +227,19 @@ void DesktopApp::PollEvents() {
         }
     }
     if (m_input.StartPressed()) m_hud.EscapePressed();
+}
+
+// Before the HUD has seen the event: a press over the HUD is the HUD's, one over the world the game's.
+void DesktopApp::FeedFrameInput(const SDL_Event& event) {
+    ImGuiIO& io = ImGui::GetIO();
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) x = event.button.x, y = event.button.y;
+    FrameInputFeed::HudTakes hud;
+    hud.pointer = io.WantCaptureMouse || m_hud.PointerOverHud(static_cast<float>(x), static_cast<float>(y));
+    hud.keyboard = io.WantCaptureKeyboard || m_hud.EditingText();
+    hud.sideArrows = m_hud.SliderSelected();
+    FrameInputFeed::HandleEvent(event, m_engine.Service<FrameInput>(), hud);
 }
 
 void DesktopApp::UpdatePointerCapture() {
@@ -348,6 +366,9 @@ int DesktopApp::Run() {
         m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
         m_walkerOn = m_input.Apply(m_engine, m_look, !m_hud.EditingText() && m_focused, realSeconds);
         UpdatePointerCapture();
+        int pointW = 0, pointH = 0;
+        m_window.PointSize(pointW, pointH);
+        m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
         m_audio.Update(m_engine);
