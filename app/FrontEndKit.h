@@ -39,7 +39,7 @@ public:
     AudioManager& BuildAudioManager();
     static AudioManager& BuildAudioManager(Scene& scene, const JsonValue& audio, Log& log, std::string_view sceneName);
 
-    // Pieces of the scenery.
+    // Pieces of the scenery, each at a place in the world (under `parent`, if one is given).
     SceneObject& Make(std::string name, SceneObject* parent, Vec3 position = {}, Quat rotation = {});
     std::shared_ptr<Material> Paint(Color color);
     SceneObject& Box(std::string name, SceneObject* parent, Vec3 position, Vec3 size, Color color);

@@ -7,6 +7,7 @@
 #include "platform/core/AmountText.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/visuals/Camera.h"
 #include "viewers/BikeRotationScript.h"
 #include "viewers/Demo.h"
 #include "viewers/ShowroomHandler.h"
@@ -31,7 +32,7 @@ std::string CaptionOf(const CarCatalogue::Entry& car) {
 SceneObject& ShowroomCar(FrontEndKit& kit, const CarCatalogue::Entry& entry, SceneObject& bay, Vec3 position) {
     SceneObject& car = kit.DisplayCar(entry, &bay, position, 180);
     auto& volume = car.Add<Collider>();
-    volume.Size = {1.8f, 1.1f, 4.2f};
+    volume.Size = FrontEndKit::kCarBody;
     volume.IsTrigger = true;
     auto& body = car.Add<RigidBody>();
     body.Mass = 1200;
@@ -84,12 +85,15 @@ void BuildShowroomScene(Scene& scene) {
     // is seen whole.
     SceneObject& pivot = kit.Make("ViewingPivot", nullptr, {0, kPivotHeight, 0});
     showroom.Inspector = pivot.Add<Demo>().SelfAs<Demo>();
-    kit.CameraAt("InspectCamera", &pivot, {0, 0.9f, -4.5f}, Quat::Euler(7, 0, 0));
+    kit.CameraAt("InspectCamera", &pivot, pivot.Position() + Vec3{0, 0.8f, -3.5f}, Quat::Euler(6, 0, 0))
+        .Get<Camera>()
+        ->FieldOfView = 45;
 
-    SceneObject& orbitView = kit.CameraAt("OrbitCamera", nullptr, {0, 3, -6}, Quat::Euler(15, 0, 0));
+    // The orbit stays high enough to pass over the neighbours' roofs.
+    SceneObject& orbitView = kit.CameraAt("OrbitCamera", nullptr, {0, 4, -6}, Quat::Euler(30, 0, 0));
     auto& orbit = orbitView.Add<BikeRotationScript>();
-    orbit.dtextance = 7;
-    orbit.yMinLimit = 4;
+    orbit.dtextance = 7.5f;
+    orbit.yMinLimit = 15;
     orbit.yMaxLimit = 80;
     showroom.Orbit = orbit.SelfAs<BikeRotationScript>();
     orbitView.SetActive(false);

@@ -20,7 +20,7 @@ void BuildLot(FrontEndKit& kit) {
     const float yaws[] = {150, 120, 200};
     for (std::size_t i = 0; i < 3 && i < cars.size(); ++i)
         kit.DisplayCar(cars[cars.size() - 1 - i], &lot, spots[i], yaws[i]);
-    const Vec3 eye{5.5f, 2.2f, -6.5f};
+    const Vec3 eye{4.3f, 1.9f, -5.2f};
     kit.CameraAt("SplashCamera", &lot, eye, Quat::LookRotation(Vec3{-0.5f, 0.9f, 2} - eye));
     kit.SetSky({0.35f, 0.45f, 0.75f, 1}, {0.98f, 0.74f, 0.5f, 1});
 }

@@ -1,5 +1,7 @@
 #include "viewers/ShowroomHandler.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 
 namespace carlot {
@@ -13,9 +15,8 @@ void ShowroomHandler::OnFirstFrame() {
 }
 
 void ShowroomHandler::LookAround() {
-    if (Cars.empty()) return;
-    int car = m_lastCar >= 0 ? m_lastCar : 0;
-    SceneObject* centre = Cars[static_cast<std::size_t>(car)].Get();
+    int car = m_lastCar >= 0 ? m_lastCar : AheadOfThePivot();
+    SceneObject* centre = car >= 0 ? Cars[static_cast<std::size_t>(car)].Get() : nullptr;
     BikeRotationScript* orbit = Orbit.Get();
     if (!centre || !orbit) return;
     m_lastCar = car;
@@ -52,6 +53,21 @@ void ShowroomHandler::OnFrame() {
                               ? Captions[static_cast<std::size_t>(shown)]
                               : Hint;
     if (UiText* text = CarCaption.Get(); text && text->Text != caption) text->Text = std::move(caption);
+}
+
+// The car whose place is nearest the line straight ahead of the pivot (where its sideways step has put it).
+int ShowroomHandler::AheadOfThePivot() const {
+    const Demo* inspector = Inspector.Get();
+    const float across = inspector ? inspector->initPosition.x + inspector->posX : 0;
+    int nearest = -1;
+    float best = 0;
+    for (std::size_t i = 0; i < Cars.size(); ++i) {
+        const SceneObject* car = Cars[i].Get();
+        if (!car) continue;
+        float off = std::abs(car->Position().x - across);
+        if (nearest < 0 || off < best) nearest = static_cast<int>(i), best = off;
+    }
+    return nearest;
 }
 
 int ShowroomHandler::IndexOf(const SceneObject* car) const {

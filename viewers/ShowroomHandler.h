@@ -26,7 +26,7 @@ public:
     std::string Hint = "Click a car to look at it closely";
     std::string MenuSceneName = "Home";
 
-    // The orbit view around the car inspected last (the first car before any), and back.
+    // The orbit view around the car inspected last (before any, the one straight ahead of the pivot), and back.
     void LookAround();
     void BackToCars();
     void BackToMenu();
@@ -36,6 +36,7 @@ public:
 
 private:
     int IndexOf(const SceneObject* car) const;
+    int AheadOfThePivot() const;
     int m_lastCar = -1;
 };
 

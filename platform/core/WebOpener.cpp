@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Notices.h"
 
 extern char** environ;
 
@@ -63,7 +64,7 @@ std::string LaunchSystemOpener(const std::string& address) {
 
 }  // namespace
 
-WebOpener::WebOpener(Engine& engine) : m_log(engine.Logger()) {}
+WebOpener::WebOpener(Engine& engine) : m_engine(engine), m_log(engine.Logger()) {}
 
 std::string WebOpener::Refusal(std::string_view address) {
     if (address.empty()) return "it is empty";
@@ -99,6 +100,9 @@ bool WebOpener::Open(std::string_view address) {
     }
     if (std::string error = m_launcher(accepted); !error.empty()) {
         m_log.Error("cannot open the web page " + accepted + ": " + error);
+        // The button did nothing the player could see: say why, and where the page is.
+        m_engine.Service<Notices>().Post("This computer cannot show the web page " + accepted + ": " + error +
+                                         ". Open the address in a browser yourself.");
         return false;
     }
     m_log.Info("opening the web page " + accepted);

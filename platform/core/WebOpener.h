@@ -19,7 +19,8 @@ class WebOpener {
 public:
     explicit WebOpener(Engine& engine);
 
-    // Hands `address` on. False, with a log line saying why, when it is refused or the opener cannot start.
+    // Hands `address` on. False, with a log line saying why, when it is refused or the opener cannot start; the
+    // player is told in a notice when an address the game meant to open cannot be shown.
     bool Open(std::string_view address);
     // Why `address` is not one to open, or "" when it is: it must be http:// or https:// with a host, printable
     // ASCII without blanks or the characters no web address holds, at most 2048 characters.
@@ -34,6 +35,7 @@ public:
     const std::vector<std::string>& Opened() const { return m_opened; }
 
 private:
+    Engine& m_engine;
     Log& m_log;
     Launcher m_launcher;
     std::vector<std::string> m_opened;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
 #include "tests/platform/RuntimeFixture.h"
 
@@ -50,6 +51,10 @@ TEST(WebOpener, HandsAnAcceptedAddressOnAsItIsAndSaysWhenItCannot) {
     EXPECT_FALSE(opener.Open("https://example.org/more"));
     EXPECT_EQ(launched, (std::vector<std::string>{"https://example.org/rate", "https://example.org/more"}));
     EXPECT_EQ(opener.Opened(), std::vector<std::string>{"https://example.org/rate"});
+    ASSERT_EQ(engine.Service<Notices>().Shown().size(), 1u);
+    EXPECT_EQ(engine.Service<Notices>().Shown()[0].Text,
+              "This computer cannot show the web page https://example.org/more: xdg-open could not be started (No "
+              "such file or directory). Open the address in a browser yourself.");
 
     std::vector<std::string> lines;
     for (auto& line : engine.Logger().TakeCaptured()) lines.push_back(LogLineText(line.level, line.text));
