@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A new player's first business, played in the real window under Xvfb with keys only (xdotool), from a fresh data
-# folder: wait through the logo and the splash, press Play in the main menu, skip the intro, take the bus to the junk yard, haggle for a cheap car and buy it, ride the bus to the
-# office (the car is parked there), wait at it for a buyer and sell. Prints the seconds from the start to each
-# step and to the sale, and leaves a screenshot of each step in the output folder.
+# folder: wait through the logo and the splash, press Play in the main menu, skip the intro, take the bus to the
+# junk yard, haggle for a cheap car and buy it, ride the bus to the office (the car is parked there), wait at it for
+# a buyer and sell. Prints the seconds from the start to each step and to the sale, and leaves a screenshot of each
+# step in the output folder.
 #
 #   scripts/new-player-first-sale.sh [build/carlot] [output folder]
 #
