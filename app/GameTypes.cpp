@@ -7,6 +7,7 @@
 #include "hud/HudTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflection.h"
+#include "viewers/ViewersTypes.h"
 #include "world/WorldTypes.h"
 
 namespace carlot {
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     RegisterHudTypes();
     RegisterAuctionTypes();
     RegisterFrontendTypes();
+    RegisterViewersTypes();
     TypeRegistry::Register<DemoCounter>();
 }
 

@@ -11,6 +11,7 @@
 #include "app/SceneRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
+#include "platform/core/WebOpener.h"
 #include "platform/store/DataDirLock.h"
 
 #ifdef CARLOT_HAS_DESKTOP
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
 
 #ifdef CARLOT_HAS_DESKTOP
     if (!options->Headless) {
+        // Only the window opens web pages in the player's browser; a headless run just notes them.
+        engine.Service<WebOpener>().UseSystemOpener();
         DesktopOptions window;
         window.Scene = options->Scene.value_or(DefaultSceneName(engine));
         window.Frames = options->Frames;

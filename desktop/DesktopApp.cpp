@@ -16,6 +16,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
@@ -30,6 +31,7 @@
 #include "desktop/Window.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
@@ -85,6 +87,7 @@ private:
     void PollEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
     bool HandlePlayerKey(const SDL_KeyboardEvent& key);
+    void FeedFrameInput(const SDL_Event& event);
     void UpdatePointerCapture();
     void ConnectSettingsButton();
     UiButton* RecoverButton();
@@ -279,6 +282,7 @@ void DesktopApp::PollEvents() {
         if (!(keyEvent && m_settingsPanel.Capturing())) ImGui_ImplSDL2_ProcessEvent(&event);
         m_input.HandleEvent(event, m_captured);
         const bool hudInput = !m_settingsPanel.IsOpen();
+        FeedFrameInput(event);
         switch (event.type) {
             case SDL_QUIT:
                 m_quit = true;
@@ -290,6 +294,7 @@ void DesktopApp::PollEvents() {
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_focused) {
                     m_focused = false;
                     m_input.ReleaseAll();
+                    m_engine.Service<FrameInput>().ReleaseAll();
                     m_engine.SetFocus(false);
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m_quit = true;
@@ -326,6 +331,21 @@ void DesktopApp::PollEvents() {
         else
             m_hud.EscapePressed();
     }
+}
+
+// Before the HUD has seen the event: a press over the HUD is the HUD's, one over the world the game's.
+void DesktopApp::FeedFrameInput(const SDL_Event& event) {
+    ImGuiIO& io = ImGui::GetIO();
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) x = event.button.x, y = event.button.y;
+    FrameInputFeed::HudTakes hud;
+    // While the settings panel is open, nothing of the player's reaches the scene.
+    const bool settings = m_settingsPanel.IsOpen();
+    hud.pointer = settings || io.WantCaptureMouse || m_hud.PointerOverHud(static_cast<float>(x), static_cast<float>(y));
+    hud.keyboard = settings || io.WantCaptureKeyboard || m_hud.EditingText();
+    hud.sideArrows = m_hud.SliderSelected();
+    FrameInputFeed::HandleEvent(event, m_engine.Service<FrameInput>(), hud);
 }
 
 void DesktopApp::UpdatePointerCapture() {
@@ -522,6 +542,9 @@ int DesktopApp::Run() {
         bool keyboard = !m_hud.EditingText() && !m_settingsPanel.IsOpen() && m_focused;
         m_walkerOn = m_input.Apply(m_engine, m_settings.Look, m_settings.Keys, keyboard, realSeconds);
         UpdatePointerCapture();
+        int pointW = 0, pointH = 0;
+        m_window.PointSize(pointW, pointH);
+        m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
         m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frontend/MenuHandler.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
@@ -52,7 +53,8 @@ void PlayerWallet::SaveBalance() {
     Prefs().SetFloat(BALANCE_KEY, Balance);
     Prefs().Save();
     if (GetEngine().ActiveScene().Name() == "Home") {
-        // The main menu's Currency label gets AmountText(Balance) here once the menu controller is in the game.
+        if (auto* menu = GetEngine().ActiveScene().FindComponent<MenuHandler>())
+            SetText(menu->Currency, AmountText(Balance));
         return;
     }
     ShowOnHud(std::string("$").append(AmountText(Balance)));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A new player's first business, played in the real window under Xvfb with keys only (xdotool), from a fresh data
-# folder: skip the intro, take the bus to the junk yard, haggle for a cheap car and buy it, ride the bus to the
-# office (the car is parked there), wait at it for a buyer and sell. Prints the seconds from the start to each
-# step and to the sale, and leaves a screenshot of each step in the output folder.
+# folder: wait through the logo and the splash, press Play in the main menu, skip the intro, take the bus to the
+# junk yard, haggle for a cheap car and buy it, ride the bus to the office (the car is parked there), wait at it for
+# a buyer and sell. Prints the seconds from the start to each step and to the sale, and leaves a screenshot of each
+# step in the output folder.
 #
 #   scripts/new-player-first-sale.sh [build/carlot] [output folder]
 #
@@ -36,6 +37,9 @@ press() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep "${2:-0.4}
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
 type_text() { for ((i = 0; i < ${#1}; i++)); do press "${1:i:1}" 0.1; done; }
 
+sleep 15.5           # the logo (9 s), then the splash (6 s)
+shot main-menu
+press p 6            # Play: the city, at the office, 5 s later
 press k 1            # skip the intro
 press Escape 0.5     # close the instructions
 shot start
