@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "ads/AdsTypes.h"
 #include "app/DemoCounter.h"
 #include "auction/AuctionTypes.h"
 #include "economy/EconomyTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     RegisterHudTypes();
     RegisterAuctionTypes();
     RegisterFrontendTypes();
+    RegisterAdsTypes();
     TypeRegistry::Register<DemoCounter>();
 }
 

@@ -181,6 +181,15 @@ TEST_F(DataFolder, WhatKeepsProgressFromBeingSavedIsToldOnStandardError) {
     const std::string file = (Dir / "a-file").string();
     const std::string noFolder = "cannot use " + file + " as the data folder: " + file +
                                  " is a file, not a folder; move it away or pass another --data-dir";
+    // A headless run prints its whole log: the ad layer's first lines follow (the connectivity check, refused off
+    // the loopback in tests; the play scene's own check while it runs; the consent step).
+    const std::string adLayerStart =
+        "[info] =============== Checking Internet at https://www.google.com ===============\n"
+        "[info] =============== Checking Internet at https://www.baidu.com ===============\n"
+        "[info] =============== Checking Internet at https://www.bing.com ===============\n"
+        "[info] Internet Not Available\n"
+        "[info] cccConsentDebugSettings(DebugGeography=EEA, "
+        "TestDeviceHashedIds=[6A4F1C2D-8E3B-4B7A-9C0D-2F5E8A1B3C4D])\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -188,7 +197,8 @@ TEST_F(DataFolder, WhatKeepsProgressFromBeingSavedIsToldOnStandardError) {
         {{"--headless", "--frames", "3", "--data-dir", Data.string()},
          "[error] " + link + ": this run keeps preferences in memory only\n" +
              "notice: Your progress will not be saved this run: the save file " +
-             (Data / "preferences.sqlite").string() + " is a symbolic link, which the game does not follow.\n"},
+             (Data / "preferences.sqlite").string() + " is a symbolic link, which the game does not follow.\n" +
+             adLayerStart},
         {{"--headless", "--console", "--data-dir", Data.string()},
          "[error] " + link + ": this run keeps preferences in memory only\n" +
              "notice: Your progress will not be saved this run: the save file " +
@@ -197,7 +207,7 @@ TEST_F(DataFolder, WhatKeepsProgressFromBeingSavedIsToldOnStandardError) {
          "[error] Cannot lock the data folder (" + noFolder + "): this run keeps preferences in memory only\n" +
              "notice: Your progress will not be saved this run: the data folder cannot be locked against a second "
              "copy of the game (" +
-             noFolder + ").\n"},
+             noFolder + ").\n" + adLayerStart},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args.back());

@@ -1,5 +1,6 @@
 // Runs every console scenario in tests/scenarios/*.txt, each in a fresh engine with every scene registered and the
-// default scene loaded, preferences in memory and seed 1. A scenario file is a console session written down:
+// default scene loaded, preferences in memory, seed 1, and the wall clock standing at 2026-01-01 00:00 UTC (the time
+// the ad layer's fetch reports). A scenario file is a console session written down:
 //
 //     # Lines starting with '#', and blank lines, are comments.
 //     > COMMAND        a console command, exactly as typed
@@ -19,6 +20,7 @@
 
 #include "app/Console.h"
 #include "app/SceneRegistry.h"
+#include "platform/net/HttpDates.h"
 
 namespace carlot {
 namespace {
@@ -79,6 +81,10 @@ TEST_P(Scenario, RunsAsWritten) {
 
     EngineOptions options;
     options.QuietLog = true;
+    FixWallClockForTests(1767225600);
+    struct WallClockBack {
+        ~WallClockBack() { FixWallClockForTests(std::nullopt); }
+    } wallClockBack;
     Engine engine(options);
     RegisterScenes(engine);
     engine.LoadSceneNow(DefaultSceneName(engine));
