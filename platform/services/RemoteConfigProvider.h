@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ValueText.h"
 #include "platform/services/RemoteValue.h"
 
 namespace carlot {
@@ -13,6 +14,20 @@ namespace carlot {
 class Log;
 
 using RemoteValues = std::vector<std::pair<std::string, RemoteValue>>;  ///< in the order the source gives them
+
+// On the console a set prints as "KEY=VALUE" lines, in its order.
+template <>
+struct ValueText<RemoteValues> {
+    static constexpr bool Parsable = false;
+    static std::string Print(const RemoteValues& values) {
+        std::string text;
+        for (const auto& [key, value] : values) text += (text.empty() ? "" : "\n") + key + "=" + value.Text;
+        return text;
+    }
+    static std::string Parse(std::string_view, RemoteValues&, Scene&) {
+        return "the remote switches come from a fetch";
+    }
+};
 
 // What one fetch from a source of switches brought.
 struct RemoteFetchResult {

@@ -69,6 +69,9 @@ TEST_F(PlayWithAds, TheHudsConsentDialogAsksAndKeepsTheAnswer) {
     EXPECT_EQ(play.Store().GetString("AdsConsent"), "declined");
     EXPECT_EQ(console.Execute("get AdConstants.isInternetAvaialble"), "false\nok\n");
     EXPECT_EQ(console.Execute("get AdController.isInitialized"), "true\nok\n");
+    // The shipped switches, once the fetch that follows the connectivity check has brought them.
+    ASSERT_TRUE(PumpUntil(play.engine, [] { return !AdController::instance->fetchValue.empty(); }));
+    EXPECT_NE(console.Execute("get AdController.fetchValue").find("\nBigBanner_Ad_Active=true\n"), std::string::npos);
 }
 
 TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {
