@@ -31,7 +31,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
-                                arg == "--render-bench";
+                                arg == "--render-bench" || arg == "--remote-config";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -90,6 +90,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.FrameStats = frames;
+        } else if (arg == "--remote-config") {
+            options.RemoteConfig = value;
         } else if (arg == "--render-bench") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -134,6 +136,8 @@ std::string CommandLine::HelpText() {
            "                    last one to FILE as a PNG and quit\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
+           "                    https) instead of the file shipped with the game\n"
            "  --render-bench N  render the scene (--scene, default GamePlay) offscreen at 1280x720\n"
            "                    for N frames of 1/60 s after 10 to warm up, with no window shown,\n"
            "                    print the median and 99th percentile of the drawing and of the\n"

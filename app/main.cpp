@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdLayer.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
             lockProblem + ").");
     }
     RegisterScenes(engine);
+    ConfigureAdServices(engine, options->RemoteConfig);
 
 #ifdef CARLOT_HAS_DESKTOP
     if (!options->Headless) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Ads.h"
 
 namespace carlot {
 
@@ -338,6 +342,30 @@ void SettingsPanel::DrawDisplay(DesktopSettings& settings, float scale) {
     Nudge(fov, DesktopSettings::kMinFieldOfView, DesktopSettings::kMaxFieldOfView, 1);
     Label("First-step guide", scale);
     Toggle("guide", "Hidden", "Shown", settings.Guide);
+    DrawPrivacy(scale);
+}
+
+// The answer the consent dialog asked for, kept by the ads network itself: what the panel shows is always the
+// stored answer, and a click changes it at once. Neither choice is lit while the player has not answered.
+void SettingsPanel::DrawPrivacy(float scale) {
+    if (!Engine::HasCurrent()) return;
+    HouseAdNetwork* house = Engine::Current().Service<Ads>().House();
+    if (!house) return;
+    Label("Privacy: ads", scale);
+    const std::optional<bool> answer = house->ConsentAccepted();
+    ImGui::PushID("privacy");
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    for (bool choice : {false, true}) {
+        if (choice) ImGui::SameLine();
+        const bool lit = answer && *answer == choice;
+        if (StyledButton(choice ? "Accepted" : "Declined", lit ? kButton : kQuiet, {half, ImGui::GetFrameHeight()}) &&
+            !lit) {
+            house->AnswerConsent(choice);
+            m_messageIsRefusal = false;
+            m_message = choice ? "Your answer is kept: ads accepted" : "Your answer is kept: ads declined";
+        }
+    }
+    ImGui::PopID();
 }
 
 void SettingsPanel::DrawFooter(DesktopSettings& settings, float scale) {
