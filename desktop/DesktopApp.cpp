@@ -46,7 +46,7 @@ constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) 
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
 constexpr int kBenchWarmUpFrames = 10;  ///< the render bench leaves out the first frames: shaders, meshes, fonts
-constexpr const char* kSettingsButton = "SettingsBtn";   ///< a HUD button of this name opens the settings panel
+constexpr const char* kSettingsButton = "SettingsBtn";   ///< the pause panel's and the main menu's: open the settings
 constexpr const char* kRecoverOperation = "RecoverCar";  ///< the HUD button the recover key presses
 constexpr int kButtonSearchFrames = 30;                  ///< how often a scene without that button is searched again
 
@@ -535,7 +535,7 @@ int DesktopApp::Run() {
                 if (UiButton* button = RecoverButton()) button->Click();
             });
         if (std::exchange(*m_settingsAsked, false)) {
-            m_settings.Guide = DesktopSettings::StoredGuide(m_engine.Prefs());  // the game may have changed it
+            m_settings.TakeGameSide(m_engine.Prefs(), m_engine.Service<AudioMixer>());
             m_settingsPanel.Open();
         }
         m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
@@ -552,9 +552,18 @@ int DesktopApp::Run() {
         std::uint64_t drawBegin = SDL_GetPerformanceCounter();
         RenderFrame();
         // The panel's changes are played at once and saved when the player lets go of a control. The pause
-        // panel's own volume slider sets the master volume too: the panel shows it, and quitting keeps it.
-        if (auto outcome = m_settingsPanel.TakeOutcome(); outcome.Changed || outcome.Complete)
-            ApplySettings(outcome.Complete);
+        // panel's own volume slider sets the master volume too: the panel shows it, and quitting keeps it. A
+        // control mode and the panel's closing go to the game, which may have the main menu on screen.
+        const SettingsPanel::Outcome outcome = m_settingsPanel.TakeOutcome();
+        if (outcome.Changed || outcome.Complete) ApplySettings(outcome.Complete);
+        if (outcome.ControlMode)
+            m_engine.Guard("the settings panel's control mode", [&] {
+                m_settings.ChooseControlMode(*outcome.ControlMode, m_engine.ActiveScene(), m_engine.Prefs(),
+                                             m_engine.Logger());
+            });
+        if (outcome.Closed)
+            m_engine.Guard("the settings panel's closing",
+                           [&] { DesktopSettings::PanelClosed(m_engine.ActiveScene(), m_engine.Logger()); });
         m_settings.MasterVolume = m_engine.Service<AudioMixer>().Volume();
         ++frames;
         if (m_options.Screenshot && frameLimit && frames == *frameLimit)

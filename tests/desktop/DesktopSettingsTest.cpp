@@ -34,8 +34,10 @@ TEST_F(Settings, EverySettingComesBackAsSaved) {
     s.Vsync = false;
     s.FieldOfView = 75;
     s.Guide = false;
+    s.SkipIntro = true;
     s.Save(*prefs);
     EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
+    EXPECT_EQ(prefs->GetInt("SkipIntroScenes", 0), 1);
     EXPECT_EQ(prefs->GetString("desktop.keys.run", ""), "Left Ctrl, Right Shift");
     EXPECT_EQ(prefs->GetInt("Guide", 1), 0);  // the game's own key for the first-step guide
     EXPECT_TRUE(log.TakeCaptured().empty());
