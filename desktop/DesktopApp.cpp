@@ -45,6 +45,7 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;  ///< screenshots, frame statisti
 constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) is not played as lost time
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
+constexpr const char* kPausePanel = "PausePanel";  ///< the HUD element whose pause the start hint tells of
 constexpr int kBenchWarmUpFrames = 10;  ///< the render bench leaves out the first frames: shaders, meshes, fonts
 constexpr const char* kSettingsButton = "SettingsBtn";   ///< the pause panel's and the main menu's: open the settings
 constexpr const char* kRecoverOperation = "RecoverCar";  ///< the HUD button the recover key presses
@@ -127,7 +128,7 @@ private:
     bool m_textInput = false;
     bool m_vsync = false;       ///< the screen is synced
     bool m_vsyncAsked = false;  ///< what was last asked of the window
-    double m_startedAt = 0;
+    double m_hintFrom = -1;  ///< real time the start hint came up; below 0 before it has
 };
 
 DesktopApp::~DesktopApp() {
@@ -408,8 +409,15 @@ void DesktopApp::ApplySettings(bool save) {
 }
 
 void DesktopApp::DrawOverlays(float fit) {
-    double shown = m_engine.Clock().RealTime - m_startedAt;
-    if (Scripted() || shown >= kHintSeconds || m_settingsPanel.IsOpen()) return;
+    // The hint is about pausing: it comes with the first scene that has a pause panel (the play scene, not the logo
+    // or the main menu) and stays for its seconds.
+    if (Scripted() || m_settingsPanel.IsOpen()) return;
+    if (m_hintFrom < 0) {
+        if (!m_engine.ActiveScene().Find(kPausePanel)) return;
+        m_hintFrom = m_engine.Clock().RealTime;
+    }
+    double shown = m_engine.Clock().RealTime - m_hintFrom;
+    if (shown >= kHintSeconds) return;
     // Under the cash box and the first-step guide, clear of the notices at the top and the HUD's own hints at the
     // bottom; over the HUD, under the panels.
     ImDrawList* list = ImGui::GetBackgroundDrawList();
@@ -511,7 +519,6 @@ int DesktopApp::Run() {
         return 1;
     }
     m_engine.LoadSceneNow(scene);
-    m_startedAt = m_engine.Clock().RealTime;
 
     std::optional<int> frameLimit = m_options.FrameStats ? m_options.FrameStats : m_options.Frames;
     if (m_options.RenderBench) frameLimit = kBenchWarmUpFrames + *m_options.RenderBench;
