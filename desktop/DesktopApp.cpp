@@ -16,6 +16,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/DriverGraphicsMemory.h"
 #include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
@@ -33,6 +34,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/visuals/Camera.h"
@@ -175,6 +177,7 @@ std::string DesktopApp::Start() {
         m_engine.Service<Notices>().Post("The game runs without sound this time: " + m_audio.Problem() + ".");
     m_engine.Logger().Info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (auto megabytes = DriverGraphicsMemory()) m_engine.Service<DeviceInfo>().SetGraphicsMemorySize(megabytes);
     return {};
 }
 
