@@ -9,6 +9,7 @@
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
+#include "app/ScreenshotSpot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/store/DataDirLock.h"
@@ -111,6 +112,12 @@ int main(int argc, char** argv) {
         window.Frames = options->Frames;
         if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
         window.Screenshot = options->Screenshot;
+        if (options->ScreenshotAt || options->ScreenshotSky) {
+            const std::string spot = options->ScreenshotAt.value_or("");
+            const std::string sky = options->ScreenshotSky.value_or("");
+            if (!spot.empty()) ScreenshotSpot::BeforeLoad(engine, spot);
+            window.ArrangeView = [spot, sky](Engine& running) { return ScreenshotSpot::Arrange(running, spot, sky); };
+        }
         window.FrameStats = options->FrameStats;
         window.RenderBench = options->RenderBench;
         return RunDesktop(engine, window);

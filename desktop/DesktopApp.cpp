@@ -567,6 +567,12 @@ int DesktopApp::Run() {
         UpdatePointerCapture();
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
+        if (frames == 0 && m_options.ArrangeView) {
+            if (std::string problem = m_options.ArrangeView(m_engine); !problem.empty()) {
+                std::cerr << "carlot: " << problem << "\n";
+                return 1;
+            }
+        }
         m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here
         m_audio.Update(m_engine);
         std::uint64_t drawBegin = SDL_GetPerformanceCounter();
