@@ -165,7 +165,7 @@ in vec3 vRay;
 out vec4 fragColor;
 void main() {
     vec3 ray = normalize(vRay);
-    float disc = smoothstep(0.99955, 0.9997, dot(ray, -uSunDirection));
+    float disc = smoothstep(0.99984, 0.99991, dot(ray, -uSunDirection));  // about a degree across
     fragColor = vec4(ForScreen(SkyColour(ray) + uSunColor * (3.0 * disc)), 1.0);
 }
 )";
