@@ -32,7 +32,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
-                                arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky";
+                                arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
+                                arg == "--remote-config";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -100,6 +101,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.FrameStats = frames;
+        } else if (arg == "--remote-config") {
+            options.RemoteConfig = value;
         } else if (arg == "--render-bench") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -147,7 +150,8 @@ std::string CommandLine::HelpText() {
            "                    else ~/.local/share/carlot)\n"
            "  --frames N        frames to run without --console (default 600); with --console,\n"
            "                    frames run before the first command\n"
-           "  --scene NAME      the scene to start in (default GamePlay, else Demo)\n"
+           "  --scene NAME      the scene to start in (default Logo: the logo, then the splash and\n"
+           "                    the main menu)\n"
            "  --log-file FILE   also append the log to FILE (it always goes to carlot.log in the\n"
            "                    data folder, rotated at 1 MB, three earlier ones kept)\n"
            "  --screenshot FILE in the window: render --frames frames (default 600), write the\n"
@@ -160,6 +164,8 @@ std::string CommandLine::HelpText() {
            "                    (Morning, Noon, Dusk)\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
+           "                    https) instead of the file shipped with the game\n"
            "  --render-bench N  render the scene (--scene, default GamePlay) offscreen at 1280x720\n"
            "                    for N frames of 1/60 s after 10 to warm up, with no window shown,\n"
            "                    print the median and 99th percentile of the drawing and of the\n"

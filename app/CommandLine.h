@@ -13,7 +13,7 @@ namespace carlot {
 // What the player or a script asked for when starting the game.
 //   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
-//          [--frame-stats N] [--render-bench N]
+//          [--frame-stats N] [--render-bench N] [--remote-config URL]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -34,6 +34,7 @@ struct CommandLine {
     std::optional<std::string> ScreenshotSky;         ///< the play scene's sky it is taken under
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
     std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
+    std::optional<std::string> RemoteConfig;          ///< the OFREP server of the remote ad switches, for this run
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
     // to a message naming it.

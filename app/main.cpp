@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdLayer.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
@@ -12,6 +13,7 @@
 #include "app/ScreenshotSpot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
+#include "platform/core/WebOpener.h"
 #include "platform/store/DataDirLock.h"
 
 #ifdef CARLOT_HAS_DESKTOP
@@ -104,9 +106,12 @@ int main(int argc, char** argv) {
             lockProblem + ").");
     }
     RegisterScenes(engine);
+    ConfigureAdServices(engine, options->RemoteConfig);
 
 #ifdef CARLOT_HAS_DESKTOP
     if (!options->Headless) {
+        // Only the window opens web pages in the player's browser; a headless run just notes them.
+        engine.Service<WebOpener>().UseSystemOpener();
         DesktopOptions window;
         window.Scene = options->Scene.value_or(DefaultSceneName(engine));
         window.Frames = options->Frames;

@@ -6,6 +6,8 @@
 #   scripts/screenshot-check.sh [BUILD_DIR]      (default: build, or $CARLOT_BUILD_DIR)
 # Needs xvfb-run (Debian's xvfb and xauth) and Mesa's libgl1-mesa-dri. Exits non-zero when the check fails.
 set -euo pipefail
+# The game's ad layer checks the internet at start: this script lets it reach the loopback only.
+export CARLOT_LOOPBACK_ONLY=1
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-${CARLOT_BUILD_DIR:-$here/build}}"

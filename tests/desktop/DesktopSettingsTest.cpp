@@ -40,6 +40,10 @@ TEST_F(Settings, EverySettingComesBackAsSaved) {
     EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
     EXPECT_EQ(prefs->GetInt("desktop.shadows", 0), 2);
     EXPECT_EQ(prefs->GetInt("desktop.multisampling", 0), 4);
+    s.SkipIntro = true;
+    s.Save(*prefs);
+    EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
+    EXPECT_EQ(prefs->GetInt("SkipIntroScenes", 0), 1);
     EXPECT_EQ(prefs->GetString("desktop.keys.run", ""), "Left Ctrl, Right Shift");
     EXPECT_EQ(prefs->GetInt("Guide", 1), 0);  // the game's own key for the first-step guide
     EXPECT_TRUE(log.TakeCaptured().empty());
