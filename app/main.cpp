@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
         // Only the window opens web pages in the player's browser; a headless run just notes them.
         engine.Service<WebOpener>().UseSystemOpener();
         DesktopOptions window;
-        window.Scene = options->Scene.value_or(DefaultSceneName(engine));
+        // A view of a place is a view of the play scene, whatever scene a start would open.
+        const bool placeView = options->ScreenshotAt || options->ScreenshotSky;
+        window.Scene = options->Scene.value_or(placeView ? std::string("GamePlay") : DefaultSceneName(engine));
         window.Frames = options->Frames;
         if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
         window.Screenshot = options->Screenshot;

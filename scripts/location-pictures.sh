@@ -43,7 +43,9 @@ mkdir -p "$out"
 export LIBGL_ALWAYS_SOFTWARE=1
 for spot in $spots; do
   data="$work/$spot"  # a player folder of its own: nobody's saved game is read or touched
-  printf 'pref setint desktop.shadows %s\npref setint desktop.multisampling %s\nquit\n' "$shadow_level" "$samples" |
+  # The question about ads is answered beforehand (no), so that its panel does not stand in front of the place.
+  printf 'pref setint desktop.shadows %s\npref setint desktop.multisampling %s\npref settext AdsConsent declined\nquit\n' \
+    "$shadow_level" "$samples" |
     "$game" --headless --console --data-dir "$data" >/dev/null
   args=(--data-dir "$data" --screenshot "$out/$spot.png" --frames "$frames" --screenshot-at "$spot")
   [ -z "$sky" ] || args+=(--screenshot-sky "$sky")

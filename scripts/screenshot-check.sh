@@ -30,9 +30,14 @@ echo "screenshot check: rendering the test city"
 
 echo "screenshot check: rendering every place and work bay of the play scene"
 failed=0
-for picture in $("$here/scripts/location-pictures.sh" "$out/places" "$build"); do
+# Taken first, so that a picture the game could not draw fails the check rather than leaving it one short.
+pictures="$("$here/scripts/location-pictures.sh" "$out/places" "$build")"
+count=0
+for picture in $pictures; do
   "$check" --place "$picture" || failed=1
+  count=$((count + 1))
 done
+[ "$count" = 9 ] || { echo "screenshot check: $count pictures of places and bays, not 9" >&2; failed=1; }
 [ "$failed" = 0 ] || { echo "screenshot check: a place's picture does not show it" >&2; exit 1; }
 
 echo "screenshot check: frame times of the test city (software renderer)"
