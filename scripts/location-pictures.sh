@@ -8,14 +8,14 @@
 #
 #   -s  the sky (Morning, Noon, Dusk; default: the one the game starts with)
 #   -q  shadows (default low)        -m  samples a pixel for smooth edges (default 1)
-#   -f  frames played before each picture (default 30)
+#   -f  frames played before each picture (default 90: the HUD has settled)
 #   OUT_DIR defaults to pictures/ under the build folder; BUILD_DIR to build, or $CARLOT_BUILD_DIR.
 # Prints each picture's file; exits non-zero when the game cannot draw one. Needs xvfb-run (Debian's xvfb and xauth)
 # and Mesa's libgl1-mesa-dri.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-sky="" shadows=low samples=1 frames=30
+sky="" shadows=low samples=1 frames=90
 while getopts "s:q:m:f:" option; do
   case "$option" in
     s) sky="$OPTARG" ;;
