@@ -208,7 +208,9 @@ void DeviceSettingsManager::SetAdsControl(const std::optional<DeviceLowMemorySet
     if (AdConstants::limitAds && deviceSettings.limitadsettings) ApplyPreset(*deviceSettings.limitadsettings);
 }
 
+// The window lightens its picture as the formats are cut down, preset or not.
 void DeviceSettingsManager::ApplyLowMemorySettings() {
+    Device().MarkShortOfMemory();
     if (!deviceSettings.lowMemorySettings) return;
     ApplyPreset(*deviceSettings.lowMemorySettings);
     if (currentAndroidDevice)

@@ -24,6 +24,11 @@ public:
     std::optional<int> GraphicsMemorySize();  ///< megabytes; none when neither the driver nor the kernel says
     float BatteryLevel();                     ///< 0 to 1; -1 on a machine without a battery, or one that does not say
 
+    // The machine warned that it is short of memory: for the rest of the run the window draws with less (no
+    // shadows, no smoothed edges), whatever the player's settings say.
+    bool ShortOfMemory() const { return m_shortOfMemory; }
+    void MarkShortOfMemory() { m_shortOfMemory = true; }
+
     // Facts set from outside. The window hands over what the graphics driver said once its context is up.
     void SetOperatingSystem(std::string description);
     void SetSystemMemorySize(int megabytes);
@@ -50,6 +55,7 @@ private:
     std::optional<int> m_systemMemory;
     std::optional<std::optional<int>> m_graphicsMemory;  ///< outer: known yet; inner: what is known
     std::optional<float> m_batteryLevel;                 ///< set from outside; otherwise read at each query
+    bool m_shortOfMemory = false;
 };
 
 }  // namespace carlot

@@ -346,9 +346,11 @@ TEST(DeviceSettingsManager, TheLowMemoryPreset) {
         ProfileWorld world;
         world.Set({});
         world.Manager().GetJson(Profile("Android", {Entry("Android_8_1")}));
+        EXPECT_FALSE(world.engine.Service<DeviceInfo>().ShortOfMemory());
         world.Manager().ApplyLowMemorySettings();
         EXPECT_EQ(Current(), kLowMemory);
         EXPECT_EQ(world.Lines(LogLevel::Debug), std::vector<std::string>{"LOW_MEMORY_OS_Android_8_1"});
+        EXPECT_TRUE(world.engine.Service<DeviceInfo>().ShortOfMemory());  // the window lightens its picture
     }
     {
         SCOPED_TRACE("no entry weighed: applied, not reported");
