@@ -31,8 +31,7 @@ std::optional<int> DriverGraphicsMemory() {
     if (HasExtension("GL_NVX_gpu_memory_info")) {
         GLint kilobytes = 0;
         glGetIntegerv(kDedicatedVideoMemoryNvx, &kilobytes);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        if (glGetError() != GL_NO_ERROR) kilobytes = 0;
         if (kilobytes > 0) return kilobytes / 1024;
     }
     // Mesa answers through GLX, so only where the window's context is one.
