@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ads/AdController.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -59,6 +60,9 @@ std::string InstallId(PreferencesStore& store) {
 }  // namespace
 
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
+    // The device profile's manager, which the controller copies under itself as it is created.
+    if (!scene.FindTemplate("RemoteDeviceSettings"))
+        scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
     SceneObject& object = scene.Create("AdController");
     auto& controller = object.Add<AdController>();
     std::filesystem::path file = assets / "ads.json";

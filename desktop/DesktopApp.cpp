@@ -16,6 +16,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/DriverGraphicsMemory.h"
 #include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
@@ -33,6 +34,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/visuals/Camera.h"
@@ -71,8 +73,9 @@ private:
     Camera* m_camera = nullptr;
 };
 
-// The renderer's side of the player's choices of picture quality.
-SceneRenderer::Quality QualityOf(const DesktopSettings& settings) {
+// The renderer's side of the player's choices of picture quality; a machine short of memory goes without shadows
+// and smoothed edges.
+SceneRenderer::Quality QualityOf(const DesktopSettings& settings, bool shortOfMemory) {
     SceneRenderer::Quality quality;
     switch (settings.Shadows) {
         case DesktopSettings::ShadowQuality::Off:
@@ -90,6 +93,10 @@ SceneRenderer::Quality QualityOf(const DesktopSettings& settings) {
             break;
     }
     quality.Samples = settings.Multisampling;
+    if (shortOfMemory) {
+        quality.ShadowMapSize = 0;
+        quality.Samples = 1;
+    }
     return quality;
 }
 
@@ -162,7 +169,8 @@ private:
     bool m_textInput = false;
     bool m_vsync = false;       ///< the screen is synced
     bool m_vsyncAsked = false;  ///< what was last asked of the window
-    double m_hintFrom = -1;  ///< real time the start hint came up; below 0 before it has
+    double m_hintFrom = -1;     ///< real time the start hint came up; below 0 before it has
+    bool m_lightened = false;   ///< the picture went without shadows and smoothing for a machine short of memory
 };
 
 DesktopApp::~DesktopApp() {
@@ -190,7 +198,7 @@ std::string DesktopApp::Start() {
     if (m_settings.Fullscreen && !Scripted()) m_window.ToggleFullscreen();
     m_settings.ApplyTo(m_engine.Service<AudioMixer>());
     if (auto error = m_renderer.Init(); !error.empty()) return "the GPU refused the renderer's shaders: " + error;
-    m_renderer.SetQuality(QualityOf(m_settings));
+    m_renderer.SetQuality(QualityOf(m_settings, m_engine.Service<DeviceInfo>().ShortOfMemory()));
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -210,6 +218,7 @@ std::string DesktopApp::Start() {
         m_engine.Service<Notices>().Post("The game runs without sound this time: " + m_audio.Problem() + ".");
     m_engine.Logger().Info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (auto megabytes = DriverGraphicsMemory()) m_engine.Service<DeviceInfo>().SetGraphicsMemorySize(megabytes);
     return {};
 }
 
@@ -430,7 +439,7 @@ UiButton* DesktopApp::RecoverButton() {
 void DesktopApp::ApplySettings(bool save) {
     m_settings.Clamp();
     m_settings.ApplyTo(m_engine.Service<AudioMixer>());
-    m_renderer.SetQuality(QualityOf(m_settings));
+    m_renderer.SetQuality(QualityOf(m_settings, m_engine.Service<DeviceInfo>().ShortOfMemory()));
     if (!Scripted()) {
         if (m_settings.Fullscreen != m_window.Fullscreen()) m_window.ToggleFullscreen();
         if (m_settings.Vsync != m_vsyncAsked) {
@@ -597,6 +606,12 @@ int DesktopApp::Run() {
         m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
+        if (!m_lightened && m_engine.Service<DeviceInfo>().ShortOfMemory()) {
+            m_lightened = true;
+            m_renderer.SetQuality(QualityOf(m_settings, true));
+            m_engine.Logger().Info(
+                "window: the machine is short of memory, so shadows and smooth edges are off until the game restarts");
+        }
         if (frames == 0 && m_options.ArrangeView) {
             if (std::string problem = m_options.ArrangeView(m_engine); !problem.empty()) {
                 std::cerr << "carlot: " << problem << "\n";
