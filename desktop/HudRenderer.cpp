@@ -252,12 +252,14 @@ void HudRenderer::DrawBanners(ImDrawList& list, const ScreenBanners& banners, fl
         list.AddRectFilled(a, z, IM_COL32(28, 92, 160, 255), 3);
         list.AddRect(a, z, IM_COL32(255, 255, 255, 90), 3);
         const float pad = std::max(4.0f, 8 * fit);
-        const float titleSize = std::clamp(b.Rect.height * 0.32f, 12.0f, 28 * fit + 4);
+        const float titleSize = std::clamp(std::min(b.Rect.height * 0.32f, b.Rect.width * 0.06f), 12.0f, 24 * fit + 4);
         const float textSize = std::max(11.0f, titleSize * 0.7f);
+        const float titleHeight = m_bold->CalcTextSizeA(titleSize, FLT_MAX, b.Rect.width - 2 * pad, b.Title.c_str()).y;
         list.PushClipRect(a, z, true);
-        list.AddText(m_bold, titleSize, {a.x + pad, a.y + pad * 0.5f}, IM_COL32(255, 230, 120, 255), b.Title.c_str());
-        list.AddText(m_regular, textSize, {a.x + pad, a.y + pad * 0.5f + titleSize * 1.1f},
-                     IM_COL32(255, 255, 255, 235), b.Text.c_str(), nullptr, b.Rect.width - 2 * pad);
+        list.AddText(m_bold, titleSize, {a.x + pad, a.y + pad * 0.5f}, IM_COL32(255, 230, 120, 255), b.Title.c_str(),
+                     nullptr, b.Rect.width - 2 * pad);
+        list.AddText(m_regular, textSize, {a.x + pad, a.y + pad * 0.5f + titleHeight}, IM_COL32(255, 255, 255, 235),
+                     b.Text.c_str(), nullptr, b.Rect.width - 2 * pad);
         list.PopClipRect();
     }
 }
