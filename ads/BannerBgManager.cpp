@@ -194,7 +194,6 @@ BannerPositionValues BannerBgManager::GetBannerPosition(AdPosition position, int
 }
 
 void BannerBgManager::OnCreated() {
-    if (!ScreenSafeArea) ScreenSafeArea = [this] { return ScreenRect{0, 0, ScreenWidth(), ScreenHeight()}; };
     m_conformX = m_conformY = false;
     Refresh();
 }
@@ -215,6 +214,12 @@ void BannerBgManager::Refresh() {
     LastScreenSize[0] = w;
     LastScreenSize[1] = h;
     LastOrientation = orientation;
+}
+
+ScreenRect BannerBgManager::WholeScreen() {
+    if (!Engine::HasCurrent()) return {0, 0, 0, 0};
+    Engine& engine = Engine::Current();
+    return {0, 0, ScreenWidth(engine), ScreenHeight(engine)};
 }
 
 float BannerBgManager::ScreenWidth(Engine& engine) {

@@ -21,7 +21,7 @@ class BannerBgManager : public Component {
 public:
     // The safe-area source: the screen's safe area now. None stops the drawing. The desktop has no notch: the whole
     // screen.
-    std::function<ScreenRect()> ScreenSafeArea;
+    std::function<ScreenRect()> ScreenSafeArea = WholeScreen;
     ScreenRect SafeAreaRect;
 
     std::optional<BannerPicture> bannerTexture, adaptiveTexture, nativeTexture;  ///< none: paint on the next pass
@@ -67,6 +67,7 @@ public:
     // A banner view's size on this screen, in pixels.
     float WidthInPixels(const BannerView& view) const { return WidthInPixels(GetEngine(), view); }
     float HeightInPixels(const BannerView& view) const { return HeightInPixels(GetEngine(), view); }
+    static ScreenRect WholeScreen();
     static float ScreenWidth(Engine& engine);
     static float ScreenHeight(Engine& engine);
     static float ScreenDpi(Engine& engine);
