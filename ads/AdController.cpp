@@ -20,7 +20,7 @@ std::string AdController::adtypeToShow = "Interstial";
 std::string AdController::androidID;
 std::string AdController::iosId;
 std::vector<std::function<void(const RemoteValues&)>> AdController::onRemoteConfigSuccess;
-std::vector<std::function<void()>> AdController::bannerLoadingSuccessfulMethod, AdController::bannerLoadingFailedMethod,
+BannerNotice AdController::bannerLoadingSuccessfulMethod, AdController::bannerLoadingFailedMethod,
     AdController::adaptiveBannerLoadingSuccessfulMethod, AdController::adaptiveBannerLoadingFailedMethod,
     AdController::nativeBannerShowMethod, AdController::nativeBannerLoadingFailedMethod;
 
@@ -294,30 +294,23 @@ void AdController::RequestNativeBannerAd() {
     Banners().RequestNativeBannerAd();
 }
 
-namespace {
-void Raise(const std::vector<std::function<void()>>& listeners) {
-    for (const auto& listener : std::vector(listeners))
-        if (listener) listener();
-}
-}  // namespace
-
 void AdController::BannerAdLoadingSuccessful() {
-    Raise(bannerLoadingSuccessfulMethod);
+    bannerLoadingSuccessfulMethod.Raise();
 }
 void AdController::BannerLoadingFailed() {
-    Raise(bannerLoadingFailedMethod);
+    bannerLoadingFailedMethod.Raise();
 }
 void AdController::AdaptiveBannerAdLoadingSuccessful() {
-    Raise(adaptiveBannerLoadingSuccessfulMethod);
+    adaptiveBannerLoadingSuccessfulMethod.Raise();
 }
 void AdController::AdaptiveBannerLoadingFailed() {
-    Raise(adaptiveBannerLoadingFailedMethod);
+    adaptiveBannerLoadingFailedMethod.Raise();
 }
 void AdController::NativeBannerShow() {
-    Raise(nativeBannerShowMethod);
+    nativeBannerShowMethod.Raise();
 }
 void AdController::NativeBannerLoadingFailed() {
-    Raise(nativeBannerLoadingFailedMethod);
+    nativeBannerLoadingFailedMethod.Raise();
 }
 
 void AdController::RequestAppOpenAtStartOfGame() {
@@ -355,7 +348,7 @@ void AdController::ResetForTests() {
     for (auto* listeners :
          {&bannerLoadingSuccessfulMethod, &bannerLoadingFailedMethod, &adaptiveBannerLoadingSuccessfulMethod,
           &adaptiveBannerLoadingFailedMethod, &nativeBannerShowMethod, &nativeBannerLoadingFailedMethod})
-        listeners->clear();
+        listeners->Clear();
 }
 
 void AdController::LogLine(std::string_view text) {

@@ -10,6 +10,7 @@
 #include "ads/AppOpenAd.h"
 #include "ads/BannerAds.h"
 #include "ads/BannerBgManager.h"
+#include "ads/BannerNotice.h"
 #include "platform/core/Reflection.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/RemoteConfig.h"
@@ -61,9 +62,8 @@ public:
     Ref<BannerBgManager> bannerBGScript;  ///< the backdrop drawer, with showBannerBackground
 
     // Banner notifications, for any code that registers: raised by the raisers below.
-    static std::vector<std::function<void()>> bannerLoadingSuccessfulMethod, bannerLoadingFailedMethod,
-        adaptiveBannerLoadingSuccessfulMethod, adaptiveBannerLoadingFailedMethod, nativeBannerShowMethod,
-        nativeBannerLoadingFailedMethod;
+    static BannerNotice bannerLoadingSuccessfulMethod, bannerLoadingFailedMethod, adaptiveBannerLoadingSuccessfulMethod,
+        adaptiveBannerLoadingFailedMethod, nativeBannerShowMethod, nativeBannerLoadingFailedMethod;
     static void BannerAdLoadingSuccessful();
     static void BannerLoadingFailed();
     static void AdaptiveBannerAdLoadingSuccessful();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "ads/AdConstants.h"
 #include "tests/ads/AdLayerWorld.h"
 
@@ -18,11 +20,17 @@ constexpr const char* kClosed = "------ CLOSED OPEN AD -------";
 struct OpenAdWorld {
     OpenAdWorld() {
         world.UseOfrep();
-        world.ofrepBody = "{\"flags\": [{\"key\": \"AppOpen_Ad_Active\", \"value\": \"true\"}, "
-                          "{\"key\": \"Banner_Ad_Active\", \"value\": \"true\"}]}";
-        world.House().SetAdPresenter([this](const HouseAd&, FullScreenFormat format, std::function<void()> closed) {
+        world.ofrepBody =
+            "{\"flags\": [{\"key\": \"AppOpen_Ad_Active\", \"value\": \"true\"}, "
+            "{\"key\": \"Banner_Ad_Active\", \"value\": \"true\"}]}";
+        world.House().SetAdPresenter([this](const HouseAd&, FullScreenFormat format, auto showing) {
             shownFormats.push_back(format);
-            close = std::move(closed);
+            close = [showing] {
+                if constexpr (std::is_invocable_v<decltype(showing)>)
+                    showing();
+                else
+                    showing.Close(true);
+            };
         });
     }
     AdController& Start() {

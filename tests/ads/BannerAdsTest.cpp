@@ -61,7 +61,7 @@ TEST(BannerAds, TheStandardBannerLoadsOnceAndComesBackWithoutReloading) {
     AdController& ads = StartWithBanners(world);
     BannerBgManager& drawer = *ads.bannerBGScript;
     int raised = 0;
-    AdController::bannerLoadingSuccessfulMethod.push_back([&] { ++raised; });
+    AdController::bannerLoadingSuccessfulMethod.Add([&] { ++raised; });
     const int loadsBefore = world.House().LoadCalls();
     HouseAdProfile slow = world.House().Profile();
     slow.LoadLatencySeconds = 0.5;  // the load is still out while the game asks again
@@ -114,7 +114,6 @@ TEST(BannerAds, TheStandardBannerLoadsOnceAndComesBackWithoutReloading) {
     EXPECT_EQ(world.House().LoadCalls(), loadsBefore + 1);
     EXPECT_EQ(raised, 2);
     EXPECT_EQ(world.engine.Service<ScreenBanners>().Banners().size(), 1u);
-    AdController::bannerLoadingSuccessfulMethod.clear();
 }
 
 // The game's pattern: the standard banner in play, the native one over a panel, and back when it closes.
@@ -193,7 +192,7 @@ TEST(BannerAds, AFailedLoadForgetsItsViewAndALateAnswerLeavesItsSuccessorAlone) 
     AdLayerWorld world;
     AdController& ads = StartWithBanners(world);
     int failed = 0;
-    AdController::bannerLoadingFailedMethod.push_back([&] { ++failed; });
+    AdController::bannerLoadingFailedMethod.Add([&] { ++failed; });
     world.House().Script({HouseAdOutcome::NoFill});
     ads.ShowBannerAd();
     Settle(world);
@@ -213,7 +212,6 @@ TEST(BannerAds, AFailedLoadForgetsItsViewAndALateAnswerLeavesItsSuccessorAlone) 
     EXPECT_TRUE(world.Saw("------ BANNER AD LOADED -------"));
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(Shown(world).size(), 1u);
-    AdController::bannerLoadingFailedMethod.clear();
 }
 
 TEST(ScreenBanners, TheHudKeepsTheBannersStripFree) {
