@@ -56,10 +56,6 @@ void AppOpenAd::Offer() {
         ShowAdIfAvailable();
 }
 
-bool AppOpenAd::IsAdAvailable() {
-    return Ads().openAd != nullptr;
-}
-
 void AppOpenAd::Decide(bool onReturn) {
     if (Ads().openAd && !AdConstants::IsAdWasShowing && !Ads().isOpenAdBeingRequested) {
         Ads().isOpenAdBeingRequested = true;

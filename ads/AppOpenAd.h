@@ -33,7 +33,6 @@ public:
     // The app-open ad asked for by a placement: only once ads may show, with connectivity, none showing and the
     // format allowed.
     void Offer();
-    bool IsAdAvailable();
 
     void Callback_OpenAdLoaded();
     void Callback_OpenAdLoadFailed();
