@@ -9,6 +9,7 @@
 #include "platform/core/Singleton.h"
 #include "platform/services/Ads.h"
 #include "platform/services/MemoryPressure.h"
+#include "platform/ui/ScreenBanners.h"
 
 namespace carlot {
 
@@ -20,6 +21,9 @@ std::string AdController::adtypeToShow = "Interstial";
 std::string AdController::androidID;
 std::string AdController::iosId;
 std::vector<std::function<void(const RemoteValues&)>> AdController::onRemoteConfigSuccess;
+BannerNotice AdController::bannerLoadingSuccessfulMethod, AdController::bannerLoadingFailedMethod,
+    AdController::adaptiveBannerLoadingSuccessfulMethod, AdController::adaptiveBannerLoadingFailedMethod,
+    AdController::nativeBannerShowMethod, AdController::nativeBannerLoadingFailedMethod;
 
 CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtypeToShow), FIELD(androidID), FIELD(iosId),
                FIELD(ANDROID_AppID), FIELD(ANDROID_Banner), FIELD(ANDROID_NativeBanner), FIELD(ANDROID_Static),
@@ -41,7 +45,15 @@ CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtype
                FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fetchValue), OP(CheckMyInternet),
                OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig),
                OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck),
-               OP(TimeScaleValue));
+               OP(TimeScaleValue), FIELD(banner_Position), FIELD(HasSmartbanner), FIELD(adaptiveBannerPosition),
+               FIELD(nativebannerPosition), FIELD(bannerBGScript), OP(showNativeBannerAd), OP(hideNativeBannerAd),
+               OP(ShowBanner), OP(ShowAdaptivebanner), OP(ShowAdaptiveBannerAd), OP(ShowNativebanner), OP(Hidebanner),
+               OP(HideAdaptivebanner), OP(HideAdaptiveBannerAd), OP(HideNativebanner), OP(DestroyBanner),
+               OP(DestroyAdatvebanner), OP(DestroyNativebanner), OP(HideSdkBannerAd), OP(HideSdkAdaptiveBannerAd),
+               OP(HideSdkNativeAd), OP(DestroySdkBannerAd), OP(DestroySdkAdaptiveAd), OP(DestroySdkNativeAd),
+               OP(RequestBannerAd), OP(RequestAdaptiveBannerAd), OP(RequestNativeBannerAd),
+               OP(RequestAppOpenAtStartOfGame), OP(RequestAndLoadOpenAd), OP(ShowAdIfAvailable),
+               OP(ShowAppOpenAdAtFirstTimeIfAvailable));
 
 // Creation: the first controller of the run is the one; a later one's object goes at the end of the frame.
 void AdController::OnCreated() {
@@ -50,8 +62,11 @@ void AdController::OnCreated() {
         return;
     }
     instance = SelfAs<AdController>();
-    // The cross-promotion manager and the banner backdrop join the controller's object with the formats that use
-    // them.
+    // The banner backdrop and the device profile join the controller's object, with the formats that use them.
+    if (showBannerBackground) {
+        bannerBGScript = Owner().Get<BannerBgManager>() ? Owner().Get<BannerBgManager>()->SelfAs<BannerBgManager>()
+                                                        : Owner().Add<BannerBgManager>().SelfAs<BannerBgManager>();
+    }
     if (const SceneObject* original = GetScene().FindTemplate("RemoteDeviceSettings")) {
         SceneObject& copy = GetScene().Instantiate(*original, Owner().Position(), Owner().Rotation(), &Owner());
         if (auto* manager = copy.Get<DeviceSettingsManager>())
@@ -137,7 +152,7 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& initstat
     }
     LogLine("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------");
     LoadAds();
-    // The app-open ad asked for at the start of the game comes with the app-open format.
+    RequestAppOpenAtStartOfGame();
 }
 
 // The analytics routine (after 10 s) and the staggered first loads come with the analytics reporter and the
@@ -154,8 +169,14 @@ void AdController::OnLowMemory() {
     // Stays non-zero: the warning is registered once, in InitializeAds, and heard at most once a run.
 }
 
+// The banners on screen are put out anew each frame, with their backdrops behind them.
 void AdController::OnFrame() {
     if (m_lowMemoryHandler) GetEngine().Service<MemoryPressure>().Poll();
+    if (instance.Get() != this) return;
+    auto& screen = GetEngine().Service<ScreenBanners>();
+    screen.Clear();
+    if (auto* drawer = bannerBGScript.Get()) drawer->DrawPass();
+    Banners().Publish(screen);
 }
 
 void AdController::OnFocusChanged(bool focused) {
@@ -164,10 +185,13 @@ void AdController::OnFocusChanged(bool focused) {
         return;
     }
     LogLine("=============== GAME UNPAUSED ===================");
-    // The rewarded flow's focus step, and the app-open ad behind "AppOpen_Ad_Active", come with those formats.
+    // The rewarded flow's focus step comes with the rewarded formats.
+    if (GetRemoteBool("AppOpen_Ad_Active")) OpenAds().Offer();
 }
 
 void AdController::OnDestroyed() {
+    if (instance.Get() == this)
+        if (auto* screen = GetEngine().FindService<ScreenBanners>()) screen->Clear();
     if (m_lowMemoryHandler)
         if (auto* pressure = GetEngine().FindService<MemoryPressure>()) pressure->Unregister(m_lowMemoryHandler);
 }
@@ -198,6 +222,120 @@ std::string AdController::GetIOSAppId() {
     return iosId;
 }
 
+void AdController::ShowBannerAd() {
+    if (GetRemoteBool("Banner_Ad_Active")) ShowBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::showNativeBannerAd() {
+    if (GetRemoteBool("BigBanner_Ad_Active")) ShowBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::HideBannerAd() {
+    HideBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::hideNativeBannerAd() {
+    HideBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::ShowBannerAd(BannerAdTypes kind) {
+    Banners().ShowBannerAd(kind);
+}
+void AdController::HideBannerAd(BannerAdTypes kind) {
+    Banners().HideBannerAd(kind);
+}
+void AdController::DestroyBannerAd(BannerAdTypes kind) {
+    Banners().DestroyBannerAd(kind);
+}
+void AdController::ShowBanner() {
+    ShowBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::ShowAdaptivebanner() {
+    ShowBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::ShowAdaptiveBannerAd() {
+    ShowBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::ShowNativebanner() {
+    ShowBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::Hidebanner() {
+    HideBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::HideAdaptivebanner() {
+    HideBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::HideAdaptiveBannerAd() {
+    HideBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::HideNativebanner() {
+    HideBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::DestroyBanner() {
+    DestroyBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::DestroyAdatvebanner() {
+    DestroyBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::DestroyNativebanner() {
+    DestroyBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::HideSdkBannerAd() {
+    Banners().HideSdkBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::HideSdkAdaptiveBannerAd() {
+    Banners().HideSdkBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::HideSdkNativeAd() {
+    Banners().HideSdkBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::DestroySdkBannerAd() {
+    Banners().DestroySdkBannerAd(BannerAdTypes::BANNER);
+}
+void AdController::DestroySdkAdaptiveAd() {
+    Banners().DestroySdkBannerAd(BannerAdTypes::ADAPTIVE);
+}
+void AdController::DestroySdkNativeAd() {
+    Banners().DestroySdkBannerAd(BannerAdTypes::NATIVE);
+}
+void AdController::RequestBannerAd() {
+    Banners().RequestBannerAd();
+}
+void AdController::RequestAdaptiveBannerAd() {
+    Banners().RequestAdaptiveBannerAd();
+}
+void AdController::RequestNativeBannerAd() {
+    Banners().RequestNativeBannerAd();
+}
+
+void AdController::BannerAdLoadingSuccessful() {
+    bannerLoadingSuccessfulMethod.Raise();
+}
+void AdController::BannerLoadingFailed() {
+    bannerLoadingFailedMethod.Raise();
+}
+void AdController::AdaptiveBannerAdLoadingSuccessful() {
+    adaptiveBannerLoadingSuccessfulMethod.Raise();
+}
+void AdController::AdaptiveBannerLoadingFailed() {
+    adaptiveBannerLoadingFailedMethod.Raise();
+}
+void AdController::NativeBannerShow() {
+    nativeBannerShowMethod.Raise();
+}
+void AdController::NativeBannerLoadingFailed() {
+    nativeBannerLoadingFailedMethod.Raise();
+}
+
+void AdController::RequestAppOpenAtStartOfGame() {
+    OpenAds().RequestAppOpenAtStartOfGame();
+}
+void AdController::RequestAndLoadOpenAd() {
+    OpenAds().RequestAndLoadOpenAd();
+}
+void AdController::ShowAdIfAvailable() {
+    OpenAds().ShowAdIfAvailable();
+}
+void AdController::ShowAppOpenAdAtFirstTimeIfAvailable() {
+    OpenAds().ShowAppOpenAdAtFirstTimeIfAvailable();
+}
+
 AdRequest AdController::CreateAdRequest() {
     return AdRequest{};
 }
@@ -217,6 +355,10 @@ void AdController::ResetForTests() {
     androidID.clear();
     iosId.clear();
     onRemoteConfigSuccess.clear();
+    for (auto* listeners :
+         {&bannerLoadingSuccessfulMethod, &bannerLoadingFailedMethod, &adaptiveBannerLoadingSuccessfulMethod,
+          &adaptiveBannerLoadingFailedMethod, &nativeBannerShowMethod, &nativeBannerLoadingFailedMethod})
+        listeners->Clear();
 }
 
 void AdController::LogLine(std::string_view text) {

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "ads/AdEnumerations.h"
+#include "ads/AppOpenAd.h"
+#include "ads/BannerAds.h"
+#include "ads/BannerBgManager.h"
+#include "ads/BannerNotice.h"
 #include "platform/core/Reflection.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/RemoteConfig.h"
@@ -49,6 +53,25 @@ public:
     std::string jsonDefaultValue;              ///< the device-settings text: built in until a fetch replaces it
     bool showAndroidIds = false, showIOSIds = false, showTestingSettings = false, showBannerSettings = false,
          showRewardedAdsSettings = false;
+
+    // Banner placement (settings).
+    AdPosition banner_Position = AdPosition::Bottom;
+    AdSize Banner_adSize = AdSize::Banner();  ///< the size last used for the standard banner
+    bool HasSmartbanner = false;
+    AdPosition adaptiveBannerPosition = AdPosition::Top;
+    AdSize adaptiveBanner_Adsize = AdSize::AnchoredAdaptive(AdSize::FullWidth);
+    AdPosition nativebannerPosition = AdPosition::BottomLeft;
+    Ref<BannerBgManager> bannerBGScript;  ///< the backdrop drawer, with showBannerBackground
+
+    // Banner notifications, for any code that registers: raised by the raisers below.
+    static BannerNotice bannerLoadingSuccessfulMethod, bannerLoadingFailedMethod, adaptiveBannerLoadingSuccessfulMethod,
+        adaptiveBannerLoadingFailedMethod, nativeBannerShowMethod, nativeBannerLoadingFailedMethod;
+    static void BannerAdLoadingSuccessful();
+    static void BannerLoadingFailed();
+    static void AdaptiveBannerAdLoadingSuccessful();
+    static void AdaptiveBannerLoadingFailed();
+    static void NativeBannerShow();
+    static void NativeBannerLoadingFailed();
 
     // Run-time state.
     bool canShowAds = false;
@@ -110,6 +133,51 @@ public:
     static std::string GetIOSAppId();
     AdRequest CreateAdRequest();
 
+    // Banners. The game shows the standard one (behind "Banner_Ad_Active") and the native one (behind
+    // "BigBanner_Ad_Active") and hides them; the others are hooks for other components.
+    void ShowBannerAd();
+    void showNativeBannerAd();
+    void HideBannerAd();
+    void hideNativeBannerAd();
+    void ShowBannerAd(BannerAdTypes kind);
+    void HideBannerAd(BannerAdTypes kind);
+    void DestroyBannerAd(BannerAdTypes kind);
+    void ShowBanner();
+    void ShowAdaptivebanner();
+    void ShowAdaptiveBannerAd();
+    void ShowNativebanner();
+    void Hidebanner();
+    void HideAdaptivebanner();
+    void HideAdaptiveBannerAd();
+    void HideNativebanner();
+    void DestroyBanner();
+    void DestroyAdatvebanner();
+    void DestroyNativebanner();
+    bool IsBannerAdAvailable() const { return bannerView != nullptr; }
+    bool IsSdkBannerAvailable() const { return bannerView != nullptr; }
+    bool IsAdaptiveBannerAdAvailable() const { return adaptiveBannerView != nullptr; }
+    bool IsSdkAdaptiveBannerAvailable() const { return adaptiveBannerView != nullptr; }
+    bool IsNativeBannerAdAvailable() const { return nativeBannerView != nullptr; }
+    bool IsSdkNativeBannerAvailable() const { return nativeBannerView != nullptr; }
+    void HideSdkBannerAd();
+    void HideSdkAdaptiveBannerAd();
+    void HideSdkNativeAd();
+    void DestroySdkBannerAd();
+    void DestroySdkAdaptiveAd();
+    void DestroySdkNativeAd();
+    void RequestBannerAd();
+    void RequestAdaptiveBannerAd();
+    void RequestNativeBannerAd();
+    BannerAds& Banners() { return m_banners.For(*this); }
+
+    // The app-open ad.
+    void RequestAppOpenAtStartOfGame();
+    void RequestAndLoadOpenAd();
+    void ShowAdIfAvailable();
+    void ShowAppOpenAdAtFirstTimeIfAvailable();
+    bool IsAdAvailable() const { return openAd != nullptr; }
+    AppOpenAd& OpenAds() { return m_appOpen.For(*this); }
+
     // Flag queries and setters, for other components.
     bool IsBannerAdBeingRequested() const { return isBannerAdBeingRequested; }
     void IsBannerAdBeingRequested(bool value) { isBannerAdBeingRequested = value; }
@@ -152,6 +220,8 @@ private:
     void ReportRemoteConfigDeviceStatus(std::string_view eventName);
 
     std::uint64_t m_lowMemoryHandler = 0;  ///< registered with the low-memory warning while non-zero
+    BannerAds m_banners;
+    AppOpenAd m_appOpen;
 };
 
 }  // namespace carlot

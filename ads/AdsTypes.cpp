@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/BannerBgManager.h"
 #include "ads/ConnectionManager.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/DummyAds_TimeController.h"
@@ -13,6 +14,7 @@ namespace carlot {
 void RegisterAdsTypes() {
     TypeRegistry::Register<AdController>();
     TypeRegistry::Register<AdConstants>();
+    TypeRegistry::Register<BannerBgManager>();
     TypeRegistry::Register<GDPRScript>();
     TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
     TypeRegistry::Register<DummyAds_TimeController>();

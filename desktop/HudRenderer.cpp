@@ -13,6 +13,7 @@
 #include "desktop/SliderKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapRenderer.h"
+#include "platform/ui/ScreenBanners.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiInputField.h"
@@ -193,9 +194,12 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     m_engine = &engine;
     m_now = engine.Clock().RealTime;
     m_paused = engine.Clock().TimeScale == 0;
-    m_scale = std::min(width / kCanvasWidth, height / kCanvasHeight);
-    m_offsetX = (width - kCanvasWidth * m_scale) * 0.5f;
-    m_offsetY = (height - kCanvasHeight * m_scale) * 0.5f;
+    // The canvas goes into what the ad banners leave of the window: none of them covers a button.
+    const ScreenBanners* banners = engine.FindService<ScreenBanners>();
+    const ScreenRect free = banners ? banners->FreeArea(width, height) : ScreenRect{0, 0, width, height};
+    m_scale = std::min(free.width / kCanvasWidth, free.height / kCanvasHeight);
+    m_offsetX = free.x + (free.width - kCanvasWidth * m_scale) * 0.5f;
+    m_offsetY = free.y + (free.height - kCanvasHeight * m_scale) * 0.5f;
 
     m_entries.clear();
     for (SceneObject* root : engine.ActiveScene().Roots()) Collect(*root, 0, m_scale);
@@ -227,6 +231,37 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
 
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     for (const Entry& e : m_entries) DrawEntry(list, e, paintMinimap, m_now);
+    if (banners) DrawBanners(list, *banners, std::min(width / kCanvasWidth, height / kCanvasHeight));
+}
+
+// Each banner's backdrop, then the house ad on it: a coloured strip with the promotion's title and text.
+void HudRenderer::DrawBanners(ImDrawList& list, const ScreenBanners& banners, float fit) {
+    auto colour = [](Color c) {
+        auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+        return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    };
+    for (const auto& b : banners.Backdrops()) {
+        const ImVec2 a{b.Rect.x, b.Rect.y}, z{b.Rect.x + b.Rect.width, b.Rect.y + b.Rect.height};
+        list.AddRectFilled(a, z, colour(b.Border));
+        const float bw = static_cast<float>(b.BorderWidth);
+        list.AddRectFilled({a.x + bw, a.y + bw}, {z.x - bw, z.y - bw}, colour(b.Fill));
+        list.AddText(m_bold, static_cast<float>(b.LabelFontSize), {b.Label.x, b.Label.y}, colour(b.LabelColor), "AD");
+    }
+    for (const auto& b : banners.Banners()) {
+        const ImVec2 a{b.Rect.x, b.Rect.y}, z{b.Rect.x + b.Rect.width, b.Rect.y + b.Rect.height};
+        list.AddRectFilled(a, z, IM_COL32(28, 92, 160, 255), 3);
+        list.AddRect(a, z, IM_COL32(255, 255, 255, 90), 3);
+        const float pad = std::max(4.0f, 8 * fit);
+        const float titleSize = std::clamp(std::min(b.Rect.height * 0.32f, b.Rect.width * 0.06f), 12.0f, 24 * fit + 4);
+        const float textSize = std::max(11.0f, titleSize * 0.7f);
+        const float titleHeight = m_bold->CalcTextSizeA(titleSize, FLT_MAX, b.Rect.width - 2 * pad, b.Title.c_str()).y;
+        list.PushClipRect(a, z, true);
+        list.AddText(m_bold, titleSize, {a.x + pad, a.y + pad * 0.5f}, IM_COL32(255, 230, 120, 255), b.Title.c_str(),
+                     nullptr, b.Rect.width - 2 * pad);
+        list.AddText(m_regular, textSize, {a.x + pad, a.y + pad * 0.5f + titleHeight}, IM_COL32(255, 255, 255, 235),
+                     b.Text.c_str(), nullptr, b.Rect.width - 2 * pad);
+        list.PopClipRect();
+    }
 }
 
 void HudRenderer::ApplyInput(Engine& engine) {

@@ -19,6 +19,7 @@ namespace carlot {
 class Engine;
 class Log;
 class MinimapRenderer;
+class ScreenBanners;
 class SceneObject;
 class UiButton;
 class UiInputField;
@@ -26,11 +27,11 @@ class UiSlider;
 class UiText;
 
 // Draws the HUD of the loaded scene with Dear ImGui and plays it with mouse, touch and keyboard. Every UI element
-// on is drawn at its rectangle of the 1280 x 720 canvas, scaled to the window and centred in it; buttons are
-// pressed by pointer or by the key shown on them; sliders are dragged, or selected by their key (or a click) and
-// stepped with Left/Right; text fields take typed characters through their filter.
-// Presses never run game code while the HUD is drawn or walked: they wait for ApplyInput, which the window calls
-// before the game's frame, as it does with every other input.
+// on is drawn at its rectangle of the 1280 x 720 canvas, scaled to the window and centred in what the ad banners leave
+// of it (ScreenBanners), which it draws too; buttons are pressed by pointer or by the key shown on them; sliders are
+// dragged, or selected by their key (or a click) and stepped with Left/Right; text fields take typed characters through
+// their filter. Presses never run game code while the HUD is drawn or walked: they wait for ApplyInput, which the
+// window calls before the game's frame, as it does with every other input.
 class HudRenderer {
 public:
     // Loads the faces; call after ImGui's context exists and before its first frame.
@@ -94,6 +95,7 @@ private:
     void AssignHotkeys();
     const Entry* TopmostAt(float x, float y) const;
     void DrawEntry(ImDrawList& list, const Entry& e, const MinimapPainter& paintMinimap, double time);
+    void DrawBanners(ImDrawList& list, const ScreenBanners& banners, float fit);
     void DrawRichText(ImDrawList& list, const UiText& text, float x0, float y0, float x1, float y1, float alpha);
     void Click(UiButton& button);
     UiInputField* Focused() const;  ///< the field with the keyboard (UiFocus)

@@ -116,13 +116,24 @@ using FullScreenLoadCallback = std::function<void(std::shared_ptr<FullScreenAd>,
 // Banners.
 enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
 struct AdSize {
-    int Width = 320;  ///< density-independent pixels; for an adaptive banner the width it adapts to
+    static constexpr int FullWidth = -1;  ///< as wide as the screen
+    int Width = 320;                      ///< density-independent pixels; for an adaptive banner the width it adapts to
     int Height = 50;
     enum class Kind { Standard, AnchoredAdaptive, MediumRectangle, SmartBanner } Type = Kind::Standard;
     static AdSize Banner() { return {320, 50, Kind::Standard}; }
     static AdSize MediumRectangle() { return {300, 250, Kind::MediumRectangle}; }
     static AdSize SmartBanner() { return {-1, 50, Kind::SmartBanner}; }
-    static AdSize AnchoredAdaptive(int width) { return {width, width * 50 / 320, Kind::AnchoredAdaptive}; }
+    // Anchored to an edge in landscape: a full-width one is as tall as a standard banner.
+    static AdSize AnchoredAdaptive(int width) {
+        return {width, width == FullWidth ? 50 : width * 50 / 320, Kind::AnchoredAdaptive};
+    }
+};
+
+// What a loaded banner shows, for a game that draws its network's banners itself (the house network's). A network
+// that draws its own leaves it empty.
+struct BannerContent {
+    std::string Title;
+    std::string Text;
 };
 
 class BannerView {
@@ -140,6 +151,7 @@ public:
     virtual AdSize Size() const = 0;
     virtual AdPosition Position() const = 0;
     virtual ResponseInfo GetResponseInfo() const = 0;
+    virtual BannerContent Content() const { return {}; }  ///< empty until loaded
 };
 
 class AdsSdk {

@@ -161,6 +161,7 @@ public:
                 if (self->OnBannerAdLoadFailed) self->OnBannerAdLoadFailed(error);
                 return;
             }
+            self->m_loaded = true;
             if (self->OnBannerAdLoaded) self->OnBannerAdLoaded();
             if (self->Events.OnAdImpressionRecorded) self->Events.OnAdImpressionRecorded();
             if (self->Events.OnAdPaid)
@@ -177,6 +178,11 @@ public:
     AdSize Size() const override { return m_size; }
     AdPosition Position() const override { return m_position; }
     ResponseInfo GetResponseInfo() const override { return m_info; }
+    BannerContent Content() const override {
+        // The ad is chosen when the load starts, on the game's thread; it counts once the load has come.
+        if (!m_loaded || m_destroyed) return {};
+        return {m_ad.Headline, m_ad.Body};
+    }
 
 private:
     HouseAdNetwork& m_network;
@@ -185,6 +191,7 @@ private:
     AdPosition m_position;
     HouseAd m_ad;
     ResponseInfo m_info;
+    std::atomic<bool> m_loaded = false;
     bool m_visible = true;
     bool m_destroyed = false;
 };

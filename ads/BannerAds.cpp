@@ -1,0 +1,296 @@
+#include "ads/BannerAds.h"
+
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/BannerBgManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/ScreenBanners.h"
+
+namespace carlot {
+
+namespace {
+
+bool Reachable() {
+    return AdConstants::isInternetReachable();
+}
+
+ScreenRect Anchored(AdPosition position, float w, float h, float sw, float sh) {
+    switch (position) {
+        case AdPosition::Top:
+            return {(sw - w) / 2, 0, w, h};
+        case AdPosition::Bottom:
+            return {(sw - w) / 2, sh - h, w, h};
+        case AdPosition::TopLeft:
+            return {0, 0, w, h};
+        case AdPosition::TopRight:
+            return {sw - w, 0, w, h};
+        case AdPosition::BottomLeft:
+            return {0, sh - h, w, h};
+        case AdPosition::BottomRight:
+            return {sw - w, sh - h, w, h};
+        case AdPosition::Center:
+            break;
+    }
+    return {(sw - w) / 2, (sh - h) / 2, w, h};
+}
+
+}  // namespace
+
+void BannerAds::ShowBannerAd(BannerAdTypes kind) {
+    if (Index(kind) < 0 || Index(kind) > 2) return;
+    if (AdConstants::GetInternetStatus()) {
+        if (kind == BannerAdTypes::BANNER) RequestBannerAd();
+        if (kind == BannerAdTypes::ADAPTIVE) RequestAdaptiveBannerAd();
+        if (kind == BannerAdTypes::NATIVE) RequestNativeBannerAd();
+        return;
+    }
+    // No ads can come, but a network is there: the space is marked all the same.
+    BannerBgManager* drawer = Drawer();
+    if (!Reachable() || !drawer) return;
+    if (kind == BannerAdTypes::BANNER) drawer->SetDefaultBannerSize();
+    if (kind == BannerAdTypes::ADAPTIVE) drawer->SetDefaultAdaptiveBannerSize();
+    if (kind == BannerAdTypes::NATIVE) drawer->SetDefaultNativeSize();
+}
+
+void BannerAds::HideBannerAd(BannerAdTypes kind) {
+    if (Index(kind) < 0 || Index(kind) > 2) return;
+    HideSdkBannerAd(kind);
+    BannerBgManager* drawer = Drawer();
+    if (!drawer) return;
+    if (kind == BannerAdTypes::BANNER) drawer->DestroyBannerBG();
+    if (kind == BannerAdTypes::ADAPTIVE) drawer->DestroyAdaptiveBannerBG();
+    if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
+}
+
+void BannerAds::DestroyBannerAd(BannerAdTypes kind) {
+    if (Index(kind) < 0 || Index(kind) > 2) return;
+    DestroySdkBannerAd(kind);
+    BannerBgManager* drawer = Drawer();
+    if (!drawer) return;
+    if (kind == BannerAdTypes::BANNER) drawer->DestroyBannerBG();
+    if (kind == BannerAdTypes::ADAPTIVE) drawer->DestroyAdaptiveBannerBG();
+    if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
+}
+
+void BannerAds::HideSdkBannerAd(BannerAdTypes kind) {
+    if (Index(kind) < 0 || Index(kind) > 2) return;
+    if (auto& view = View(kind)) view->Hide();
+}
+
+void BannerAds::DestroySdkBannerAd(BannerAdTypes kind) {
+    if (Index(kind) < 0 || Index(kind) > 2) return;
+    auto& view = View(kind);
+    if (!view) return;
+    view->Destroy();
+    view.reset();
+    m_loaded[Index(kind)] = false;
+}
+
+void BannerAds::RequestBannerAd() {
+    BannerBgManager* drawer = Drawer();
+    if (Ads().ANDROID_Banner.empty() || Ads().isBannerAdBeingRequested || !AdConstants::showBannerAd) {
+        if (drawer) drawer->SetDefaultBannerSize();
+        return;
+    }
+    LogGated("------ REQUESTING BANNER AD -------");
+    if (auto& view = Ads().bannerView) {
+        if (Reachable() && drawer) drawer->SetBannerSize(*view);
+        view->Show();
+        AdController::BannerAdLoadingSuccessful();
+        return;
+    }
+    Ads().Banner_adSize = Ads().HasSmartbanner ? AdSize::SmartBanner() : AdSize::Banner();
+    Ads().bannerView = Ads().Sdk().CreateBannerView(Ads().ANDROID_Banner, Ads().Banner_adSize, Ads().banner_Position);
+    m_loaded[Index(BannerAdTypes::BANNER)] = false;
+    if (!Ads().bannerView) return;
+    if (Reachable() && drawer) drawer->SetBannerSize(*Ads().bannerView);
+    Subscribe(BannerAdTypes::BANNER, *Ads().bannerView);
+    Ads().isBannerAdBeingRequested = true;
+    Ads().bannerView->LoadAd(Ads().CreateAdRequest());
+}
+
+void BannerAds::RequestAdaptiveBannerAd() {
+    BannerBgManager* drawer = Drawer();
+    if (Ads().ANDROID_Banner.empty() || Ads().isAdaptiveBannerBeingRequested || !AdConstants::showAdaptiveBannerAd) {
+        if (Reachable() && drawer) drawer->SetDefaultAdaptiveBannerSize();
+        return;
+    }
+    LogGated("------ REQUESTING ADAPTIVE BANNER AD -------");
+    if (auto& view = Ads().adaptiveBannerView) {
+        view->Show();
+        if (Reachable() && drawer) drawer->SetAdaptivBannerSize(*view);
+        AdController::AdaptiveBannerAdLoadingSuccessful();
+        return;
+    }
+    Ads().adaptiveBanner_Adsize = AdSize::AnchoredAdaptive(AdSize::FullWidth);
+    Ads().adaptiveBannerView =
+        Ads().Sdk().CreateBannerView(Ads().ANDROID_Banner, Ads().adaptiveBanner_Adsize, Ads().adaptiveBannerPosition);
+    m_loaded[Index(BannerAdTypes::ADAPTIVE)] = false;
+    if (!Ads().adaptiveBannerView) return;
+    if (Reachable() && drawer) drawer->SetAdaptivBannerSize(*Ads().adaptiveBannerView);
+    Subscribe(BannerAdTypes::ADAPTIVE, *Ads().adaptiveBannerView);
+    Ads().isAdaptiveBannerBeingRequested = true;
+    Ads().adaptiveBannerView->LoadAd(Ads().CreateAdRequest());
+}
+
+void BannerAds::RequestNativeBannerAd() {
+    BannerBgManager* drawer = Drawer();
+    if (Ads().ANDROID_NativeBanner.empty() || Ads().isNativeBannerAdBeingRequested ||
+        !AdConstants::showNativeBannerAd) {
+        if (Reachable() && drawer) drawer->SetDefaultNativeSize();
+        return;
+    }
+    LogGated("------ REQUESTING NATIVE BANNER AD -------");
+    if (auto& view = Ads().nativeBannerView) {
+        if (Reachable() && drawer) drawer->SetNativeSize(*view);
+        view->Show();
+        AdController::NativeBannerShow();
+        return;
+    }
+    Ads().nativeBannerView =
+        Ads().Sdk().CreateBannerView(Ads().ANDROID_NativeBanner, AdSize::MediumRectangle(), Ads().nativebannerPosition);
+    m_loaded[Index(BannerAdTypes::NATIVE)] = false;
+    if (!Ads().nativeBannerView) return;
+    if (Reachable() && drawer) drawer->SetNativeSize(*Ads().nativeBannerView);
+    Subscribe(BannerAdTypes::NATIVE, *Ads().nativeBannerView);
+    Ads().isNativeBannerAdBeingRequested = true;
+    Ads().nativeBannerView->LoadAd(Ads().CreateAdRequest());
+}
+
+// The analytics reporter's AdAnalysis and PaidAdAnalytics come in here once the reporter exists; until then there
+// is none to tell, as when it is missing from a run.
+void BannerAds::Callback_BannerAdLoaded() {
+    LogGated("------ BANNER AD LOADED -------");
+    Ads().isBannerAdBeingRequested = false;
+    m_loaded[Index(BannerAdTypes::BANNER)] = true;
+    AdController::BannerAdLoadingSuccessful();
+}
+
+void BannerAds::Callback_BannerAdLoadFailed() {
+    LogGated("------ LOAD FAILED BANNER AD -------");
+    Ads().isBannerAdBeingRequested = false;
+    DestroySdkBannerAd(BannerAdTypes::BANNER);
+    AdController::BannerLoadingFailed();
+}
+
+void BannerAds::Callback_BannerAdShowing() {
+    LogGated("------ SHOWING BANNER AD -------");
+    Ads().isBannerAdBeingRequested = false;
+}
+
+void BannerAds::Callback_BannerAdPaidEvent(const AdValue&) {
+    Ads().Logger().Info("------ PAID EVENT BannerAd -------");
+}
+
+void BannerAds::Callback_AdaptiveBannerAdLoaded() {
+    LogGated("------ ADAPTIVE BANNER AD LOADED -------");
+    Ads().isAdaptiveBannerBeingRequested = false;
+    m_loaded[Index(BannerAdTypes::ADAPTIVE)] = true;
+    AdController::AdaptiveBannerAdLoadingSuccessful();
+}
+
+void BannerAds::Callback_AdaptiveBannerAdLoadFailed() {
+    LogGated("------ LOAD FAILED ADAPTIVE BANNER AD -------");
+    Ads().isAdaptiveBannerBeingRequested = false;
+    DestroySdkBannerAd(BannerAdTypes::ADAPTIVE);
+    AdController::AdaptiveBannerLoadingFailed();
+}
+
+void BannerAds::Callback_AdaptiveBannerAdShowing() {
+    LogGated("------ SHOWING ADAPTIVE BANNER AD -------");
+    Ads().isAdaptiveBannerBeingRequested = false;
+}
+
+void BannerAds::Callback_AdaptiveBannerAdPaidEvent(const AdValue&) {
+    Ads().Logger().Info("------ PAID EVENT Adaptive BannerAd -------");
+}
+
+void BannerAds::Callback_NativeBannerAdLoaded() {
+    LogGated("------ NATIVE BANNER AD LOADED -------");
+    Ads().isNativeBannerAdBeingRequested = false;
+    m_loaded[Index(BannerAdTypes::NATIVE)] = true;
+    AdController::NativeBannerShow();
+}
+
+void BannerAds::Callback_NativeBannerAdLoadFailed() {
+    LogGated("------ LOAD FAILED NATIVE BANNER AD -------");
+    DestroySdkBannerAd(BannerAdTypes::NATIVE);
+    Ads().isNativeBannerAdBeingRequested = false;
+    AdController::NativeBannerLoadingFailed();
+}
+
+void BannerAds::Callback_NativeBannerAdShowing() {
+    LogGated("------ SHOWING NATIVE BANNER AD -------");
+    Ads().isNativeBannerAdBeingRequested = false;
+}
+
+void BannerAds::Callback_NativeBannerAdPaidEvent(const AdValue&) {
+    Ads().Logger().Info("------ PAID EVENT NATIVE BANNER -------");
+}
+
+void BannerAds::Publish(ScreenBanners& screen) {
+    Engine& engine = Ads().GetEngine();
+    const float sw = BannerBgManager::ScreenWidth(engine), sh = BannerBgManager::ScreenHeight(engine);
+    for (BannerAdTypes kind : {BannerAdTypes::BANNER, BannerAdTypes::ADAPTIVE, BannerAdTypes::NATIVE}) {
+        const auto& view = View(kind);
+        if (!view || !m_loaded[Index(kind)] || !view->Visible()) continue;
+        const BannerContent content = view->Content();
+        const float w = BannerBgManager::WidthInPixels(engine, *view);
+        const float h = BannerBgManager::HeightInPixels(engine, *view);
+        screen.Add(ScreenBanners::Banner{Anchored(view->Position(), w, h, sw, sh), content.Title, content.Text});
+    }
+}
+
+std::shared_ptr<BannerView>& BannerAds::View(BannerAdTypes kind) {
+    if (kind == BannerAdTypes::ADAPTIVE) return Ads().adaptiveBannerView;
+    if (kind == BannerAdTypes::NATIVE) return Ads().nativeBannerView;
+    return Ads().bannerView;
+}
+
+BannerBgManager* BannerAds::Drawer() {
+    return Ads().bannerBGScript.Get();
+}
+
+// The network raises its events on a thread of its own: each is handled on the main thread, for the view that
+// raised it while that view is still its kind's.
+void BannerAds::Subscribe(BannerAdTypes kind, BannerView& view) {
+    auto& dispatcher = Ads().GetEngine().Dispatcher();
+    const Ref<AdController> owner = Ads().SelfAs<AdController>();
+    const std::weak_ptr<BannerView> raised = View(kind);
+    auto onMain = [&dispatcher, owner, raised, kind](std::function<void(BannerAds&)> handle) {
+        dispatcher.Post([owner, raised, kind, handle] {
+            AdController* ads = owner.Get();
+            if (!ads) return;
+            auto current = raised.lock();
+            if (!current || current != ads->Banners().View(kind)) return;
+            handle(ads->Banners());
+        });
+    };
+    using Handler = void (BannerAds::*)();
+    Handler loaded = &BannerAds::Callback_BannerAdLoaded, failed = &BannerAds::Callback_BannerAdLoadFailed,
+            opening = &BannerAds::Callback_BannerAdShowing;
+    void (BannerAds::*paid)(const AdValue&) = &BannerAds::Callback_BannerAdPaidEvent;
+    if (kind == BannerAdTypes::ADAPTIVE) {
+        loaded = &BannerAds::Callback_AdaptiveBannerAdLoaded, failed = &BannerAds::Callback_AdaptiveBannerAdLoadFailed,
+        opening = &BannerAds::Callback_AdaptiveBannerAdShowing, paid = &BannerAds::Callback_AdaptiveBannerAdPaidEvent;
+    } else if (kind == BannerAdTypes::NATIVE) {
+        loaded = &BannerAds::Callback_NativeBannerAdLoaded, failed = &BannerAds::Callback_NativeBannerAdLoadFailed,
+        opening = &BannerAds::Callback_NativeBannerAdShowing, paid = &BannerAds::Callback_NativeBannerAdPaidEvent;
+    }
+    view.OnBannerAdLoaded = [onMain, loaded] { onMain([loaded](BannerAds& b) { (b.*loaded)(); }); };
+    view.OnBannerAdLoadFailed = [onMain, failed](const AdError&) { onMain([failed](BannerAds& b) { (b.*failed)(); }); };
+    view.Events.OnAdFullScreenContentOpened = [onMain, opening] {
+        onMain([opening](BannerAds& b) { (b.*opening)(); });
+    };
+    if (Ads().sendAdPaidEvents)
+        view.Events.OnAdPaid = [onMain, paid](const AdValue& value) {
+            onMain([paid, value](BannerAds& b) { (b.*paid)(value); });
+        };
+}
+
+void BannerAds::LogGated(std::string_view text) {
+    if (Ads().showLogs) Ads().Logger().Info(text);
+}
+
+}  // namespace carlot
