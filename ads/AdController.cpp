@@ -37,10 +37,10 @@ CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtype
                FIELD(isNativeBannerAdBeingRequested), FIELD(isStaticAdLoaded), FIELD(isInterstitialLoaded),
                FIELD(isRewardedAdLoaded), FIELD(isRewardedInterstitialLoaded), FIELD(checkInternetDuringGame),
                FIELD(staticAdCount), FIELD(cur_AdType), FIELD(RewardedAdTypeToShow), FIELD(deviceSettingMode),
-               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fetchValue), OP(CheckMyInternet),
-               OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig),
-               OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck),
-               OP(TimeScaleValue));
+               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fbhandler), FIELD(fetchValue),
+               OP(CheckMyInternet), OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig),
+               OP(FetchKeysFromRemoteConfig), OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice),
+               OP(unLimitDevice), OP(LowDeviceCheck), OP(TimeScaleValue));
 
 // Creation: the first controller of the run is the one; a later one's object goes at the end of the frame.
 void AdController::OnCreated() {
@@ -129,9 +129,10 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& initstat
     // The app-open ad asked for at the start of the game comes with the app-open format.
 }
 
-// The analytics routine (after 10 s) and the staggered first loads come with the analytics reporter and the
-// full-screen formats; until then the first-load phase has nothing to start.
-void AdController::LoadAds() {}
+// The staggered first loads come with the full-screen formats.
+void AdController::LoadAds() {
+    StartSequence(WaitAndLogAnalytics(10));
+}
 
 void AdController::OnLowMemory() {
     deviceSettingMode = DeviceSetting::TrimMemory;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdEnumerations.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/RemoteConfig.h"
@@ -64,6 +65,7 @@ public:
     std::string RewardedAdTypeToShow;
     DeviceSetting deviceSettingMode = DeviceSetting::NONE;
     std::string deviceModel, deviceGraphicsMemory;
+    Ref<ZeltAnalysisManager> fbhandler;  ///< the analytics reporter: game code sends its events through it
 
     // The SDK's ad objects, each the controller's alone: destroyed before its replacement is made.
     std::shared_ptr<carlot::BannerView> bannerView, adaptiveBannerView, nativeBannerView;
@@ -82,6 +84,8 @@ public:
     void InitializeAds();
     void HandleInitCompleteAction(const InitializationStatus& initstatus);
     void LoadAds();
+    // After `delay` seconds of real time, the device's settings mode goes to the analytics reporter.
+    Sequence WaitAndLogAnalytics(float delay);
 
     // The remote switches (AdControllerRemoteConfig.cpp, with the analytics).
     void FetchRemoteConfig();

@@ -32,6 +32,8 @@ struct CommandLine {
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
     std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
     std::optional<std::string> RemoteConfig;          ///< the OFREP server of the remote ad switches, for this run
+    std::optional<std::string> AnalyticsEndpoint;     ///< the OTLP/HTTP collector of the analytics, for this run
+    bool AnalyticsDump = false;                       ///< print the analytics outbox as JSON lines and quit
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
     // to a message naming it.
