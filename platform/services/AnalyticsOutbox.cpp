@@ -456,7 +456,7 @@ std::string AnalyticsOutbox::Dump(const std::filesystem::path& file, std::ostrea
     try {
         sqlite3_busy_timeout(raw, 1000);
         if (QueryInt(raw, "PRAGMA application_id") != kApplicationId)
-            return file.string() + " is not the game's analytics outbox";
+            return "the analytics outbox " + file.string() + " is not one the game wrote: nothing to print";
         Statement s(raw, kSelectOldest);
         sqlite3_bind_int64(s.stmt, 1, 0);
         sqlite3_bind_int64(s.stmt, 2, -1);
