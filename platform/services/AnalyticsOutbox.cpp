@@ -22,7 +22,7 @@ namespace {
 constexpr int kApplicationId = 0x43614f62;  ///< "CaOb": this file is the game's analytics outbox
 constexpr int kSchemaVersion = 1;
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+    "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL,"
     " time_ns INTEGER NOT NULL, channel TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
 
@@ -102,9 +102,14 @@ constexpr const char* kSelectOldest =
 
 }  // namespace
 
+// On disk the readers have a connection of their own: the log lets them read while the writer waits for the disk.
 struct AnalyticsOutbox::Db {
     sqlite3* db = nullptr;
-    ~Db() { sqlite3_close_v2(db); }
+    sqlite3* reader = nullptr;  ///< db itself in memory
+    ~Db() {
+        if (reader != db) sqlite3_close_v2(reader);
+        sqlite3_close_v2(db);
+    }
 };
 
 namespace {
@@ -133,9 +138,13 @@ sqlite3* OpenOutbox(const std::filesystem::path& file, bool& damaged) {
             damaged = true;
             throw std::runtime_error("it is not the game's analytics outbox");
         }
+        // A new outbox gives delivered events' room back to the disk (an existing one keeps its setting).
+        if (tables == 0) Exec(raw, "PRAGMA auto_vacuum = INCREMENTAL");
         if (!file.empty()) {
             Exec(raw, "PRAGMA journal_mode = WAL");
             Exec(raw, "PRAGMA synchronous = FULL");
+            // The log shrinks back to this after its commits were copied into the file.
+            Exec(raw, "PRAGMA journal_size_limit = 1048576");
         }
         Statement check(raw, "PRAGMA quick_check(1)");
         if (sqlite3_step(check.stmt) != SQLITE_ROW || ColumnText(check.stmt, 0) != "ok") {
@@ -194,6 +203,19 @@ AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path file, Log& log, Options o
             m_db->db = OpenOutbox({}, damaged);
         }
     }
+    m_db->reader = m_db->db;
+    m_readMutex = &m_dbMutex;
+    if (m_onDisk) {
+        sqlite3* reader = nullptr;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX;
+        if (sqlite3_open_v2(m_file.c_str(), &reader, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(reader, 1000);
+            m_db->reader = reader;
+            m_readMutex = &m_ownReadMutex;
+        } else {
+            sqlite3_close_v2(reader);
+        }
+    }
     m_writer = std::thread([this] { Run(); });
 }
 
@@ -231,11 +253,11 @@ void AnalyticsOutbox::Flush() {
 }
 
 std::optional<std::vector<AnalyticsEvent>> AnalyticsOutbox::TryOldest(std::size_t max, std::int64_t afterSequence) {
-    std::unique_lock lock(m_dbMutex, std::try_to_lock);
+    std::unique_lock lock(*m_readMutex, std::try_to_lock);
     if (!lock.owns_lock()) return std::nullopt;
     std::vector<AnalyticsEvent> events;
     try {
-        Statement s(m_db->db, kSelectOldest);
+        Statement s(m_db->reader, kSelectOldest);
         sqlite3_bind_int64(s.stmt, 1, afterSequence);
         sqlite3_bind_int64(s.stmt, 2, static_cast<std::int64_t>(max));
         while (sqlite3_step(s.stmt) == SQLITE_ROW) events.push_back(ReadRow(s.stmt));
@@ -265,18 +287,18 @@ void AnalyticsOutbox::Count(std::string_view counter, std::int64_t amount) {
 }
 
 std::size_t AnalyticsOutbox::Size() {
-    std::lock_guard lock(m_dbMutex);
+    std::lock_guard lock(*m_readMutex);
     try {
-        return static_cast<std::size_t>(QueryInt(m_db->db, "SELECT count(*) FROM events"));
+        return static_cast<std::size_t>(QueryInt(m_db->reader, "SELECT count(*) FROM events"));
     } catch (const std::exception&) {
         return 0;
     }
 }
 
 std::int64_t AnalyticsOutbox::Counter(std::string_view counter) {
-    std::lock_guard lock(m_dbMutex);
+    std::lock_guard lock(*m_readMutex);
     try {
-        Statement s(m_db->db, "SELECT value FROM counters WHERE name = ?");
+        Statement s(m_db->reader, "SELECT value FROM counters WHERE name = ?");
         sqlite3_bind_text(s.stmt, 1, counter.data(), static_cast<int>(counter.size()), SQLITE_TRANSIENT);
         return sqlite3_step(s.stmt) == SQLITE_ROW ? sqlite3_column_int64(s.stmt, 0) : 0;
     } catch (const std::exception&) {
@@ -371,6 +393,7 @@ void AnalyticsOutbox::CommitRound() {
                 }
             }
             Exec(db, "COMMIT");
+            if (removeThrough > 0) sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;

@@ -63,8 +63,8 @@ public:
     // Waits until everything enqueued before the call is committed (the quit path, the dump, tests).
     void Flush();
 
-    // The oldest committed events after `afterSequence`, at most `max`. Nothing when the writer is busy
-    // committing right now: the caller asks again later rather than wait for the disk.
+    // The oldest committed events after `afterSequence`, at most `max`. Nothing when another reader (or, in
+    // memory, the writer) holds the outbox right now: the caller asks again later rather than wait.
     std::optional<std::vector<AnalyticsEvent>> TryOldest(std::size_t max, std::int64_t afterSequence = 0);
     std::vector<AnalyticsEvent> Oldest(std::size_t max, std::int64_t afterSequence = 0);  ///< waits if busy
     // Delivered or given up: every event up to `throughSequence` leaves the outbox with the next commit.
@@ -98,7 +98,9 @@ private:
     Options m_options;
     bool m_onDisk = false;
     std::unique_ptr<Db> m_db;
-    std::mutex m_dbMutex;  ///< the connection: the writer's commits, the readers' queries
+    std::mutex m_dbMutex;               ///< the writer's connection
+    std::mutex m_ownReadMutex;          ///< the readers' connection, on disk
+    std::mutex* m_readMutex = nullptr;  ///< m_ownReadMutex on disk; in memory both share the one connection
 
     std::mutex m_mutex;  ///< what waits for the writer
     std::condition_variable m_wake;
