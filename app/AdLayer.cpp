@@ -59,6 +59,19 @@ std::string InstallId(PreferencesStore& store) {
     return id;
 }
 
+// An address as a log line may show it: a user name and password in it are left out.
+std::string WithoutCredentials(std::string text, const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return text;
+    const auto hostStart = scheme + 3;
+    const auto at = url.find('@', hostStart);
+    if (at == std::string::npos || at > url.find('/', hostStart)) return text;
+    const std::string shown = url.substr(0, hostStart) + "..." + url.substr(at);
+    for (auto pos = text.find(url); pos != std::string::npos; pos = text.find(url, pos + shown.size()))
+        text.replace(pos, url.size(), shown);
+    return text;
+}
+
 }  // namespace
 
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
@@ -102,7 +115,8 @@ void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoi
     settings.ServiceVersion = CARLOT_VERSION;
     if (settings.Endpoint.empty()) return;
     if (std::string problem = HttpClient::CheckAddress(settings.Endpoint); !problem.empty()) {
-        engine.Logger().Error("The analytics collector " + problem + ": the events stay in the outbox");
+        engine.Logger().Error("The analytics collector " + WithoutCredentials(problem, settings.Endpoint) +
+                              ": the events stay in the outbox");
         return;
     }
     engine.Service<Analytics>().Configure(

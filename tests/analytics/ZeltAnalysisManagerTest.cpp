@@ -282,13 +282,13 @@ TEST(AnalyticsCollector, EventsLeaveOnlyOnceThePlayerAcceptedAds) {
 
     // An address that is no collector's is refused with a line, and the events stay.
     Engine other(QuietOptions());
-    ConfigureAnalytics(other, std::string("file:///etc/passwd"));
+    ConfigureAnalytics(other, std::string("ftp://player:secret@127.0.0.1/logs"));
     EXPECT_FALSE(other.Service<Analytics>().Uploader());
-    bool told = false;
+    std::vector<std::string> errors;
     for (const auto& line : other.Logger().TakeCaptured())
-        told |= line.text.rfind("The analytics collector ", 0) == 0 &&
-                line.text.find(": the events stay in the outbox") != std::string::npos;
-    EXPECT_TRUE(told);
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    EXPECT_EQ(errors, std::vector<std::string>{"The analytics collector \"ftp://...@127.0.0.1/logs\" is not an http "
+                                               "or https address: the events stay in the outbox"});
     ZeltAnalysisManager::ResetForTests();
 }
 
