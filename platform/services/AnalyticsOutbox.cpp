@@ -182,10 +182,12 @@ AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path file, Log& log, Options o
             std::filesystem::path aside = m_file;
             aside += ".corrupt";
             std::filesystem::rename(m_file, aside, ignored);
+            // Its log goes with it, kept beside it: it belongs to that file alone.
             for (const char* suffix : {"-wal", "-shm"}) {
-                std::filesystem::path extra = m_file;
+                std::filesystem::path extra = m_file, extraAside = aside;
                 extra += suffix;
-                std::filesystem::remove(extra, ignored);
+                extraAside += suffix;
+                std::filesystem::rename(extra, extraAside, ignored);
             }
             m_log.Error("The analytics outbox " + m_file.string() + " cannot be read (" + problem + "): kept as " +
                         aside.filename().string() + ", starting with an empty outbox");
