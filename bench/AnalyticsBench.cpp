@@ -100,7 +100,7 @@ void BM_AnalyticsUpload10000(benchmark::State& state) {
     MainThreadDispatcher dispatcher;
     HttpClient http(dispatcher, &log);
     const auto dir = BenchDir("upload");
-    double bytes = 0, logBytes = 0, settledBytes = 0;
+    double bytes = 0, liveBytes = 0, settledBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir / "outbox.db");
@@ -109,9 +109,12 @@ void BM_AnalyticsUpload10000(benchmark::State& state) {
         auto outbox = std::make_unique<AnalyticsOutbox>(dir / "outbox.db", log);
         for (int i = 0; i < 10000; ++i) EnqueuePaidEvent(*outbox);
         outbox->Flush();
-        // The file and its write-ahead log, which holds the latest commits until they are copied into the file.
+        // While the game runs the latest commits sit in the write-ahead log; a closed outbox is the file alone.
+        liveBytes =
+            FileBytes(dir / "outbox.db") + FileBytes(dir / "outbox.db", "-wal") + FileBytes(dir / "outbox.db", "-shm");
+        outbox.reset();
         bytes = FileBytes(dir / "outbox.db");
-        logBytes = FileBytes(dir / "outbox.db", "-wal") + FileBytes(dir / "outbox.db", "-shm");
+        outbox = std::make_unique<AnalyticsOutbox>(dir / "outbox.db", log);
         AnalyticsUploadSettings settings;
         settings.Endpoint = "http://127.0.0.1:" + std::to_string(port);
         AnalyticsUploader uploader(*outbox, http, log, settings, [] { return true; });
@@ -128,8 +131,8 @@ void BM_AnalyticsUpload10000(benchmark::State& state) {
         settledBytes = FileBytes(dir / "outbox.db");
         state.ResumeTiming();
     }
-    state.counters["file_bytes_10000"] = bytes;
-    state.counters["log_bytes_10000"] = logBytes;
+    state.counters["closed_bytes_10000"] = bytes;
+    state.counters["open_bytes_10000"] = liveBytes;
     state.counters["file_bytes_after_upload"] = settledBytes;
     server.stop();
     thread.join();
