@@ -3,6 +3,7 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/ConnectionManager.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/DummyAds_TimeController.h"
 #include "ads/GDPRScript.h"
 #include "platform/core/Reflection.h"
@@ -15,6 +16,7 @@ void RegisterAdsTypes() {
     TypeRegistry::Register<GDPRScript>();
     TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
     TypeRegistry::Register<DummyAds_TimeController>();
+    TypeRegistry::Register<DeviceSettingsManager>();
 }
 
 }  // namespace carlot

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ads/AdController.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
@@ -75,6 +76,9 @@ std::string WithoutCredentials(std::string text, const std::string& url) {
 }  // namespace
 
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
+    // The device profile's manager, which the controller copies under itself as it is created.
+    if (!scene.FindTemplate("RemoteDeviceSettings"))
+        scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
     // A controller living on from an earlier scene keeps its reporter: a second one here would take the reporter's
     // place and go with this object at the end of the frame.
     const bool first = !AdController::instance;

@@ -6,9 +6,11 @@
 
 #include "ads/AdConstants.h"
 #include "ads/ConnectionManager.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/WebsiteSettings.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/services/Ads.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/OfrepRemoteConfig.h"
 #include "platform/services/RemoteConfig.h"
 #include "tests/platform/RuntimeFixture.h"
@@ -40,6 +42,13 @@ AdLayerWorld::AdLayerWorld() : engine(QuietOptions()) {
     });
     server.Start();
     Addresses({server.Url("/ok")});
+
+    // A machine of no particular weakness, whatever the one running the tests is.
+    DeviceInfo& device = engine.Service<DeviceInfo>();
+    device.SetOperatingSystem("Linux 6.1.0-18-amd64 Debian GNU/Linux 12 (bookworm)");
+    device.SetSystemMemorySize(16384);
+    device.SetGraphicsMemorySize(4096);
+    device.SetBatteryLevel(0.8f);
 
     m_house = engine.Service<Ads>().House();
     HouseAdProfile instant;
@@ -77,6 +86,7 @@ void AdLayerWorld::UseOfrep() {
 
 AdController& AdLayerWorld::Start(const std::function<void(AdController&)>& configure) {
     engine.RegisterScene("AdFixture", [configure](Scene& scene) {
+        scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
         SceneObject& object = scene.Create("AdController");
         auto& controller = object.Add<AdController>();
         if (configure) configure(controller);
