@@ -38,10 +38,10 @@ CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtype
                FIELD(isNativeBannerAdBeingRequested), FIELD(isStaticAdLoaded), FIELD(isInterstitialLoaded),
                FIELD(isRewardedAdLoaded), FIELD(isRewardedInterstitialLoaded), FIELD(checkInternetDuringGame),
                FIELD(staticAdCount), FIELD(cur_AdType), FIELD(RewardedAdTypeToShow), FIELD(deviceSettingMode),
-               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fbhandler), FIELD(fetchValue),
-               OP(CheckMyInternet), OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig),
-               OP(FetchKeysFromRemoteConfig), OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice),
-               OP(unLimitDevice), OP(LowDeviceCheck), OP(TimeScaleValue));
+               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fetchValue), OP(CheckMyInternet),
+               OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig),
+               OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck),
+               OP(TimeScaleValue), FIELD(fbhandler));
 
 // Creation: the first controller of the run is the one; a later one's object goes at the end of the frame.
 void AdController::OnCreated() {
