@@ -53,7 +53,7 @@ CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtype
                OP(HideSdkNativeAd), OP(DestroySdkBannerAd), OP(DestroySdkAdaptiveAd), OP(DestroySdkNativeAd),
                OP(RequestBannerAd), OP(RequestAdaptiveBannerAd), OP(RequestNativeBannerAd),
                OP(RequestAppOpenAtStartOfGame), OP(RequestAndLoadOpenAd), OP(ShowAdIfAvailable),
-               OP(ShowAppOpenAdAtFirstTimeIfAvailable));
+               OP(ShowAppOpenAdAtFirstTimeIfAvailable), FIELD(fbhandler));
 
 // Creation: the first controller of the run is the one; a later one's object goes at the end of the frame.
 void AdController::OnCreated() {
@@ -155,9 +155,10 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& initstat
     RequestAppOpenAtStartOfGame();
 }
 
-// The analytics routine (after 10 s) and the staggered first loads come with the analytics reporter and the
-// full-screen formats; until then the first-load phase has nothing to start.
-void AdController::LoadAds() {}
+// The staggered first loads come with the full-screen formats.
+void AdController::LoadAds() {
+    StartSequence(WaitAndLogAnalytics(10));
+}
 
 void AdController::OnLowMemory() {
     deviceSettingMode = DeviceSetting::TrimMemory;

@@ -11,6 +11,7 @@
 #include "ads/BannerAds.h"
 #include "ads/BannerBgManager.h"
 #include "ads/BannerNotice.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/RemoteConfig.h"
@@ -89,6 +90,7 @@ public:
     std::string RewardedAdTypeToShow;
     DeviceSetting deviceSettingMode = DeviceSetting::NONE;
     std::string deviceModel, deviceGraphicsMemory;
+    Ref<ZeltAnalysisManager> fbhandler;               ///< the analytics reporter: game code sends its events through it
     Ref<DeviceSettingsManager> remoteDeviceSettings;  ///< copied from the "RemoteDeviceSettings" template
 
     // The SDK's ad objects, each the controller's alone: destroyed before its replacement is made.
@@ -108,6 +110,8 @@ public:
     void InitializeAds();
     void HandleInitCompleteAction(const InitializationStatus& initstatus);
     void LoadAds();
+    // After `delay` seconds of real time, the device's settings mode goes to the analytics reporter.
+    Sequence WaitAndLogAnalytics(float delay);
 
     // The remote switches (AdControllerRemoteConfig.cpp, with the analytics).
     void FetchRemoteConfig();

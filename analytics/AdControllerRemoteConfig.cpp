@@ -102,9 +102,12 @@ bool AdController::GetRemoteBool(std::string_view key) {
     return Engine::Current().Service<RemoteConfig>().GetBool(key);
 }
 
-// The analytics reporter takes these statuses, and sends nothing; it comes with the analytics.
-void AdController::ReportRemoteConfigStatus(std::string_view) {}
+void AdController::ReportRemoteConfigStatus(std::string_view eventName) {
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->sendRemoteConfigAnalytics(eventName);
+}
 
-void AdController::ReportRemoteConfigDeviceStatus(std::string_view) {}
+void AdController::ReportRemoteConfigDeviceStatus(std::string_view eventName) {
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->sendRemoteConfigDeviceAnalytics(eventName);
+}
 
 }  // namespace carlot

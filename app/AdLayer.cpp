@@ -7,10 +7,13 @@
 #include "ads/AdController.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/HouseAdNetwork.h"
 #include "platform/services/OfrepRemoteConfig.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/Json.h"
@@ -57,14 +60,31 @@ std::string InstallId(PreferencesStore& store) {
     return id;
 }
 
+// An address as a log line may show it: a user name and password in it are left out.
+std::string WithoutCredentials(std::string text, const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return text;
+    const auto hostStart = scheme + 3;
+    const auto at = url.find('@', hostStart);
+    if (at == std::string::npos || at > url.find('/', hostStart)) return text;
+    const std::string shown = url.substr(0, hostStart) + "..." + url.substr(at);
+    for (auto pos = text.find(url); pos != std::string::npos; pos = text.find(url, pos + shown.size()))
+        text.replace(pos, url.size(), shown);
+    return text;
+}
+
 }  // namespace
 
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
     // The device profile's manager, which the controller copies under itself as it is created.
     if (!scene.FindTemplate("RemoteDeviceSettings"))
         scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
+    // A controller living on from an earlier scene keeps its reporter: a second one here would take the reporter's
+    // place and go with this object at the end of the frame.
+    const bool first = !AdController::instance;
     SceneObject& object = scene.Create("AdController");
     auto& controller = object.Add<AdController>();
+    if (first) controller.fbhandler = object.Add<ZeltAnalysisManager>().SelfAs<ZeltAnalysisManager>();
     std::filesystem::path file = assets / "ads.json";
     if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads.json";
     ApplySettings(controller, file, scene, scene.GetEngine().Logger());
@@ -90,6 +110,21 @@ void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remot
     settings.TargetingKey = InstallId(store);
     engine.Service<RemoteConfig>().SetProvider(
         std::make_unique<OfrepRemoteConfig>(std::move(settings), engine.Service<HttpClient>(), engine.Logger()));
+}
+
+void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint) {
+    PreferencesStore& store = engine.Prefs();
+    AnalyticsUploadSettings settings;
+    settings.Endpoint = endpoint.value_or(store.GetString("AnalyticsEndpoint"));
+    settings.ServiceVersion = CARLOT_VERSION;
+    if (settings.Endpoint.empty()) return;
+    if (std::string problem = HttpClient::CheckAddress(settings.Endpoint); !problem.empty()) {
+        engine.Logger().Error("The analytics collector " + WithoutCredentials(problem, settings.Endpoint) +
+                              ": the events stay in the outbox");
+        return;
+    }
+    engine.Service<Analytics>().Configure(
+        std::move(settings), [&store] { return store.GetString(HouseAdNetwork::kConsentKey) == "accepted"; });
 }
 
 }  // namespace carlot

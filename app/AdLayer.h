@@ -23,4 +23,9 @@ SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets)
 // refused with a log line, and the shipped file serves.
 void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remoteConfigUrl);
 
+// Where the run's analytics events go from the outbox: the collector named by --analytics-endpoint URL, else by the
+// store's "AnalyticsEndpoint"; none keeps them in the outbox. They leave only while the player's answer about ads
+// ("AdsConsent") is "accepted". A named collector that is no http or https address is refused with a log line.
+void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint);
+
 }  // namespace carlot

@@ -33,7 +33,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
                                 arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
-                                arg == "--remote-config";
+                                arg == "--remote-config" || arg == "--analytics-endpoint";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -103,6 +103,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.FrameStats = frames;
         } else if (arg == "--remote-config") {
             options.RemoteConfig = value;
+        } else if (arg == "--analytics-endpoint") {
+            options.AnalyticsEndpoint = value;
+        } else if (arg == "--analytics-dump") {
+            options.AnalyticsDump = true;
         } else if (arg == "--render-bench") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -166,6 +170,11 @@ std::string CommandLine::HelpText() {
            "                    percentile frame times and the time to reload the scene, then quit\n"
            "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
            "                    https) instead of the file shipped with the game\n"
+           "  --analytics-endpoint URL  send the analytics events to the OpenTelemetry (OTLP/HTTP)\n"
+           "                    collector at URL (http or https; /v1/logs is added), while the\n"
+           "                    player accepts ads; without one they wait in the outbox\n"
+           "  --analytics-dump  print the analytics events waiting in the outbox of the data folder\n"
+           "                    as JSON lines, oldest first, and quit\n"
            "  --render-bench N  render the scene (--scene, default GamePlay) offscreen at 1280x720\n"
            "                    for N frames of 1/60 s after 10 to warm up, with no window shown,\n"
            "                    print the median and 99th percentile of the drawing and of the\n"

@@ -13,7 +13,8 @@ namespace carlot {
 // What the player or a script asked for when starting the game.
 //   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
-//          [--frame-stats N] [--render-bench N] [--remote-config URL]
+//          [--frame-stats N] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
+//   carlot --analytics-dump [--data-dir DIR]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -35,6 +36,8 @@ struct CommandLine {
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
     std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
     std::optional<std::string> RemoteConfig;          ///< the OFREP server of the remote ad switches, for this run
+    std::optional<std::string> AnalyticsEndpoint;     ///< the OTLP/HTTP collector of the analytics, for this run
+    bool AnalyticsDump = false;                       ///< print the analytics outbox as JSON lines and quit
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
     // to a message naming it.

@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "ads/AdsTypes.h"
+#include "analytics/AnalyticsTypes.h"
 #include "app/DemoCounter.h"
 #include "auction/AuctionTypes.h"
 #include "economy/EconomyTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterFrontendTypes();
     RegisterViewersTypes();
     RegisterAdsTypes();
+    RegisterAnalyticsTypes();
     TypeRegistry::Register<DemoCounter>();
 }
 

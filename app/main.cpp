@@ -14,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
+#include "platform/services/Analytics.h"
+#include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
 
 #ifdef CARLOT_HAS_DESKTOP
@@ -58,6 +60,15 @@ int main(int argc, char** argv) {
     }
     if (options->Version) {
         std::cout << CommandLine::VersionText();
+        return 0;
+    }
+    if (options->AnalyticsDump) {
+        // Reading only: a game running on the same data folder goes on undisturbed.
+        const auto file = ResolveDataDir(options->DataDir) / Analytics::kFileName;
+        if (std::string problem = AnalyticsOutbox::Dump(file, std::cout); !problem.empty()) {
+            std::cerr << "carlot: " << problem << "\n";
+            return 1;
+        }
         return 0;
     }
     if (options->LogFile && !std::ofstream(*options->LogFile, std::ios::app)) {
@@ -107,6 +118,7 @@ int main(int argc, char** argv) {
     }
     RegisterScenes(engine);
     ConfigureAdServices(engine, options->RemoteConfig);
+    ConfigureAnalytics(engine, options->AnalyticsEndpoint);
 
 #ifdef CARLOT_HAS_DESKTOP
     if (!options->Headless) {

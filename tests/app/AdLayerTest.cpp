@@ -3,6 +3,7 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/GDPRScript.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "app/AdLayer.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
@@ -22,11 +23,13 @@ protected:
     void SetUp() override {
         AdConstants::ResetForTests();
         AdController::ResetForTests();
+        ZeltAnalysisManager::ResetForTests();
         play.MarkVisited();
     }
     void TearDown() override {
         AdConstants::ResetForTests();
         AdController::ResetForTests();
+        ZeltAnalysisManager::ResetForTests();
     }
     PlayScene play;
 };
@@ -34,7 +37,7 @@ protected:
 }  // namespace
 
 // The play scene brings its ad layer, with the settings of assets/ads.json; the one made first lives on through
-// the loads, and a later scene's steps aside.
+// the loads with its analytics reporter, and a later scene's steps aside.
 TEST_F(PlayWithAds, ThePlaySceneBringsOneAdControllerThatLivesOn) {
     play.Start();
     AdController* first = AdController::instance.Get();
@@ -44,8 +47,13 @@ TEST_F(PlayWithAds, ThePlaySceneBringsOneAdControllerThatLivesOn) {
     EXPECT_NE(first->jsonDefaultValue.find("\"androidSettings\""), std::string::npos);
     EXPECT_EQ(first->ANDROID_Interstitial, "house-interstitial");
     EXPECT_TRUE(first->Owner().Get<GDPRScript>());
+    ZeltAnalysisManager* reporter = ZeltAnalysisManager::Instance.Get();
+    ASSERT_TRUE(reporter);
+    EXPECT_EQ(first->fbhandler.Get(), reporter);
     play.Reload();
     EXPECT_EQ(AdController::instance.Get(), first);
+    EXPECT_EQ(ZeltAnalysisManager::Instance.Get(), reporter);  // the later scene's controller brings none
+    EXPECT_EQ(first->fbhandler.Get(), reporter);
     EXPECT_EQ(play.ActiveScene().FindComponents<AdController>().size(), 1u);
     EXPECT_TRUE(play.TakeErrors().empty());
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace carlot {
 namespace {
@@ -115,11 +116,42 @@ TEST_F(CarlotBinary, ExitCodesTellSuccessFromBadArguments) {
     Outcome help = Run("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("usage: carlot [options]\n"));
-    for (const char* option : {"--headless", "--console", "--seed N", "--data-dir DIR", "--frames N", "--scene NAME",
-                               "--log-file FILE", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless", "--console", "--seed N", "--data-dir DIR", "--frames N", "--scene NAME", "--log-file FILE",
+          "--analytics-endpoint URL", "--analytics-dump", "--help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.out.find(option), std::string::npos);
     }
+}
+
+// The analytics outbox of a data folder, read while nothing sends it: one JSON line per event, oldest first.
+TEST_F(CarlotBinary, AnalyticsDumpPrintsTheOutboxAsJsonLines) {
+    Outcome empty = Run("--analytics-dump " + DataDir());
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
+
+    Outcome play = Run("--headless --console --scene GamePlay " + DataDir(),
+                       "call ZeltAnalysisManager.CustomEvent PlayButton_Clicked\n"
+                       "call ZeltAnalysisManager.AdAnalysis BANNER\n");
+    ASSERT_EQ(play.exitCode, 0) << play.err;
+    Outcome dump = Run("--analytics-dump " + DataDir());
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    std::istringstream lines(dump.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("{\"sequence\":")) << line;
+        const auto at = line.find("\"name\":\"");
+        ASSERT_NE(at, std::string::npos) << line;
+        names.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"PlayButton_Clicked", "Ads_Analysis", "Game_Version"}));
+    EXPECT_NE(dump.out.find("\"parameters\":[{\"name\":\"Ads\",\"value\":\"BANNER\"}]"), std::string::npos);
+
+    std::ofstream(dir / "data" / "analytics-outbox.db", std::ios::trunc) << "not a database, only some words in a row";
+    Outcome broken = Run("--analytics-dump " + DataDir());
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.err.find("carlot: the analytics outbox "), std::string::npos) << broken.err;
+    EXPECT_EQ(broken.out, "");
 }
 
 TEST_F(CarlotBinary, LogFileGetsEveryLineAndStderrTheConsolesWarnings) {

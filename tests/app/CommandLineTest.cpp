@@ -26,6 +26,11 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_FALSE(options->RenderBench);
     EXPECT_TRUE(options->ToEngineOptions().QuietLog);
 
+    auto analytics = Parse({"--analytics-endpoint=http://127.0.0.1:4318", "--analytics-dump"}, error);
+    ASSERT_TRUE(analytics) << error;
+    EXPECT_EQ(analytics->AnalyticsEndpoint, "http://127.0.0.1:4318");
+    EXPECT_TRUE(analytics->AnalyticsDump);
+
     auto bench = Parse({"--render-bench", "600", "--scene", "GamePlay"}, error);
     ASSERT_TRUE(bench) << error;
     EXPECT_EQ(bench->RenderBench, 600);
