@@ -99,7 +99,7 @@ void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remot
     const std::string url = remoteConfigUrl.value_or(store.GetString("RemoteConfigUrl"));
     if (url.empty()) return;
     if (std::string problem = HttpClient::CheckAddress(url); !problem.empty()) {
-        engine.Logger().Error("The remote configuration server " + problem +
+        engine.Logger().Error("The remote configuration server " + WithoutCredentials(problem, url) +
                               ": the switches come from the file shipped with the game");
         return;
     }

@@ -98,6 +98,7 @@ TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {
         {"http://127.0.0.1:8016", "", "the OFREP server at http://127.0.0.1:8016", false},
         {std::nullopt, "http://localhost:9/flags/", "the OFREP server at http://localhost:9/flags", false},
         {"ftp://127.0.0.1/", "", "the file", true},
+        {"ftp://player:do-not-print@127.0.0.1/", "", "the file", true},  // refused, and its password never shown
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine.value_or(c.stored));
