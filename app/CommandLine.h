@@ -13,6 +13,7 @@ namespace carlot {
 // What the player or a script asked for when starting the game.
 //   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
 //          [--log-file FILE] [--screenshot FILE.png] [--frame-stats N] [--render-bench N]
+//   carlot --autoplay MINUTES [--headless] [--seed N] [--data-dir DIR] [--verbose] [--log-file FILE]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -31,6 +32,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> Screenshot;  ///< window: after --frames frames, the last one as a PNG
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
     std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
+    std::optional<float> AutoplayMinutes;             ///< the game plays itself this long; implies Headless
+    static constexpr float kMaxAutoplayMinutes = 100000;
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
     // to a message naming it.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -5,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
@@ -23,6 +26,26 @@
 namespace {
 
 constexpr int kAlreadyRunning = 3;  ///< exit code of a copy turned away because another runs on its data folder
+
+// A data folder of its own for an autoplay that was given none, so that it plays a new game and never touches the
+// player's saved one; removed when the run ends.
+class FreshDataFolder {
+public:
+    FreshDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "carlot-autoplay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~FreshDataFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    FreshDataFolder(const FreshDataFolder&) = delete;
+    FreshDataFolder& operator=(const FreshDataFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 // carlot.log in the data folder, and the file asked for with --log-file. Without the first the game goes on (one
 // line on stderr says where the log is not); returns why the second cannot be written, which ends the run.
@@ -61,6 +84,17 @@ int main(int argc, char** argv) {
     if (options->LogFile && !std::ofstream(*options->LogFile, std::ios::app)) {
         std::cerr << "carlot: cannot write the log file \"" << *options->LogFile << "\"\n";
         return 2;
+    }
+
+    std::optional<FreshDataFolder> freshFolder;
+    if (options->AutoplayMinutes && !options->DataDir) {
+        freshFolder.emplace();
+        if (freshFolder->Path().empty()) {
+            std::cerr << "carlot: cannot make a data folder for the autoplay in "
+                      << std::filesystem::temp_directory_path() << " (give one with --data-dir)\n";
+            return 2;
+        }
+        options->DataDir = freshFolder->Path();
     }
 
     // One copy of the game per data folder, settled before anything reads the store: a second copy would save
@@ -104,6 +138,7 @@ int main(int argc, char** argv) {
             lockProblem + ").");
     }
     RegisterScenes(engine);
+    if (options->AutoplayMinutes) return RunAutoplay(engine, *options, std::cout, std::cerr);
 
 #ifdef CARLOT_HAS_DESKTOP
     if (!options->Headless) {
