@@ -777,7 +777,11 @@ bool Autoplay::PlayATurn() {
 
     if (!m_menuTripDone && hasSold) return MenuTrip();
     if (!m_auctionDone && hasSold && cash >= kAuctionFee + 100) return RideBusTo("Auction") && Auction();
-    if (!m_raceTried && hasSold && atOffice > 0) return RideBusTo("RaceCourse") && Race();
+    // A race once the first sale is made, to hear the street racer out; turned away for want of cash, again once the
+    // cash is well above the stake heard, until one race is run.
+    const bool raceDue =
+        !m_raceTried ? hasSold : m_report.racesRun == 0 && m_raceChallenges < 4 && cash > m_raceStake * 1.1f;
+    if (raceDue && atOffice > 0) return RideBusTo("RaceCourse") && Race();
     if (m_location == "Office" && atOffice > 0 && !m_waitedHere) return SellAtOffice(100);
 
     if (static_cast<int>(m_owned.size()) < ParkingSlots()) {
@@ -1257,6 +1261,8 @@ bool Autoplay::Race() {
         return Running();
     }
     const float stake = FirstNumber(TextOf(kRaceChallenge + std::string("/RaceBetTxt"))).value_or(0);
+    m_raceStake = stake;
+    ++m_raceChallenges;
     const float cash = Cash();
     Say("a street racer bets " + Money(stake) + " against " + Money(cash) + " in cash");
     if (cash <= stake && m_report.racesRefused > 0) {

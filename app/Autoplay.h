@@ -131,6 +131,8 @@ private:
     float m_bestOffer = 0;
     bool m_auctionDone = false;
     bool m_raceTried = false;
+    float m_raceStake = 0;  ///< the stake of the last challenge heard, 0 before any
+    int m_raceChallenges = 0;
     bool m_menuTripDone = false;
     bool m_testDriveDone = false;
 };
