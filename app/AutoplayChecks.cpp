@@ -99,7 +99,14 @@ std::string AutoplayChecks::CheckCash(bool sceneStarted) {
     return {};
 }
 
+// The cars of a scene are all there once it is built: learnt once a scene, a root of it kept to tell when it is gone.
 void AutoplayChecks::LearnCarIds() {
+    if (m_learntIn) return;
+    for (SceneObject* root : m_engine.ActiveScene().Roots())
+        if (!root->SurvivesLoads()) {
+            m_learntIn = root->SelfRef();
+            break;
+        }
     for (const CarEntity* car : m_engine.ActiveScene().FindComponents<CarEntity>(true))
         if (std::find(m_carIds.begin(), m_carIds.end(), car->CarID) == m_carIds.end()) m_carIds.push_back(car->CarID);
 }

@@ -39,6 +39,7 @@ private:
 
     Engine& m_engine;
     std::vector<std::string> m_carIds;  ///< every car id any play scene of this run has held
+    Ref<SceneObject> m_learntIn;        ///< an object of the scene whose cars are learnt; empty once it is replaced
     int m_diagnosticLines = 0;
 };
 
