@@ -119,10 +119,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
-    if (options.AutoplayMinutes && (options.UseConsole || options.Frames || options.Scene)) {
+    if (options.AutoplayMinutes && (options.UseConsole || options.Frames || options.Scene || options.Screenshot ||
+                                    options.FrameStats || options.RenderBench)) {
         error =
-            "--autoplay plays from the start of the game for its own time: it cannot go with --console, --frames "
-            "or --scene";
+            "--autoplay plays headless from the start of the game for its own time: it cannot go with --console, "
+            "--frames, --scene, --screenshot, --frame-stats or --render-bench";
         return std::nullopt;
     }
     if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
