@@ -927,7 +927,14 @@ bool Autoplay::BuyACar(const std::string& location) {
         Click(kBought + std::string("/ShowRouteBtn"));
         if (!Click(kBought + std::string("/DriveNowBtn")) || !Step(1)) return Running();
         const std::string driven = DrivenCar();
-        if (driven != car) Say("  sits in " + (driven.empty() ? std::string("no car") : driven) + ", not " + car);
+        if (driven != car) {
+            // Two cars of one make side by side: the card shown was the other one's, and that is the car bought.
+            Say("  sits in " + (driven.empty() ? std::string("no car") : driven) + ", not " + car);
+            if (!driven.empty() && !Owned(driven)) {
+                m_owned.back().path = driven;
+                m_report.bought.back().car = name + " (" + driven.substr(driven.rfind('/') + 1) + ")";
+            }
+        }
         return driven.empty() || DriveToOffice(driven);
     }
     if (looked == 0 && m_report.bought.empty())

@@ -6,9 +6,11 @@
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
+#include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiText.h"
 #include "world/GameManager.h"
 
 namespace carlot {
@@ -95,6 +97,13 @@ std::string AutoplayChecks::CheckCash(bool sceneStarted) {
         if (stored != wallet->Balance)
             return "the stored cash is " + AmountText(stored) + " while the wallet holds " +
                    AmountText(wallet->Balance);
+    }
+    // The HUD shows the cash as last saved: "$4990", or the amount alone before the first change.
+    const UI_Manager* hud = UI_Manager::Instance.Get();
+    if (sceneStarted && hud && hud->Balance && !hud->Balance->Text.empty()) {
+        const std::string amount = AmountText(wallet->Balance);
+        if (hud->Balance->Text != "$" + amount && hud->Balance->Text != amount)
+            return "the HUD shows the cash as \"" + hud->Balance->Text + "\" while the wallet holds " + amount;
     }
     return {};
 }

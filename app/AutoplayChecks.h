@@ -9,8 +9,8 @@
 namespace carlot {
 
 // What must hold however the game is played, checked from outside while the autoplay plays, as an auditor would:
-// no negative (or non-numeric) cash, the stored cash the wallet's, every car marked owned in the saved list and
-// every listed car marked owned, the saved list the one in play, every owned car in its parking slot after the
+// no negative (or non-numeric) cash, the stored cash and the HUD's the wallet's, every car marked owned in the saved
+// list and every listed car marked owned, the saved list the one in play, every owned car in its parking slot after the
 // play scene is loaded, no line at error level but the game's own diagnostics, and no fault caught by the runtime.
 // Each check returns what broke, in words for the summary, or "" when all holds.
 class AutoplayChecks {
@@ -24,7 +24,7 @@ public:
 
     // The log lines since the last call (every one of them, so the caller calls it after every frame).
     std::string CheckLog();
-    // The wallet's balance: a number, not below zero, and (once its scene has started) the one stored.
+    // The wallet's balance: a number, not below zero, and (once its scene has started) the one stored and shown.
     std::string CheckCash(bool sceneStarted);
     // The saved list against the ownership keys of every car seen, and (once its scene has started, so that the
     // inventory has loaded) against the inventory's list in play.
