@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -41,9 +40,13 @@ Outcome RunAutoplay(int seed, const fs::path& dataDir) {
 
 // "  cars bought: 4" -> 4; -1 when the summary has no such line.
 int Counted(const std::string& out, const std::string& what) {
-    std::smatch match;
-    if (!std::regex_search(out, match, std::regex("\n  " + what + ": ([0-9]+)"))) return -1;
-    return std::stoi(match[1]);
+    const std::string label = "\n  " + what + ": ";
+    const std::size_t at = out.find(label);
+    if (at == std::string::npos) return -1;
+    const std::size_t from = at + label.size();
+    std::size_t to = from;
+    while (to < out.size() && out[to] >= '0' && out[to] <= '9') ++to;
+    return to > from ? std::stoi(out.substr(from, to - from)) : -1;
 }
 
 TEST(Autoplay, TenMinutesOfPlayWithTwoSeedsBuyAndSellAndEveryCheckHolds) {
