@@ -710,6 +710,7 @@ bool Autoplay::PlayFromMenu() {
         Broke("Play led to the scene \"" + m_engine.ActiveScene().Name() + "\", not to the city");
         return false;
     }
+    AnswerConsent();
     if (Shown("/HUD/CutScenePanel")) {
         if (!Wait(2)) return false;
         Say("watches the intro for a moment, then skips it");
@@ -724,6 +725,14 @@ bool Autoplay::PlayFromMenu() {
     m_waitedHere = false;
     NoteOwnedAtOffice();
     return Step(2);
+}
+
+// The question about ads, when the game asks it: answered either way, as players do.
+void Autoplay::AnswerConsent() {
+    if (!Shown("/HUD/ConsentPanel")) return;
+    const bool accept = m_engine.Rand().Value() < 0.5f;
+    Say(std::string("the game asks about ads: ") + (accept ? "accepts" : "declines"));
+    Click(accept ? "/HUD/ConsentPanel/ConsentBox/ConsentAcceptBtn" : "/HUD/ConsentPanel/ConsentBox/ConsentDeclineBtn");
 }
 
 bool Autoplay::MenuTrip() {
@@ -799,6 +808,7 @@ bool Autoplay::PlayATurn() {
 
 // Panels left open by a flow that ended early are closed as a player would close them.
 void Autoplay::Unstick() {
+    AnswerConsent();
     const struct {
         const char* shown;
         const char* button;

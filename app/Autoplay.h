@@ -86,6 +86,7 @@ private:
     bool ReachMenu();
     bool PlayFromMenu();
     bool MenuTrip();
+    void AnswerConsent();
     bool PlayATurn();
     void Unstick();
     std::string WhereToBuy(float cash);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/ScreenshotSpot.h"
 #include "platform/store/DataDir.h"
 
 namespace carlot {
@@ -38,7 +39,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
-                                arg == "--render-bench" || arg == "--autoplay";
+                                arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
+                                arg == "--remote-config" || arg == "--autoplay";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -90,6 +92,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.LogFile = value;
         } else if (arg == "--screenshot") {
             options.Screenshot = std::filesystem::path(value);
+        } else if (arg == "--screenshot-at") {
+            if (!ScreenshotSpot::Known(value)) {
+                error = "--screenshot-at takes a place or work bay of the city (" + ScreenshotSpot::NameList() +
+                        "), got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.ScreenshotAt = value;
+        } else if (arg == "--screenshot-sky") {
+            options.ScreenshotSky = value;
         } else if (arg == "--frame-stats") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -97,6 +108,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.FrameStats = frames;
+        } else if (arg == "--remote-config") {
+            options.RemoteConfig = value;
         } else if (arg == "--render-bench") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -130,6 +143,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console";
         return std::nullopt;
     }
+    if ((options.ScreenshotAt || options.ScreenshotSky) && !options.Screenshot) {
+        error = "--screenshot-at and --screenshot-sky choose the view of a screenshot: they need --screenshot FILE";
+        return std::nullopt;
+    }
+    if ((options.ScreenshotAt || options.ScreenshotSky) && options.Scene && *options.Scene != "GamePlay") {
+        error =
+            "--screenshot-at and --screenshot-sky are views of the play scene: leave out --scene or give "
+            "GamePlay, not \"" +
+            *options.Scene + "\"";
+        return std::nullopt;
+    }
     if (options.RenderBench && (options.Screenshot || options.FrameStats || options.Frames)) {
         error = "--render-bench N runs N frames of its own: it cannot go with --frames, --screenshot or --frame-stats";
         return std::nullopt;
@@ -156,8 +180,16 @@ std::string CommandLine::HelpText() {
            "                    data folder, rotated at 1 MB, three earlier ones kept)\n"
            "  --screenshot FILE in the window: render --frames frames (default 600), write the\n"
            "                    last one to FILE as a PNG and quit\n"
+           "  --screenshot-at SPOT  with --screenshot: the play scene seen from a place (Office,\n"
+           "                    MarketPlace, NeighbourHood, Auction, RaceCourse, JunkYard) where the\n"
+           "                    bus stops, or a work bay (CarWash, RepairBay, PaintPlatform); the\n"
+           "                    intro counts as seen\n"
+           "  --screenshot-sky SKY  with --screenshot: under the play scene's sky of that name\n"
+           "                    (Morning, Noon, Dusk)\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
+           "                    https) instead of the file shipped with the game\n"
            "  --render-bench N  render the scene (--scene, default GamePlay) offscreen at 1280x720\n"
            "                    for N frames of 1/60 s after 10 to warm up, with no window shown,\n"
            "                    print the median and 99th percentile of the drawing and of the\n"
@@ -168,8 +200,9 @@ std::string CommandLine::HelpText() {
            "                    haggles, drives its cars to the office, sells, rides the bus, bids at\n"
            "                    the auction and races, printing a line per action and a summary; it\n"
            "                    exits 1 when something that must always hold breaks. There is no\n"
-           "                    window for it: it always runs headless. Without --data-dir it plays a\n"
-           "                    new game in a fresh folder, removed afterwards\n"
+           "                    window for it: it always runs headless, and reaches no network address\n"
+           "                    but the loopback. Without --data-dir it plays a new game in a fresh\n"
+           "                    folder, removed afterwards\n"
            "  --help            show this help\n"
            "  --version         show the version\n";
 }

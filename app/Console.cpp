@@ -75,15 +75,6 @@ std::string Framed(std::string_view output) {
     return out;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
-    return out;
-}
-
 // Why a button or field ignored the player.
 std::string WhyInert(const Component& component, bool interactable) {
     if (!interactable) return "is not interactable";

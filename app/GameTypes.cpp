@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "ads/AdsTypes.h"
 #include "app/DemoCounter.h"
 #include "auction/AuctionTypes.h"
 #include "economy/EconomyTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
     RegisterAuctionTypes();
     RegisterFrontendTypes();
     RegisterViewersTypes();
+    RegisterAdsTypes();
     TypeRegistry::Register<DemoCounter>();
 }
 

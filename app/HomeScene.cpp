@@ -69,12 +69,13 @@ void BuildHomeScene(Scene& scene) {
     FrontEndKit kit(scene, CARLOT_ASSETS_DIR);
     UiLayout screen = kit.BuildScreen("home.json");
     MenuHandler& menu = kit.Make("MenuHandler", nullptr).Add<MenuHandler>();
-    screen.WireFields(menu);
+    // The volume and the control-mode buttons are the window's settings panel's (it calls Vehicle_Controls by
+    // name): VolumeSlider and Buttons stay empty here, and CheckControls still sets the driving kit's mode.
+    screen.WireFields(menu, {"Currency", "MainMenu", "Options", "QUit", "Loading"});
     ReadLinks(kit, menu);
     kit.Make("PlayerWallet", nullptr).Add<PlayerWallet>();
     kit.BuildAudioManager();
     BuildStage(kit);
-    EscapeCloses(screen, "OptionsBackBtn", menu.Options);
     EscapeCloses(screen, "QuitNoBtn", menu.QUit);
     kit.ConnectScreen(screen);
     // The wallet writes a new player's first balance before the menu reads it for its cash label.

@@ -1,17 +1,20 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AdLayer.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
+#include "app/ScreenshotSpot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The game playing itself is a test of the game: it reaches no address but the loopback (the ad layer's
+    // connectivity check and fetches are refused before any name is looked up).
+    if (options->AutoplayMinutes) ::setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
     std::optional<FreshDataFolder> freshFolder;
     if (options->AutoplayMinutes && !options->DataDir) {
         freshFolder.emplace();
@@ -138,6 +144,7 @@ int main(int argc, char** argv) {
             lockProblem + ").");
     }
     RegisterScenes(engine);
+    ConfigureAdServices(engine, options->RemoteConfig);
     if (options->AutoplayMinutes) return RunAutoplay(engine, *options, std::cout, std::cerr);
 
 #ifdef CARLOT_HAS_DESKTOP
@@ -145,10 +152,18 @@ int main(int argc, char** argv) {
         // Only the window opens web pages in the player's browser; a headless run just notes them.
         engine.Service<WebOpener>().UseSystemOpener();
         DesktopOptions window;
-        window.Scene = options->Scene.value_or(DefaultSceneName(engine));
+        // A view of a place is a view of the play scene, whatever scene a start would open.
+        const bool placeView = options->ScreenshotAt || options->ScreenshotSky;
+        window.Scene = options->Scene.value_or(placeView ? std::string("GamePlay") : DefaultSceneName(engine));
         window.Frames = options->Frames;
         if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
         window.Screenshot = options->Screenshot;
+        if (options->ScreenshotAt || options->ScreenshotSky) {
+            const std::string spot = options->ScreenshotAt.value_or("");
+            const std::string sky = options->ScreenshotSky.value_or("");
+            if (!spot.empty()) ScreenshotSpot::BeforeLoad(engine, spot);
+            window.ArrangeView = [spot, sky](Engine& running) { return ScreenshotSpot::Arrange(running, spot, sky); };
+        }
         window.FrameStats = options->FrameStats;
         window.RenderBench = options->RenderBench;
         return RunDesktop(engine, window);

@@ -11,7 +11,9 @@ namespace carlot {
 
 // The main menu ("Home"): the player's cash, Play, the settings (master volume and the driving control mode) and
 // the exit confirmation, the three outside web pages and the way to the showroom. Every handler is bound to a
-// button or the slider of the menu's layout; only the first frame's set-up runs by itself.
+// button or the slider of the menu's layout; only the first frame's set-up runs by itself. In the window the
+// settings are its one settings panel: it stands in for Options, sets the same master volume, and chooses the
+// control mode through Vehicle_Controls, so Home's layout has no VolumeSlider and no Buttons of its own.
 class MenuHandler : public Component {
     CARLOT_COMPONENT(MenuHandler)
 public:

@@ -10,6 +10,8 @@
 # Needs Xvfb, xdotool, ImageMagick's import and sqlite3 (Debian: xvfb xdotool imagemagick sqlite3). The walks are
 # timed for the city in assets/city.json at the walker's speed of 4 m/s.
 set -euo pipefail
+# The game's ad layer checks the internet at start: this script lets it reach the loopback only.
+export CARLOT_LOOPBACK_ONLY=1
 game=${1:-build/carlot}
 out=${2:-/tmp/carlot-first-sale}
 display=:${CARLOT_DISPLAY:-57}

@@ -1,3 +1,4 @@
+#include "app/AdLayer.h"
 #include "app/FrontEndKit.h"
 #include "app/gameplay/GamePlayBuilder.h"
 #include "auction/AuctionManager.h"
@@ -25,6 +26,8 @@ void GamePlayBuilder::BuildManagers() {
                   {"CarInventory", m_inventory},
                   {"PlayerWallet", &wallet.Add<PlayerWallet>()},
                   {"AuctionManager", m_auction}};
+    // Like the audio manager: a scene played on its own brings its own ad layer, one living on steps aside.
+    MakeAdController(m_scene, m_assets);
 }
 
 // A scene played on its own (tests, the console, the headless runner) brings its own audio manager; when one lives

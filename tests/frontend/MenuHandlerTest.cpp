@@ -4,10 +4,8 @@
 
 #include "economy/PlayerWallet.h"
 #include "frontend/MenuHandler.h"
-#include "platform/audio/AudioMixer.h"
 #include "platform/core/WebOpener.h"
 #include "platform/store/PreferencesStore.h"
-#include "platform/vehicles/VehicleSettings.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 namespace carlot::testing {
@@ -16,10 +14,6 @@ namespace {
 
 MenuHandler& Menu(GameRun& run) {
     return *run.engine.ActiveScene().FindComponent<MenuHandler>();
-}
-
-std::vector<bool> Marks(GameRun& run) {
-    return {run.On("TouchButtonsMark"), run.On("TiltMark"), run.On("WheelMark")};
 }
 
 }  // namespace
@@ -50,55 +44,28 @@ TEST(MainMenu, AVideoRewardAddsAHundredAndTheCashShowsItAtOnce) {
     EXPECT_EQ(run.engine.Prefs().GetFloat(PlayerWallet::BALANCE_KEY), 5100.0f);
 }
 
+// The settings' panel is the window's one settings panel, whose closing calls SettingsNOButton (its control modes
+// and volume: tests/desktop/MenuSettingsTest.cpp); the exit confirmation is the menu's own, Esc pressing its Stay.
 TEST(MainMenu, SettingsAndExitOpenOverTheMenuAndCloseBackToIt) {
-    const struct {
-        const char* open;
-        const char* panel;
-        const char* close;
-    } cases[] = {{"SettingsBtn", "Options", "OptionsBackBtn"}, {"ExitBtn", "QUit", "QuitNoBtn"}};
-    GameRun run;
-    run.StartAt("Home");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.panel);
-        ASSERT_TRUE(run.Click(c.open));
-        EXPECT_TRUE(run.On(c.panel));
-        EXPECT_FALSE(run.On("MainMenu"));
-        // Esc closes the panel with the same button.
-        EXPECT_EQ(run.Find(c.close)->Get<UiButton>()->Closes.Get(), run.Find(c.panel));
-        ASSERT_TRUE(run.Click(c.close));
-        EXPECT_FALSE(run.On(c.panel));
-        EXPECT_TRUE(run.On("MainMenu"));
-    }
-    ASSERT_TRUE(run.Click("ExitBtn"));
-    ASSERT_TRUE(run.Click("QuitYesBtn"));
-    EXPECT_TRUE(run.engine.QuitRequested());
-}
-
-TEST(MainMenu, ControlModeTwoMarksOnlyTheThirdButtonAndOutlivesARestart) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
-    {
-        GameRun run(folder.Path());
-        run.StartAt("Home");
-        EXPECT_EQ(Marks(run), (std::vector<bool>{true, false, false})) << "touch buttons until the player chooses";
-        ASSERT_TRUE(run.Click("SettingsBtn"));
-        ASSERT_TRUE(run.Click("WheelBtn"));
-        EXPECT_EQ(Marks(run), (std::vector<bool>{false, false, true}));
-        EXPECT_EQ(run.engine.Service<VehicleSettings>().ControlMode, VehicleControlMode::Wheel);
-    }
-    GameRun again(folder.Path());
-    EXPECT_EQ(again.engine.Service<VehicleSettings>().ControlMode, VehicleControlMode::Buttons);
-    again.StartAt("Home");
-    EXPECT_EQ(Marks(again), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(again.engine.Service<VehicleSettings>().ControlMode, VehicleControlMode::Wheel);
-}
-
-TEST(MainMenu, TheVolumeSliderSetsTheMasterVolume) {
     GameRun run;
     run.StartAt("Home");
     ASSERT_TRUE(run.Click("SettingsBtn"));
-    Menu(run).VolumeSlider->SetValue(0.25f);
-    EXPECT_EQ(run.engine.Service<AudioMixer>().Volume(), 0.25f);
+    EXPECT_TRUE(run.On("Options"));
+    EXPECT_FALSE(run.On("MainMenu"));
+    Menu(run).SettingsNOButton();
+    EXPECT_FALSE(run.On("Options"));
+    EXPECT_TRUE(run.On("MainMenu"));
+
+    ASSERT_TRUE(run.Click("ExitBtn"));
+    EXPECT_TRUE(run.On("QUit"));
+    EXPECT_FALSE(run.On("MainMenu"));
+    EXPECT_EQ(run.Find("QuitNoBtn")->Get<UiButton>()->Closes.Get(), run.Find("QUit"));
+    ASSERT_TRUE(run.Click("QuitNoBtn"));
+    EXPECT_FALSE(run.On("QUit"));
+    EXPECT_TRUE(run.On("MainMenu"));
+    ASSERT_TRUE(run.Click("ExitBtn"));
+    ASSERT_TRUE(run.Click("QuitYesBtn"));
+    EXPECT_TRUE(run.engine.QuitRequested());
 }
 
 TEST(MainMenu, TheWebPagesOpenTheirOwnAddressesAndNothingElseOpens) {

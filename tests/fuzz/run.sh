@@ -7,6 +7,8 @@
 # New inputs that reach further go to the build directory's corpus/<target>/, kept for the next run; the seed
 # corpus in the repository is only read.
 set -euo pipefail
+# The console target plays the city, whose ad layer checks the internet: the fuzzers reach the loopback only.
+export CARLOT_LOOPBACK_ONLY=1
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${CARLOT_FUZZ_BUILD_DIR:-$here/build-fuzz}"
