@@ -14,6 +14,7 @@
 #include "platform/core/ObjectPath.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiText.h"
 #include "platform/vehicles/CarController.h"
@@ -151,6 +152,9 @@ std::optional<float> LastNumber(std::string_view text) {
     if (numbers.empty()) return std::nullopt;
     return numbers.back();
 }
+
+// What a player's fingers type now and then into a price field: nothing of a price, half of one, too much of one.
+constexpr const char* kOddPrices[] = {".", "0", "-250", "1e9", "999999999", "12.5.3", "abc", "00042", "3,500"};
 
 std::string After(std::string_view text, std::string_view prefix) {
     return std::string(text.starts_with(prefix) ? text.substr(prefix.size()) : text);
@@ -779,6 +783,7 @@ void Autoplay::NoteOwnedAtOffice() {
 // What to do next, from where the player is, the cash on the HUD and the cars the player has.
 bool Autoplay::PlayATurn() {
     Unstick();
+    if (m_engine.Rand().Value() < 0.08f) PressSomething();
     const float cash = Cash();
     const int atOffice =
         static_cast<int>(std::count_if(m_owned.begin(), m_owned.end(), [](const OwnedCar& c) { return c.atOffice; }));
@@ -804,6 +809,47 @@ bool Autoplay::PlayATurn() {
     if (!m_owned.empty()) return RideBusTo("Office");  // a car won at auction is delivered there
     Say("nothing to do with " + Money(cash) + " and no car: waits a minute");
     return Wait(60);
+}
+
+// A curious player's press of any button the HUD offers, whatever it is about, but quitting the game. A bus ride or
+// a drive it starts is followed up: the location is where the walker is once the scene has loaded.
+void Autoplay::PressSomething() {
+    std::vector<std::string> buttons;
+    for (UiButton* button : m_engine.ActiveScene().FindComponents<UiButton>()) {
+        const std::string path = button->Owner().Path();
+        if (button->Interactable && path.starts_with("/HUD/") && path.find("Quit") == std::string::npos)
+            buttons.push_back(path);
+    }
+    if (buttons.empty()) return;
+    const std::string path = buttons[m_engine.Rand().Range(0, static_cast<int>(buttons.size()))];
+    Ref<SceneObject> scene = m_sceneMarker;
+    const float before = Cash();
+    ++m_report.randomPresses;
+    Say("presses " + path + ", to see what it does");
+    Do("click " + path, true);
+    if (!Wait(1)) return;
+    if (!DrivenCar().empty() && Shown(kLeaveCarBtn)) Click(kLeaveCarBtn);
+    // A test drive started so runs its course: the walker is back where it began when it ends.
+    if (!Shown(kWalker) && !WaitFor([&] { return Shown(kWalker); }, 35)) return;
+    // A sale made so: the car gone from the lot is sold for what the cash went up by.
+    for (auto car = m_owned.begin(); car != m_owned.end();) {
+        if (car->atOffice && scene && m_sceneMarker && !Shown(car->path)) {
+            m_report.sold.push_back({CarName(car->path) + " (" + car->path.substr(car->path.rfind('/') + 1) + ")",
+                                     "to a buyer, by that press", Cash() - before});
+            Say("  sold " + CarName(car->path) + ": cash " + Money(before) + " -> " + Money(Cash()));
+            car = m_owned.erase(car);
+        } else {
+            ++car;
+        }
+    }
+    if (!scene || !m_sceneMarker) {
+        WaitFor([&] { return m_sceneMarker && m_sceneFrames >= 2; }, 8);
+        m_location = LocationOf(WalkerAt());
+        m_waitedHere = false;
+        if (m_location == "Office") NoteOwnedAtOffice();
+        Say("  the scene loaded again: at " + Spoken(m_location));
+    }
+    Unstick();
 }
 
 // Panels left open by a flow that ended early are closed as a player would close them.
@@ -902,6 +948,10 @@ bool Autoplay::BuyACar(const std::string& location) {
         m_asking[car] = asking;
         float cash = Cash();
         Say("looks at " + name + ": " + Money(asking) + ", with " + Money(cash) + " in cash");
+        if (m_engine.Rand().Value() < 0.05f) {
+            PressSomething();  // with the card up; then on to the next car
+            continue;
+        }
         if (asking * 0.78f > cash) {
             Say("  too dear");
             continue;
@@ -960,12 +1010,30 @@ std::optional<float> Autoplay::Haggle(float asking) {
     Random& random = m_engine.Rand();
     std::vector<float> shares = {random.Range(0.6f, 0.7f), random.Range(0.72f, 0.79f), random.Range(0.78f, 0.86f)};
     if (random.Value() < 0.2f) shares = {random.Range(0.5f, 0.6f), 0.62f, 0.66f, 0.7f};
-    for (std::size_t i = 0; i < shares.size(); ++i) {
+    std::size_t rowIndex = 0;
+    auto replyIn = [&](std::size_t index) {
+        const std::string row = std::to_string(index);
+        return TextOf("/HUD/CommunicationPanel/ChatRows/Row" + row + "/OtherLine" + row);
+    };
+    if (random.Value() < 0.1f && Shown(kOfferField)) {
+        // A slip of the fingers first: whatever the field lets through is offered.
+        const std::string odd = kOddPrices[random.Range(0, static_cast<int>(std::size(kOddPrices)))];
+        ++m_report.oddPrices;
+        if (Type(kOfferField, odd) && Click(kOfferBtn)) {
+            const std::string reply = replyIn(rowIndex);
+            if (!reply.empty()) ++rowIndex;
+            Say("  types \"" + odd + "\" as an offer: \"" + (reply.empty() ? TextOf(kChatHeadline) : reply) + "\"");
+            if (reply == "Hmm, OK Deal") {
+                ++m_report.hagglesWon;
+                return LastNumber(TextOf(kChatHeadline));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < shares.size() && rowIndex < 4; ++i) {
         if (!Shown(kOfferField) && (!Shown(kMakeOfferBtn) || !Click(kMakeOfferBtn))) break;
         const float offer = std::min(std::floor(asking * shares[i]), std::floor(Cash()));
         if (!Type(kOfferField, Number(offer)) || !Click(kOfferBtn)) break;
-        const std::string row = std::to_string(i);
-        const std::string reply = TextOf("/HUD/CommunicationPanel/ChatRows/Row" + row + "/OtherLine" + row);
+        const std::string reply = replyIn(rowIndex++);
         Say("  offers " + Money(offer) + ": \"" + reply + "\"");
         if (reply == "Hmm, OK Deal") {
             ++m_report.hagglesWon;
@@ -1080,6 +1148,21 @@ bool Autoplay::ListOnComputer() {
                     ++m_report.listingChanges;
                     Say("  lists " + name + " at " + Money(price) + " (the band: " + Money(band[0]) + " to " +
                         Money(band[1]) + ")");
+                    if (random.Value() < 0.15f) {
+                        // Then a slip of the fingers, confirmed: the computer keeps the listing or refuses.
+                        const std::string odd = kOddPrices[random.Range(0, static_cast<int>(std::size(kOddPrices)))];
+                        ++m_report.oddPrices;
+                        Click(screen + "/PriceEditRow/PriceEditClose");
+                        Click(screen + "/ChangePriceOnPCBtn");
+                        Type(editor, odd);
+                        Click(confirm);
+                        const bool refused = Shown("/HUD/ExceededAllowedPrice");
+                        if (refused) Click("/HUD/ExceededAllowedPrice/ExceededOk");
+                        const std::string shown = TextOf(screen + "/ComputerScreenCarPrice");
+                        Say("  types \"" + odd + "\" as the price and confirms: " +
+                            (refused ? std::string("refused") : "the price shown is " + shown));
+                        if (auto now = FirstNumber(shown)) car->listed = *now;
+                    }
                 }
             }
         }
@@ -1142,6 +1225,10 @@ bool Autoplay::SellToBuyer(SceneObject& buyerObject) {
     }
     if (!React()) return false;
     if (!Click(kTalkBtn) || !Shown(kChat)) return Step(1);
+    if (m_engine.Rand().Value() < 0.04f) {
+        PressSomething();  // with the buyer's offer up, the sale left to the next buyer
+        return Step(1);
+    }
     ++m_report.buyersTalkedTo;
     const float offer = FirstNumber(TextOf(kChatHeadline)).value_or(0);
     m_bestOffer = std::max(m_bestOffer, offer);
@@ -1205,6 +1292,7 @@ bool Autoplay::Auction() {
         return Shown(kWalker) && (result.starts_with("Try your Luck") || result.starts_with("Your Bought Car"));
     };
     for (float t = 0; t < 400 && !finished(); t += kFrameSeconds * 6) {
+        if (m_engine.Rand().Value() < 0.004f) PressSomething();  // a press on the auction's screen, now and then
         if (Shown(hud + "/NotEnoghCashPanel")) {
             Say("  the lot won cannot be paid: continues");
             Click(hud + "/NotEnoghCashPanel/AuctionContinueBtn");

@@ -89,6 +89,7 @@ private:
     void AnswerConsent();
     bool PlayATurn();
     void Unstick();
+    void PressSomething();
     std::string WhereToBuy(float cash);
     bool BuyACar(const std::string& location);
     std::optional<float> Haggle(float asking);

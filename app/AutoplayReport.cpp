@@ -58,6 +58,7 @@ void AutoplayReport::Print(std::ostream& out) const {
     out << "  on foot: " << Fixed(walkedMetres, 0) << " m walked, " << Fixed(teleportedMetres, 0) << " m teleported ("
         << teleports << " times); driving: " << Fixed(drivenMetres, 0) << " m, " << carsPutInArrivalZone
         << " cars put in the office's arrival zone, " << recoveries << " recoveries\n";
+    out << "  odd prices typed: " << oddPrices << "; buttons pressed at random: " << randomPresses << "\n";
     out << "  console commands: " << commands << ", " << commandsRefused << " refused; the game's diagnostics at "
         << "error level: " << diagnosticLines << "\n";
     if (broken.empty())

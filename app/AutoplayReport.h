@@ -29,6 +29,8 @@ public:
     int services = 0;  ///< washes, repairs and paint jobs
     int haggles = 0;   ///< talks with a seller in which the player made offers
     int hagglesWon = 0;
+    int oddPrices = 0;        ///< odd texts typed into price fields ("1e9", ".", "abc")
+    int randomPresses = 0;    ///< buttons pressed at random, as a curious player does
     int listingChanges = 0;   ///< listing prices changed on the office computer
     int listingRefusals = 0;  ///< prices the computer refused
     int buyersTalkedTo = 0;
