@@ -585,6 +585,10 @@ bool Autoplay::DriveAlong(const std::string& car, std::string_view target, const
                 best = m_driver.RemainingMetres(last);
             }
         }
+        if (m_engine.Rand().Value() < 0.0001f) {
+            PressSomething();  // a press on the driving HUD, now and then; out of the car, the drive is over
+            if (DrivenCar() != car) break;
+        }
         AutoplayDriver::Controls controls;
         if (pressOn) {
             controls.throttle = 1;
@@ -824,13 +828,13 @@ void Autoplay::PressSomething() {
     const std::string path = buttons[m_engine.Rand().Range(0, static_cast<int>(buttons.size()))];
     Ref<SceneObject> scene = m_sceneMarker;
     const float before = Cash();
+    const bool wasDriving = !DrivenCar().empty();
     ++m_report.randomPresses;
     Say("presses " + path + ", to see what it does");
     Do("click " + path, true);
     if (!Wait(1)) return;
-    if (!DrivenCar().empty() && Shown(kLeaveCarBtn)) Click(kLeaveCarBtn);
     // A test drive started so runs its course: the walker is back where it began when it ends.
-    if (!Shown(kWalker) && !WaitFor([&] { return Shown(kWalker); }, 35)) return;
+    if (path.ends_with("/TestDriveBtn") && !Shown(kWalker) && !WaitFor([&] { return Shown(kWalker); }, 35)) return;
     // A sale made so: the car gone from the lot is sold for what the cash went up by.
     for (auto car = m_owned.begin(); car != m_owned.end();) {
         if (car->atOffice && scene && m_sceneMarker && !Shown(car->path)) {
@@ -849,11 +853,17 @@ void Autoplay::PressSomething() {
         if (m_location == "Office") NoteOwnedAtOffice();
         Say("  the scene loaded again: at " + Spoken(m_location));
     }
-    Unstick();
+    ClosePanels();
+    if (!wasDriving) GetOutOfCar();  // a drive the press started is not the autoplay's; one under way goes on
 }
 
 // Panels left open by a flow that ended early are closed as a player would close them.
 void Autoplay::Unstick() {
+    ClosePanels();
+    GetOutOfCar();
+}
+
+void Autoplay::ClosePanels() {
     AnswerConsent();
     const struct {
         const char* shown;
@@ -874,6 +884,9 @@ void Autoplay::Unstick() {
     };
     for (const auto& closer : closers)
         if (Shown(closer.shown) && Shown(closer.button)) Click(closer.button);
+}
+
+void Autoplay::GetOutOfCar() {
     if (!Shown(kWalker)) {
         if (Shown(kLeaveCarBtn))
             Click(kLeaveCarBtn);

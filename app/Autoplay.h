@@ -88,7 +88,9 @@ private:
     bool MenuTrip();
     void AnswerConsent();
     bool PlayATurn();
-    void Unstick();
+    void Unstick();  ///< ClosePanels, then GetOutOfCar
+    void ClosePanels();
+    void GetOutOfCar();
     void PressSomething();
     std::string WhereToBuy(float cash);
     bool BuyACar(const std::string& location);
