@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,8 +17,10 @@
 namespace carlot {
 namespace {
 
-// A game of its own in the bench folder, its store on disk as a player's is, with the log kept quiet.
+// A game of its own in the bench folder, its store on disk as a player's is, with the log kept quiet. Like every
+// run of the autoplay it reaches the loopback only.
 EngineOptions OnDisk(const std::string& name, std::uint64_t seed) {
+    ::setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
     EngineOptions options;
     options.Seed = seed;
     options.QuietLog = true;
