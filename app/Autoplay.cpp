@@ -538,9 +538,22 @@ bool Autoplay::DriveAlong(const std::string& car, std::string_view target, const
     RoadGraph* roads = m_engine.ActiveScene().FindComponent<RoadGraph>();
     if (!object || !zone) return false;
     const Vec3 goal = zone->Position();
+    // The junk yard is fenced, with its gate where the bus stops: a car in the yard drives out by the gate before it
+    // takes the roads, as the minimap's route (from the road nearest the car) would have it go through the fence.
+    SceneObject* gate = Find("/City/Locations/JunkYard/Arrival");
     auto plan = [&](Vec3 from) {
+        std::vector<Vec3> points;
+        if (gate && LocationOf(from) == "JunkYard" && from.z < gate->Position().z - 4) {
+            points.push_back(gate->Position() + Vec3{0, 0, -6});
+            from = gate->Position();
+            points.push_back(from);
+        }
         auto route = roads ? roads->FindRoute(from, goal) : std::nullopt;
-        m_driver.SetRoute(route ? *route : std::vector<Vec3>{goal});
+        if (route)
+            points.insert(points.end(), route->begin(), route->end());
+        else
+            points.push_back(goal);
+        m_driver.SetRoute(std::move(points));
     };
     plan(object->Position());
     Say("drives " + CarName(car) + " to " + std::string(what) + ": " +
@@ -568,7 +581,9 @@ bool Autoplay::DriveAlong(const std::string& car, std::string_view target, const
             sinceProgress += kFrameSeconds * kSteerEvery;
         }
         if (sinceProgress > 8 && !pressOn) {
-            Say("  no way through here: pushes on until the car can be recovered");
+            char at[48];
+            std::snprintf(at, sizeof at, "(%.0f, %.0f)", last.x, last.z);
+            Say(std::string("  no way through here ") + at + ": pushes on until the car can be recovered");
             pressOn = true;
         }
         troubleFor = Shown(kRecoverBtn) ? troubleFor + kFrameSeconds * kSteerEvery : 0;
