@@ -418,7 +418,7 @@ int Autoplay::ParkingSlots() const {
 // Runs to `target` (re-aiming a few times a second, as a player with a mouse would), until `arrived` or, without
 // one, until it stands there. The office door is opened when it is in the way. A target beyond kWalkAtMost, or a
 // walk that stalls against something, ends with the walker put next to the target.
-bool Autoplay::WalkTo(std::string_view target, const Check& arrived, std::string_view what) {
+bool Autoplay::WalkTo(std::string_view target, const Check& arrived, std::string_view what, bool detoured) {
     if (arrived && arrived()) return true;
     SceneObject* goal = Find(target);
     SceneObject* walker = Find(kWalker);
@@ -477,8 +477,52 @@ bool Autoplay::WalkTo(std::string_view target, const Check& arrived, std::string
         return true;
     }
     if (!Running()) return false;
+    // Stopped by the car whose side it goes to: round the car's nearer end, then on to the spot.
+    if (!detoured) {
+        if (SceneObject* spot = Find(target); spot && spot->Parent() && spot->Parent()->Get<CarEntity>()) {
+            const SceneObject& car = *spot->Parent();
+            const Vec3 along = Vec3{car.Forward().x, 0, car.Forward().z}.Normalized();
+            const Vec3 across{along.z, 0, -along.x};
+            const Vec3 walker = WalkerAt() - car.Position();
+            const Vec3 goal = spot->Position() - car.Position();
+            if (FlatDistance(spot->Position(), WalkerAt()) < 8 &&
+                Vec3::Dot(walker, across) * Vec3::Dot(goal, across) < 0) {
+                const Vec3 end = car.Position() + along * (Vec3::Dot(walker, along) >= 0 ? 4.0f : -4.0f);
+                if (WalkStraight(end + across * Vec3::Dot(walker, across)) &&
+                    WalkStraight(end + across * Vec3::Dot(goal, across)))
+                    return WalkTo(target, arrived, what, true);
+                if (!Running()) return false;
+            }
+        }
+    }
     Say("  the walk to " + std::string(what) + " stalled: put there");
     return Teleport(target, arrived);
+}
+
+// A few steps straight to a point on the ground; false when they do not get there.
+bool Autoplay::WalkStraight(Vec3 point) {
+    const std::string input = kWalkerInput;
+    Do("set " + input + "Running false", true);
+    Do("set " + input + "InputForward 1", true);
+    bool there = false;
+    Vec3 last = WalkerAt();
+    for (int frame = 0; frame < 240 && Running(); ++frame) {
+        const Vec3 to = point - WalkerAt();
+        if (std::hypot(to.x, to.z) < 0.5f) {
+            there = true;
+            break;
+        }
+        if (frame % 8 == 0) {
+            SceneObject* walker = Find(kWalker);
+            if (!walker) break;
+            const float turn = WrapDegrees(YawOf(to) - walker->Rotation().EulerDegrees().y);
+            if (std::abs(turn) > 2) Do("call " + input + "Turn " + Number(std::round(turn * 10) / 10), true);
+        }
+        if (!Step()) break;
+    }
+    m_report.walkedMetres += FlatDistance(last, WalkerAt());
+    Do("set " + input + "InputForward 0", true);
+    return there;
 }
 
 bool Autoplay::Teleport(std::string_view target, const Check& arrived) {

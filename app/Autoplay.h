@@ -73,7 +73,8 @@ private:
     bool InScene(std::string_view name) const;
 
     // Getting about.
-    bool WalkTo(std::string_view target, const Check& arrived, std::string_view what);
+    bool WalkTo(std::string_view target, const Check& arrived, std::string_view what, bool detoured = false);
+    bool WalkStraight(Vec3 point);
     bool Teleport(std::string_view target, const Check& arrived);
     bool RideBusTo(const std::string& location);
     bool LeaveOffice();
