@@ -477,19 +477,27 @@ bool Autoplay::WalkTo(std::string_view target, const Check& arrived, std::string
         return true;
     }
     if (!Running()) return false;
-    // Stopped by the car whose side it goes to: round the car's nearer end, then on to the spot.
+    // Stopped by a car between the walker and where it goes (the one it goes to the far side of, or one it stands
+    // beside): round that car's nearer end, then on.
     if (!detoured) {
-        if (SceneObject* spot = Find(target); spot && spot->Parent() && spot->Parent()->Get<CarEntity>()) {
-            const SceneObject& car = *spot->Parent();
-            const Vec3 along = Vec3{car.Forward().x, 0, car.Forward().z}.Normalized();
+        SceneObject* spot = Find(target);
+        SceneObject* blocker = nullptr;
+        if (spot && spot->Parent() && spot->Parent()->Get<CarEntity>() &&
+            FlatDistance(spot->Position(), WalkerAt()) < 8)
+            blocker = spot->Parent();
+        for (SceneObject* car : m_engine.ActiveScene().FindAllByTag("Cars"))
+            if (!blocker && car->ActiveInHierarchy() && FlatDistance(car->Position(), WalkerAt()) < 3.5f) blocker = car;
+        if (spot && blocker) {
+            const Vec3 along = Vec3{blocker->Forward().x, 0, blocker->Forward().z}.Normalized();
             const Vec3 across{along.z, 0, -along.x};
-            const Vec3 walker = WalkerAt() - car.Position();
-            const Vec3 goal = spot->Position() - car.Position();
-            if (FlatDistance(spot->Position(), WalkerAt()) < 8 &&
-                Vec3::Dot(walker, across) * Vec3::Dot(goal, across) < 0) {
-                const Vec3 end = car.Position() + along * (Vec3::Dot(walker, along) >= 0 ? 4.0f : -4.0f);
-                if (WalkStraight(end + across * Vec3::Dot(walker, across)) &&
-                    WalkStraight(end + across * Vec3::Dot(goal, across)))
+            const Vec3 walker = WalkerAt() - blocker->Position();
+            const Vec3 goal = spot->Position() - blocker->Position();
+            const float walkerSide = Vec3::Dot(walker, across);
+            const float goalSide = Vec3::Dot(goal, across);
+            auto side = [](float lateral) { return std::clamp(lateral, -3.0f, 3.0f) + (lateral >= 0 ? 0.3f : -0.3f); };
+            if (walkerSide * goalSide < 0) {
+                const Vec3 end = blocker->Position() + along * (Vec3::Dot(walker + goal, along) >= 0 ? 4.0f : -4.0f);
+                if (WalkStraight(end + across * side(walkerSide)) && WalkStraight(end + across * side(goalSide)))
                     return WalkTo(target, arrived, what, true);
                 if (!Running()) return false;
             }
