@@ -863,9 +863,9 @@ bool Autoplay::PlayATurn() {
     if (!m_menuTripDone && hasSold) return MenuTrip();
     if (!m_auctionDone && hasSold && cash >= kAuctionFee + 100) return RideBusTo("Auction") && Auction();
     // A race once the first sale is made, to hear the street racer out; turned away for want of cash, again once the
-    // cash is well above the stake heard, until one race is run.
+    // cash is well above the stake heard, until two races are run.
     const bool raceDue =
-        !m_raceTried ? hasSold : m_report.racesRun == 0 && m_raceChallenges < 4 && cash > m_raceStake * 1.1f;
+        !m_raceTried ? hasSold : m_report.racesRun < 2 && m_raceChallenges < 5 && cash > m_raceStake * 1.1f;
     if (raceDue && atOffice > 0) return RideBusTo("RaceCourse") && Race();
     if (m_location == "Office" && atOffice > 0 && !m_waitedHere) return SellAtOffice(100);
 
@@ -1476,9 +1476,17 @@ bool Autoplay::Race() {
     const Vec3 lane = carObject->Position();
     const Vec3 along = Vec3{carObject->Forward().x, 0, carObject->Forward().z}.Normalized();
     SetInput(car, "Throttle", 1);
+    // Now and then a race is driven badly: off the throttle after a good start, as a nervous driver is.
+    const bool nervous = m_engine.Rand().Value() < 0.4f;
+    bool eased = false;
     float troubleFor = 0;
     float lastSteer = 0;
     for (float t = 0; t < 60 && !Shown(kRaceStatus); t += kFrameSeconds * kSteerEvery) {
+        if (nervous && !eased && t > 2) {
+            Say("  eases off the throttle");
+            SetInput(car, "Throttle", 0.25f);
+            eased = true;
+        }
         SceneObject* object = Find(car);
         if (!object) break;
         // A point 40 m ahead on the lane the car started in.
