@@ -17,6 +17,13 @@ bool ParseWhole(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A positive number of minutes, fractions allowed ("0.5"), up to the autoplay's limit.
+bool ParseMinutes(std::string_view text, float& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out > 0 && out <= CommandLine::kMaxAutoplayMinutes;
+}
+
 }  // namespace
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -33,7 +40,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
                                 arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
-                                arg == "--remote-config" || arg == "--analytics-endpoint";
+                                arg == "--remote-config" || arg == "--analytics-endpoint" || arg == "--autoplay";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -114,10 +121,27 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.RenderBench = frames;
+        } else if (arg == "--autoplay") {
+            float minutes = 0;
+            if (!ParseMinutes(value, minutes)) {
+                error = "--autoplay takes the minutes of play, more than 0 and at most " +
+                        std::to_string(static_cast<int>(kMaxAutoplayMinutes)) + ", got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.AutoplayMinutes = minutes;
+            // It has no window to play in: it plays headless, with --headless or without.
+            options.Headless = true;
         } else {
             error = "unknown argument \"" + std::string(args[i]) + "\"";
             return std::nullopt;
         }
+    }
+    if (options.AutoplayMinutes && (options.UseConsole || options.Frames || options.Scene || options.Screenshot ||
+                                    options.FrameStats || options.RenderBench)) {
+        error =
+            "--autoplay plays headless from the start of the game for its own time: it cannot go with --console, "
+            "--frames, --scene, --screenshot, --frame-stats or --render-bench";
+        return std::nullopt;
     }
     if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
         error = "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console";
@@ -180,6 +204,14 @@ std::string CommandLine::HelpText() {
            "                    print the median and 99th percentile of the drawing and of the\n"
            "                    whole frame, then quit; under a display (Xvfb will do) for figures\n"
            "                    that compare with the window's\n"
+           "  --autoplay MIN    the game plays itself, headless, for MIN minutes of play (fractions\n"
+           "                    allowed), from the logo through the main menu into the city: it buys,\n"
+           "                    haggles, drives its cars to the office, sells, rides the bus, bids at\n"
+           "                    the auction and races, printing a line per action and a summary; it\n"
+           "                    exits 1 when something that must always hold breaks. There is no\n"
+           "                    window for it: it always runs headless, and reaches no network address\n"
+           "                    but the loopback. Without --data-dir it plays a new game in a fresh\n"
+           "                    folder, removed afterwards\n"
            "  --help            show this help\n"
            "  --version         show the version\n";
 }

@@ -15,6 +15,7 @@ namespace carlot {
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
 //          [--frame-stats N] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
 //   carlot --analytics-dump [--data-dir DIR]
+//   carlot --autoplay MINUTES [--headless] [--seed N] [--data-dir DIR] [--verbose] [--log-file FILE]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -38,6 +39,8 @@ struct CommandLine {
     std::optional<std::string> RemoteConfig;          ///< the OFREP server of the remote ad switches, for this run
     std::optional<std::string> AnalyticsEndpoint;     ///< the OTLP/HTTP collector of the analytics, for this run
     bool AnalyticsDump = false;                       ///< print the analytics outbox as JSON lines and quit
+    std::optional<float> AutoplayMinutes;             ///< the game plays itself this long; implies Headless
+    static constexpr float kMaxAutoplayMinutes = 100000;
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`
     // to a message naming it.

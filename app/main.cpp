@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -6,6 +9,7 @@
 #include <vector>
 
 #include "app/AdLayer.h"
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
@@ -27,6 +31,26 @@
 namespace {
 
 constexpr int kAlreadyRunning = 3;  ///< exit code of a copy turned away because another runs on its data folder
+
+// A data folder of its own for an autoplay that was given none, so that it plays a new game and never touches the
+// player's saved one; removed when the run ends.
+class FreshDataFolder {
+public:
+    FreshDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "carlot-autoplay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~FreshDataFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    FreshDataFolder(const FreshDataFolder&) = delete;
+    FreshDataFolder& operator=(const FreshDataFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 // carlot.log in the data folder, and the file asked for with --log-file. Without the first the game goes on (one
 // line on stderr says where the log is not); returns why the second cannot be written, which ends the run.
@@ -76,6 +100,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The game playing itself is a test of the game: it reaches no address but the loopback (the ad layer's
+    // connectivity check and fetches are refused before any name is looked up).
+    if (options->AutoplayMinutes) ::setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
+    std::optional<FreshDataFolder> freshFolder;
+    if (options->AutoplayMinutes && !options->DataDir) {
+        freshFolder.emplace();
+        if (freshFolder->Path().empty()) {
+            std::cerr << "carlot: cannot make a data folder for the autoplay in "
+                      << std::filesystem::temp_directory_path() << " (give one with --data-dir)\n";
+            return 2;
+        }
+        options->DataDir = freshFolder->Path();
+    }
+
     // One copy of the game per data folder, settled before anything reads the store: a second copy would save
     // over the first from what it read at its start. Window, headless runner and console all start here.
     EngineOptions engineOptions = options->ToEngineOptions();
@@ -119,6 +157,7 @@ int main(int argc, char** argv) {
     RegisterScenes(engine);
     ConfigureAdServices(engine, options->RemoteConfig);
     ConfigureAnalytics(engine, options->AnalyticsEndpoint);
+    if (options->AutoplayMinutes) return RunAutoplay(engine, *options, std::cout, std::cerr);
 
 #ifdef CARLOT_HAS_DESKTOP
     if (!options->Headless) {

@@ -122,12 +122,17 @@ bool FirstStepGuide::StepDone() {
     }
 }
 
-// An owned car stands in one of the office's parking slots.
+// An owned car stands in one of the office's parking slots. Asked every frame of this step: the owned cars are
+// looked up through the inventory, not by a walk over the whole city.
 bool FirstStepGuide::CarAtTheOffice(const GameManager& game) {
-    for (CarEntity* entity : GetScene().FindComponents<CarEntity>()) {
-        if (!Owned(Prefs(), *entity)) continue;
+    CarInventory* inventory = CarInventory::Instance.Get();
+    if (!inventory) return false;
+    for (const auto& owned : inventory->carList) {
+        SceneObject* car = owned.CarTemplate.Get();
+        auto* entity = car && car->ActiveInHierarchy() ? car->Get<CarEntity>() : nullptr;
+        if (!entity || !Owned(Prefs(), *entity)) continue;
         for (const auto& slot : game.BoughtCarPos)
-            if (slot && Vec3::Distance(slot->Position(), entity->Owner().Position()) < kInSlot) return true;
+            if (slot && Vec3::Distance(slot->Position(), car->Position()) < kInSlot) return true;
     }
     return false;
 }

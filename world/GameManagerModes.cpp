@@ -48,6 +48,9 @@ void GameManager::TurnOnVehicle() {
     if (ui) Show(ui->TurnToFPSBtn, true);
     ShowChild(*car, CarEntity::kSellerFigure, false);
 
+    // The half-second switch-off of the car just left must not catch the car the player gets into now: getting out
+    // (or the end of a test drive) and driving off again within it would leave a car that no longer drives.
+    CancelCalls("OffAfterKill");
     auto* controller = car->Get<CarController>();
     if (controller) controller->SetEnabled(true);
     if (auto* body = car->Get<RigidBody>()) body->SetKinematic(false);

@@ -36,6 +36,11 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(bench->RenderBench, 600);
     EXPECT_FALSE(bench->Headless);
 
+    auto autoplay = Parse({"--autoplay", "0.5", "--seed=3"}, error);
+    ASSERT_TRUE(autoplay) << error;
+    EXPECT_EQ(autoplay->AutoplayMinutes, 0.5f);
+    EXPECT_TRUE(autoplay->Headless);  // it has no window to play in
+
     auto shot = Parse({"--screenshot", "x.png", "--screenshot-at=RepairBay", "--screenshot-sky", "Dusk"}, error);
     ASSERT_TRUE(shot) << error;
     EXPECT_EQ(shot->ScreenshotAt, "RepairBay");
@@ -77,6 +82,11 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--render-bench", "0"}, "--render-bench takes a whole number of frames, 1 or more, got \"0\""},
         {{"--headless", "--render-bench", "600"},
          "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console"},
+        {{"--autoplay", "0"}, "--autoplay takes the minutes of play, more than 0 and at most 100000, got \"0\""},
+        {{"--autoplay=nan"}, "--autoplay takes the minutes of play, more than 0 and at most 100000, got \"nan\""},
+        {{"--autoplay", "10", "--scene", "GamePlay"},
+         "--autoplay plays headless from the start of the game for its own time: it cannot go with --console, "
+         "--frames, --scene, --screenshot, --frame-stats or --render-bench"},
         {{"--render-bench=600", "--frames", "5"},
          "--render-bench N runs N frames of its own: it cannot go with --frames, --screenshot or --frame-stats"},
         {{"--screenshot", "x.png", "--screenshot-at", "Moon"},

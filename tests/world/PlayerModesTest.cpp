@@ -115,6 +115,32 @@ TEST(PlayerModes, GettingOutOfABoughtCarPutsThePlayerBesideItAndBuyersComeAgain)
     EXPECT_EQ(game.BuyersSpawned, 1);
 }
 
+// Straight from the end of a test drive into buying and driving the car: the switch-off meant for the car just left
+// comes half a second later and must leave the car now driven alone.
+TEST(PlayerModes, ACarDrivenOffWithinHalfASecondOfGettingOutKeepsDriving) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    GameManager& game = play.Game();
+    UI_Manager& hud = play.Hud();
+    SceneObject& car = CarObject(play, "Car16");
+    auto& controller = *car.Get<CarController>();
+    Console console(play.engine);
+    ASSERT_EQ(console.Execute("contact begin /FPS_Character " + car.Path()), "ok\n");
+    ASSERT_TRUE(hud.TestDriveBtn->Click());
+    play.engine.Advance(31.05f);
+    ASSERT_TRUE(On(game.FPS_Character)) << "the test drive is over";
+
+    game.RidePurchasedCar();
+    play.engine.Advance(1);
+    EXPECT_TRUE(controller.Enabled());
+    EXPECT_TRUE(controller.Drives());
+    const Vec3 from = car.Position();
+    controller.Throttle = 0.6f;
+    play.engine.Advance(2);
+    EXPECT_GT(Near(car.Position(), from), 3.0f) << "the car drives";
+}
+
 TEST(PlayerModes, TheOfficeDoorSwingsBetweenShutAndOpen) {
     const struct { float from, to; } presses[] = {{180, 90}, {90, 180}, {45, 180}, {0, 180}};
     PlayScene play;
