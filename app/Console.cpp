@@ -397,8 +397,11 @@ std::string Console::RunClick(std::string_view args, std::string&) {
     if (!object) return error;
     auto* button = object->Get<UiButton>();
     if (!button) return object->Path() + " has no button";
-    if (!button->Click())
-        return "the button at " + object->Path() + " did nothing: it " + WhyInert(*button, button->Interactable);
+    if (!button->Click()) {
+        const bool waiting = button->Interactable && !button->Pressable();
+        return "the button at " + object->Path() + " did nothing: it " +
+               (waiting ? std::string("is not ready (nothing to confirm yet)") : WhyInert(*button, button->Interactable));
+    }
     return {};
 }
 

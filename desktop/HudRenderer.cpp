@@ -144,7 +144,7 @@ void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
 void HudRenderer::MarkOffered() {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
-        bool interactive = (e.Button && e.Button->Interactable) || (e.Slider && e.Slider->Interactable) ||
+        bool interactive = (e.Button && e.Button->Pressable()) || (e.Slider && e.Slider->Interactable) ||
                            (e.Field && e.Field->Interactable);
         if (!interactive || e.X1 <= e.X0 || e.Y1 <= e.Y0) continue;
         float cx = (e.X0 + e.X1) * 0.5f, cy = (e.Y0 + e.Y1) * 0.5f;
@@ -276,7 +276,7 @@ void HudRenderer::DrawEntry(ImDrawList& list, const Entry& e, const MinimapPaint
     bool hovered = e.Offered && e.Contains(m_pointerX, m_pointerY) && TopmostAt(m_pointerX, m_pointerY) == &e;
     if (e.Button) {
         bool pressed = (m_pressed.Get() == e.Button && hovered) || (m_flash.Get() == e.Button && time < m_flashUntil);
-        if (!e.Button->Interactable)
+        if (!e.Button->Pressable())
             background.a *= 0.5f;
         else if (pressed)
             background = Shade(background, 0.75f);

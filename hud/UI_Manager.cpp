@@ -97,6 +97,18 @@ void UI_Manager::OnCreated() {
     install(PriceEditor, &UI_Manager::ValidateInput, &UI_Manager::OnInputEnd);
     install(BuyBarginField, &UI_Manager::ValidateInputForBuyBargin, &UI_Manager::OnInputEndForBuyBargin);
     install(SaleBarginField, &UI_Manager::ValidateInputForSaleBargin, &UI_Manager::OnInputEndForSaleBargin);
+    // A price field's confirm button works only while the field holds a price: confirmed empty (or with a lone
+    // "."), it would put on the table the last price typed anywhere, which the player never typed here.
+    for (const Ref<UiInputField>& field : {PriceEditor, BuyBarginField, SaleBarginField}) {
+        UiInputField* f = field.Get();
+        UiButton* confirm = f ? f->SubmitButton.Get() : nullptr;
+        if (!confirm) continue;
+        confirm->Ready = [field] {
+            float value = 0;
+            const UiInputField* typed = field.Get();
+            return typed && ParseFloatText(typed->Text, value).empty();
+        };
+    }
 }
 
 void UI_Manager::OnFirstFrame() {

@@ -14,7 +14,7 @@ void UiButton::Bind(Component& target, std::string operation, std::string argume
 }
 
 bool UiButton::Click() {
-    if (!Interactable || !ActiveAndEnabled()) return false;
+    if (!Pressable() || !ActiveAndEnabled()) return false;
     // The bindings may destroy this button (a closing panel): work from copies.
     auto bindings = OnClick;
     auto listeners = Listeners;

@@ -26,9 +26,14 @@ public:
     Ref<SceneObject> Closes;  ///< the panel this button does nothing but close, from the layout; Esc presses it
     std::vector<Binding> OnClick;
     std::vector<std::function<void()>> Listeners;
+    // Asked at each press and each drawing: while it says no, the button does nothing and is drawn as one that
+    // cannot be pressed (a confirm button with nothing to confirm yet). Empty: always ready.
+    std::function<bool()> Ready;
 
+    // Interactable, and ready if it is asked.
+    bool Pressable() const { return Interactable && (!Ready || Ready()); }
     void Bind(Component& target, std::string operation, std::string argument = {});
-    // What a press does: nothing while the button is hidden, switched off or not interactable.
+    // What a press does: nothing while the button is hidden, switched off or not pressable.
     // Returns false when it did nothing.
     bool Click();
 };

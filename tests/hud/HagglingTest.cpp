@@ -228,6 +228,21 @@ TEST_F(Haggling, EachOfferIsTypedIntoAnEmptyFieldThatHasTheKeyboard) {
     EXPECT_EQ(focus.Field(), nullptr);
     EXPECT_EQ(play.Store().GetFloat("Custom"), 2800.0f) << "nothing was offered";
     EXPECT_EQ(TextIn(hud.userTextBox[2]), "");
+
+    // Confirmed with no price in the field, nothing is offered: not the last price typed, which was not typed here.
+    click("MakeOfferBtn");
+    UiButton& confirm = *hud.BuyBarginField->SubmitButton;
+    for (const char* typed : {"", "."}) {
+        SCOPED_TRACE(typed);
+        hud.BuyBarginField->SetText(typed);
+        EXPECT_FALSE(confirm.Pressable()) << "the button shows it cannot be pressed";
+        hud.BuyBarginField->Submit();
+        EXPECT_EQ(TextIn(hud.userTextBox[2]), "");
+    }
+    hud.BuyBarginField->SetText("3000");
+    EXPECT_TRUE(confirm.Pressable());
+    hud.BuyBarginField->Submit();
+    EXPECT_EQ(TextIn(hud.userTextBox[2]), "How about $3000?");
 }
 
 // Every price field of the HUD: Enter presses the button that confirms it, Esc the one that closes its panel.
