@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/CarWheelPlacement.h"
 #include "desktop/Gl.h"
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/vehicles/CarController.h"
 #include "platform/visuals/Camera.h"
 #include "platform/visuals/Sky.h"
 
@@ -89,23 +87,6 @@ void main() {
 const Vec3 kSunDirection = Vec3{-0.35f, -0.85f, 0.4f}.Normalized();
 constexpr Vec3 kSunColor{0.78f, 0.75f, 0.68f};
 
-Vec3 WorldScale(const SceneObject& object) {
-    Vec3 s = object.LocalScale();
-    for (const SceneObject* p = object.Parent(); p; p = p->Parent()) {
-        Vec3 ps = p->LocalScale();
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
-    return s;
-}
-
-Color SlotDefault(MeshRenderer::Kind kind, int slot) {
-    if (slot == 1)
-        return kind == MeshRenderer::Kind::Person ? Color{0.93f, 0.76f, 0.62f, 1} : Color{0.16f, 0.2f, 0.26f, 1};
-    if (slot == 2) return {0.07f, 0.07f, 0.07f, 1};
-    if (slot == 3) return {1.0f, 0.92f, 0.7f, 1};
-    return {0.8f, 0.8f, 0.8f, 1};
-}
-
 bool HasDrawnShape(const SceneObject& object) {
     if (object.Get<MeshRenderer>()) return true;
     for (const SceneObject* child : object.Children())
@@ -124,6 +105,26 @@ bool ColliderNeedsShape(const Collider& collider) {
 }
 
 constexpr Color kBareColliderColor{0.72f, 0.72f, 0.7f, 1};
+
+// The six planes that bound what a view sees, each (a, b, c, d) with a x + b y + c z + d >= 0 inside.
+struct ViewPlanes {
+    float plane[6][4];
+    explicit ViewPlanes(const Mat4& m) {
+        for (int k = 0; k < 6; ++k) {
+            int row = k / 2;
+            float sign = k % 2 ? -1.0f : 1.0f;
+            float length = 0;
+            for (int col = 0; col < 4; ++col) plane[k][col] = m.At(3, col) + sign * m.At(row, col);
+            length = std::sqrt(plane[k][0] * plane[k][0] + plane[k][1] * plane[k][1] + plane[k][2] * plane[k][2]);
+            for (float& v : plane[k]) v /= std::max(length, 1e-9f);
+        }
+    }
+    bool Sees(Vec3 c, float radius) const {
+        for (const auto& p : plane)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -155,29 +156,6 @@ void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec
     m_items.push_back(item);
 }
 
-bool SceneRenderer::AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]) {
-    // The controller sits on the car's object, which may carry the body's shape itself or as a child.
-    const SceneObject* carObject = &object;
-    const CarController* car = object.Get<CarController>();
-    if (!car && object.Parent()) car = (carObject = object.Parent())->Get<CarController>();
-    if (!car) return false;
-    const auto* body = carObject->Get<RigidBody>();
-    Vec3 bodySize{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
-    auto wheels = CarWheelPlacement::Place(*car, bodySize, carObject->Position(), carObject->Rotation(),
-                                           !body || body->IsKinematic);
-    if (wheels.empty()) return false;
-
-    Vec3 position = object.Position();
-    AddShape(m_meshes.Get(MeshBuilder::Part::CarBodyWithoutWheels, size),
-             Mat4::Pose(position, object.Rotation(), scale), position, bodySize.Length() * 0.5f, colors);
-    Vec3 wheelSize = CarWheelPlacement::WheelSize(car->WheelRadius, bodySize);
-    const MeshCache::Mesh& wheelMesh = m_meshes.Get(MeshBuilder::Part::Wheel, wheelSize);
-    for (const auto& wheel : wheels)
-        AddShape(wheelMesh, Mat4::Pose(wheel.Position, wheel.Rotation, {1, 1, 1}), wheel.Position,
-                 wheelSize.Length() * 0.5f, colors);
-    return true;
-}
-
 void SceneRenderer::Collect(Engine& engine) {
     m_items.clear();
     // The body a camera rides on (the walker's, seen from its own eyes) is not drawn in front of those eyes.
@@ -192,23 +170,16 @@ void SceneRenderer::Collect(Engine& engine) {
         m_skyTop = sky->MainColor;
         m_skyHorizon = sky->HorizonColor;
     }
+    m_models.BeginFrame(engine.Clock().Time, camera ? camera->Owner().Position() : Vec3{}, engine.Logger());
+    m_pieces.clear();
     for (MeshRenderer* renderer : engine.ActiveScene().FindComponents<MeshRenderer>()) {
         if (!renderer->IsDrawn()) continue;
-        const SceneObject& object = renderer->Owner();
-        if (carriesCamera(object)) continue;
-        Vec3 scale = WorldScale(object);
-        Vec3 position = object.Position();
-        Color colors[4];
-        for (int slot = 0; slot < 4; ++slot) {
-            colors[slot] = SlotDefault(renderer->Shape, slot);
-            if (slot < static_cast<int>(renderer->Materials.size()) && renderer->Materials[slot])
-                colors[slot] = renderer->Materials[slot]->MainColor;
-        }
-        Vec3 size = renderer->Size;
-        if (renderer->Shape == MeshRenderer::Kind::CarBody && AddDrivenCar(object, size, scale, colors)) continue;
-        Vec3 extent{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
-        AddShape(m_meshes.Get(renderer->Shape, size), Mat4::Pose(position, object.Rotation(), scale), position,
-                 extent.Length() * 0.5f, colors);
+        if (carriesCamera(renderer->Owner())) continue;
+        m_models.Add(*renderer, m_pieces);
+    }
+    for (const auto& piece : m_pieces) {
+        AddShape(*piece.Mesh, piece.Model, piece.Center, piece.Radius, piece.Colors);
+        m_items.back().ShadowOnly = piece.ShadowOnly;
     }
     for (Collider* collider : engine.ActiveScene().FindComponents<Collider>()) {
         if (!collider->Enabled() || !ColliderNeedsShape(*collider)) continue;
@@ -242,8 +213,13 @@ void SceneRenderer::DrawItems(const Mat4& viewProjection, Vec3 eye, float farCli
     const int model = m_lit.Uniform("uModel"), normal = m_lit.Uniform("uNormalMatrix"),
               colors = m_lit.Uniform("uColors");
 
+    // The main view leaves out what is beyond its far clip or outside its sight: on a software renderer, every
+    // vertex not sent saves time.
+    const ViewPlanes sight(viewProjection);
     auto draw = [&](const DrawItem& item) {
+        if (item.ShadowOnly) return;
         if (cullByDistance && Vec3::Distance(item.Center, eye) - item.Radius > farClip) return;
+        if (cullByDistance && !sight.Sees(item.Center, item.Radius)) return;
         glUniformMatrix4fv(model, 1, GL_FALSE, item.Model.m);
         float normalMatrix[9];
         Mat4::NormalMatrix(item.Model, normalMatrix);

@@ -6,6 +6,7 @@
 
 #include "desktop/Mat4.h"
 #include "desktop/MeshCache.h"
+#include "desktop/SceneModels.h"
 #include "desktop/ShaderProgram.h"
 #include "desktop/SignText.h"
 #include "platform/math/Math.h"
@@ -57,16 +58,16 @@ private:
         Vec3 Center;
         float Radius = 0;
         bool Transparent = false;
-        bool Mirrored = false;  ///< a negative scale turns its faces inside out
+        bool Mirrored = false;    ///< a negative scale turns its faces inside out
+        bool ShadowOnly = false;  ///< not in view: only casts its shadow
     };
     void AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius, const Color (&colors)[4]);
-    // A car body whose wheels the physics runs: the body bare, and each wheel at its own pose. False when the
-    // body should draw its own fixed wheels.
-    bool AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]);
     void DrawItems(const Mat4& viewProjection, Vec3 eye, float farClip, Color fog, float fogStart, Vec3 ambient,
                    bool cullByDistance, bool transparent);
 
     MeshCache m_meshes;
+    SceneModels m_models{m_meshes};
+    std::vector<SceneModels::Piece> m_pieces;
     ShaderProgram m_lit;
     ShaderProgram m_sky;
     SignText m_signs;
