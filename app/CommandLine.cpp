@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/ScreenshotSpot.h"
 #include "platform/store/DataDir.h"
 
 namespace carlot {
@@ -31,7 +32,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
-                                arg == "--render-bench";
+                                arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
+                                arg == "--remote-config";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -83,6 +85,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.LogFile = value;
         } else if (arg == "--screenshot") {
             options.Screenshot = std::filesystem::path(value);
+        } else if (arg == "--screenshot-at") {
+            if (!ScreenshotSpot::Known(value)) {
+                error = "--screenshot-at takes a place or work bay of the city (" + ScreenshotSpot::NameList() +
+                        "), got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.ScreenshotAt = value;
+        } else if (arg == "--screenshot-sky") {
+            options.ScreenshotSky = value;
         } else if (arg == "--frame-stats") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -90,6 +101,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.FrameStats = frames;
+        } else if (arg == "--remote-config") {
+            options.RemoteConfig = value;
         } else if (arg == "--render-bench") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -104,6 +117,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
         error = "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console";
+        return std::nullopt;
+    }
+    if ((options.ScreenshotAt || options.ScreenshotSky) && !options.Screenshot) {
+        error = "--screenshot-at and --screenshot-sky choose the view of a screenshot: they need --screenshot FILE";
+        return std::nullopt;
+    }
+    if ((options.ScreenshotAt || options.ScreenshotSky) && options.Scene && *options.Scene != "GamePlay") {
+        error =
+            "--screenshot-at and --screenshot-sky are views of the play scene: leave out --scene or give "
+            "GamePlay, not \"" +
+            *options.Scene + "\"";
         return std::nullopt;
     }
     if (options.RenderBench && (options.Screenshot || options.FrameStats || options.Frames)) {
@@ -126,13 +150,22 @@ std::string CommandLine::HelpText() {
            "                    else ~/.local/share/carlot)\n"
            "  --frames N        frames to run without --console (default 600); with --console,\n"
            "                    frames run before the first command\n"
-           "  --scene NAME      the scene to start in (default GamePlay, else Demo)\n"
+           "  --scene NAME      the scene to start in (default Logo: the logo, then the splash and\n"
+           "                    the main menu)\n"
            "  --log-file FILE   also append the log to FILE (it always goes to carlot.log in the\n"
            "                    data folder, rotated at 1 MB, three earlier ones kept)\n"
            "  --screenshot FILE in the window: render --frames frames (default 600), write the\n"
            "                    last one to FILE as a PNG and quit\n"
+           "  --screenshot-at SPOT  with --screenshot: the play scene seen from a place (Office,\n"
+           "                    MarketPlace, NeighbourHood, Auction, RaceCourse, JunkYard) where the\n"
+           "                    bus stops, or a work bay (CarWash, RepairBay, PaintPlatform); the\n"
+           "                    intro counts as seen\n"
+           "  --screenshot-sky SKY  with --screenshot: under the play scene's sky of that name\n"
+           "                    (Morning, Noon, Dusk)\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
+           "                    https) instead of the file shipped with the game\n"
            "  --render-bench N  render the scene (--scene, default GamePlay) offscreen at 1280x720\n"
            "                    for N frames of 1/60 s after 10 to warm up, with no window shown,\n"
            "                    print the median and 99th percentile of the drawing and of the\n"

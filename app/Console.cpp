@@ -75,15 +75,6 @@ std::string Framed(std::string_view output) {
     return out;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
-    return out;
-}
-
 // Why a button or field ignored the player.
 std::string WhyInert(const Component& component, bool interactable) {
     if (!interactable) return "is not interactable";
@@ -152,7 +143,8 @@ struct Console::MemberTarget {
 const std::vector<Console::Command>& Console::Commands() {
     static const std::vector<Command> commands{
         {"scene", "scene", "the active scene's name", &Console::RunScene},
-        {"load", "load NAME", "loads a scene and runs one frame so the load takes effect", &Console::RunLoad},
+        {"load", "load NAME", "replaces the scene with a new one of that name and runs its first frame",
+         &Console::RunLoad},
         {"frames", "frames N", "runs N frames of 1/60 s", &Console::RunFrames},
         {"advance", "advance SECONDS", "runs frames of 1/60 s for SECONDS of real time", &Console::RunAdvance},
         {"quit", "quit", "ends the console", &Console::RunQuit},
@@ -300,8 +292,16 @@ std::string Console::RunLoad(std::string_view args, std::string&) {
     if (words.size() != 1) return Usage("load");
     if (!m_engine.HasScene(words[0]))
         return "there is no scene named " + Quoted(words[0]) + " (scenes: " + JoinNames(m_engine.SceneNames()) + ")";
-    m_engine.LoadScene(words[0]);
-    m_engine.Frame(kFrameSeconds);
+    // The scene in play is replaced before it runs again: a frame of it first would start whatever of it has not
+    // started yet (a scene built at start-up reads the saved list on its first frame) only to throw it away. A load
+    // the game has asked for meanwhile still happens at the end of a frame, and this one replaces it there.
+    if (m_engine.HasPendingLoad()) {
+        m_engine.LoadScene(words[0]);
+        m_engine.Frame(kFrameSeconds);
+    } else {
+        m_engine.LoadSceneNow(words[0]);
+    }
+    m_engine.Frame(kFrameSeconds);  // the new scene's first frame
     return {};
 }
 
@@ -584,8 +584,7 @@ std::string Console::RunPref(std::string_view args, std::string& out) {
 std::string Console::RunLog(std::string_view args, std::string& out) {
     if (!args.empty()) return Usage("log");
     EchoWarnings();
-    for (const auto& line : m_engine.Logger().TakeCaptured())
-        out += LogLineText(line.level, line.text) + "\n";
+    for (const auto& line : m_engine.Logger().TakeCaptured()) out += LogLineText(line.level, line.text) + "\n";
     m_echoed = 0;
     return {};
 }

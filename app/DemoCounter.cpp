@@ -1,5 +1,7 @@
 #include "app/DemoCounter.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -14,13 +16,22 @@ CARLOT_REFLECT(DemoCounter, FIELD(TotalClicks), FIELD(Clicks), FIELD(Ticks), FIE
 
 int DemoCounter::TotalClicks = 0;
 
+namespace {
+// The console may set any count and add any number of clicks: a count stops at the ends of an int.
+int Saturated(int count, int added) {
+    long long sum = static_cast<long long>(count) + added;
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void DemoCounter::OnCreated() {
     CallRepeating("Tick", TickInterval, TickInterval);
     Refresh();
 }
 
 void DemoCounter::OnContactBegin(SceneObject& other) {
-    ++Contacts;
+    Contacts = Saturated(Contacts, 1);
     LastContact = other.SelfRef();
 }
 
@@ -34,8 +45,8 @@ void DemoCounter::CountClick() {
 }
 
 void DemoCounter::Add(int clicks) {
-    Clicks += clicks;
-    TotalClicks += clicks;
+    Clicks = Saturated(Clicks, clicks);
+    TotalClicks = Saturated(TotalClicks, clicks);
     Logger().Info("demo counter at " + std::to_string(Clicks));
     Refresh();
 }
@@ -65,7 +76,7 @@ void DemoCounter::ResetTotal() {
 }
 
 void DemoCounter::Tick() {
-    if (Counting) ++Ticks;
+    if (Counting) Ticks = Saturated(Ticks, 1);
 }
 
 void DemoCounter::Fail() {

@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "ads/AdsTypes.h"
 #include "app/DemoCounter.h"
 #include "auction/AuctionTypes.h"
 #include "economy/EconomyTypes.h"
@@ -7,6 +8,7 @@
 #include "hud/HudTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflection.h"
+#include "viewers/ViewersTypes.h"
 #include "world/WorldTypes.h"
 
 namespace carlot {
@@ -18,6 +20,8 @@ void RegisterGameTypes() {
     RegisterHudTypes();
     RegisterAuctionTypes();
     RegisterFrontendTypes();
+    RegisterViewersTypes();
+    RegisterAdsTypes();
     TypeRegistry::Register<DemoCounter>();
 }
 

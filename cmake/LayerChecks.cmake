@@ -2,7 +2,7 @@
 # runtime, the window on the runtime. A lower layer that calls into a higher one fails here with an undefined symbol.
 add_executable(carlot_layer_platform cmake/LinkCheckMain.cpp $<TARGET_OBJECTS:carlot_platform>)
 target_link_libraries(carlot_layer_platform PRIVATE nlohmann_json::nlohmann_json Threads::Threads SQLite::SQLite3
-                      PkgConfig::BULLET)
+                      PkgConfig::BULLET CURL::libcurl)
 
 set(carlot_game_objects)
 foreach(library ${CARLOT_GAME_LIBRARIES})

@@ -16,6 +16,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
@@ -30,6 +31,7 @@
 #include "desktop/Window.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
@@ -43,8 +45,9 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;  ///< screenshots, frame statisti
 constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) is not played as lost time
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
+constexpr const char* kPausePanel = "PausePanel";  ///< the HUD element whose pause the start hint tells of
 constexpr int kBenchWarmUpFrames = 10;  ///< the render bench leaves out the first frames: shaders, meshes, fonts
-constexpr const char* kSettingsButton = "SettingsBtn";   ///< a HUD button of this name opens the settings panel
+constexpr const char* kSettingsButton = "SettingsBtn";   ///< the pause panel's and the main menu's: open the settings
 constexpr const char* kRecoverOperation = "RecoverCar";  ///< the HUD button the recover key presses
 constexpr int kButtonSearchFrames = 30;                  ///< how often a scene without that button is searched again
 
@@ -68,6 +71,40 @@ private:
     Camera* m_camera = nullptr;
 };
 
+// The renderer's side of the player's choices of picture quality.
+SceneRenderer::Quality QualityOf(const DesktopSettings& settings) {
+    SceneRenderer::Quality quality;
+    switch (settings.Shadows) {
+        case DesktopSettings::ShadowQuality::Off:
+            quality.ShadowMapSize = 0;
+            break;
+        case DesktopSettings::ShadowQuality::Low:
+            quality.ShadowMapSize = 1024;
+            quality.ShadowTaps = 1;
+            quality.ShadowDistance = 80;
+            break;
+        case DesktopSettings::ShadowQuality::High:
+            quality.ShadowMapSize = 2048;
+            quality.ShadowTaps = 4;
+            quality.ShadowDistance = 120;
+            break;
+    }
+    quality.Samples = settings.Multisampling;
+    return quality;
+}
+
+const char* ShadowsName(DesktopSettings::ShadowQuality shadows) {
+    switch (shadows) {
+        case DesktopSettings::ShadowQuality::Off:
+            return "off";
+        case DesktopSettings::ShadowQuality::Low:
+            return "low";
+        case DesktopSettings::ShadowQuality::High:
+            return "high";
+    }
+    return "?";
+}
+
 double Seconds(std::uint64_t counter) {
     return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -85,6 +122,7 @@ private:
     void PollEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
     bool HandlePlayerKey(const SDL_KeyboardEvent& key);
+    void FeedFrameInput(const SDL_Event& event);
     void UpdatePointerCapture();
     void ConnectSettingsButton();
     UiButton* RecoverButton();
@@ -124,7 +162,7 @@ private:
     bool m_textInput = false;
     bool m_vsync = false;       ///< the screen is synced
     bool m_vsyncAsked = false;  ///< what was last asked of the window
-    double m_startedAt = 0;
+    double m_hintFrom = -1;  ///< real time the start hint came up; below 0 before it has
 };
 
 DesktopApp::~DesktopApp() {
@@ -152,6 +190,7 @@ std::string DesktopApp::Start() {
     if (m_settings.Fullscreen && !Scripted()) m_window.ToggleFullscreen();
     m_settings.ApplyTo(m_engine.Service<AudioMixer>());
     if (auto error = m_renderer.Init(); !error.empty()) return "the GPU refused the renderer's shaders: " + error;
+    m_renderer.SetQuality(QualityOf(m_settings));
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -279,6 +318,7 @@ void DesktopApp::PollEvents() {
         if (!(keyEvent && m_settingsPanel.Capturing())) ImGui_ImplSDL2_ProcessEvent(&event);
         m_input.HandleEvent(event, m_captured);
         const bool hudInput = !m_settingsPanel.IsOpen();
+        FeedFrameInput(event);
         switch (event.type) {
             case SDL_QUIT:
                 m_quit = true;
@@ -290,6 +330,7 @@ void DesktopApp::PollEvents() {
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_focused) {
                     m_focused = false;
                     m_input.ReleaseAll();
+                    m_engine.Service<FrameInput>().ReleaseAll();
                     m_engine.SetFocus(false);
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     m_quit = true;
@@ -326,6 +367,21 @@ void DesktopApp::PollEvents() {
         else
             m_hud.EscapePressed();
     }
+}
+
+// Before the HUD has seen the event: a press over the HUD is the HUD's, one over the world the game's.
+void DesktopApp::FeedFrameInput(const SDL_Event& event) {
+    ImGuiIO& io = ImGui::GetIO();
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) x = event.button.x, y = event.button.y;
+    FrameInputFeed::HudTakes hud;
+    // While the settings panel is open, nothing of the player's reaches the scene.
+    const bool settings = m_settingsPanel.IsOpen();
+    hud.pointer = settings || io.WantCaptureMouse || m_hud.PointerOverHud(static_cast<float>(x), static_cast<float>(y));
+    hud.keyboard = settings || io.WantCaptureKeyboard || m_hud.EditingText();
+    hud.sideArrows = m_hud.SliderSelected();
+    FrameInputFeed::HandleEvent(event, m_engine.Service<FrameInput>(), hud);
 }
 
 void DesktopApp::UpdatePointerCapture() {
@@ -374,6 +430,7 @@ UiButton* DesktopApp::RecoverButton() {
 void DesktopApp::ApplySettings(bool save) {
     m_settings.Clamp();
     m_settings.ApplyTo(m_engine.Service<AudioMixer>());
+    m_renderer.SetQuality(QualityOf(m_settings));
     if (!Scripted()) {
         if (m_settings.Fullscreen != m_window.Fullscreen()) m_window.ToggleFullscreen();
         if (m_settings.Vsync != m_vsyncAsked) {
@@ -388,10 +445,17 @@ void DesktopApp::ApplySettings(bool save) {
 }
 
 void DesktopApp::DrawOverlays(float fit) {
-    double shown = m_engine.Clock().RealTime - m_startedAt;
-    if (Scripted() || shown >= kHintSeconds || m_settingsPanel.IsOpen()) return;
-    // Under the cash box, clear of the notices at the top and the HUD's own hints at the bottom; over the HUD,
-    // under the panels.
+    // The hint is about pausing: it comes with the first scene that has a pause panel (the play scene, not the logo
+    // or the main menu) and stays for its seconds.
+    if (Scripted() || m_settingsPanel.IsOpen()) return;
+    if (m_hintFrom < 0) {
+        if (!m_engine.ActiveScene().Find(kPausePanel)) return;
+        m_hintFrom = m_engine.Clock().RealTime;
+    }
+    double shown = m_engine.Clock().RealTime - m_hintFrom;
+    if (shown >= kHintSeconds) return;
+    // Under the cash box and the first-step guide, clear of the notices at the top and the HUD's own hints at the
+    // bottom; over the HUD, under the panels.
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     float alpha = static_cast<float>(std::min(1.0, kHintSeconds - shown));
     float scale = fit * m_settings.UiScale;
@@ -403,7 +467,7 @@ void DesktopApp::DrawOverlays(float fit) {
     std::string hint = firstKey(PlayerAction::Pause) + ": pause and settings  \xC2\xB7  F11: fullscreen";
     if (std::string free = firstKey(PlayerAction::FreePointer); !free.empty())
         hint += "  \xC2\xB7  hold " + free + " to free the mouse";
-    ImVec2 at{20 * scale, 78 * scale};
+    ImVec2 at{20 * scale, 112 * scale};
     float size = std::max(13.0f, 16 * scale);
     list->AddText(nullptr, size, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, static_cast<int>(120 * alpha)), hint.c_str());
     list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
@@ -425,10 +489,15 @@ void DesktopApp::RenderFrame() {
     HudScaler scaled(m_engine.ActiveScene(), m_settings.UiScale);
     m_renderer.Collect(m_engine);
     m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     {
         FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
-        m_renderer.DrawMain(m_engine, pixelW, pixelH);
+        m_renderer.DrawMain(m_engine, m_target, pixelW, pixelH);
+    }
+    if (std::string problem = m_renderer.TakeProblem(); !problem.empty()) {
+        m_engine.Logger().Warning("window: " + problem);
+        std::string text = problem + ".";
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        m_engine.Service<Notices>().Post(text);
     }
 
     // ImGui moves through the settings panel with the keys while it is open, and keeps off them otherwise.
@@ -473,7 +542,9 @@ void DesktopApp::ReportRenderBench(const FrameStats& render, const FrameStats& f
     std::cout << "render bench: " << m_engine.ActiveScene().Name() << ", " << render.Count()
               << " frames of 1/60 s after " << kBenchWarmUpFrames << " to warm up, " << kWindowWidth << "x"
               << kWindowHeight << " offscreen on " << SDL_GetCurrentVideoDriver() << ", "
-              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << "\n"
+              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << ", shadows "
+              << ShadowsName(m_settings.Shadows) << ", multisampling "
+              << (m_settings.Multisampling > 1 ? std::to_string(m_settings.Multisampling) + "x" : "off") << "\n"
               << "render: " << render.MedianAndP99() << "\n"
               << "frame: " << frame.MedianAndP99() << std::endl;
 }
@@ -491,7 +562,6 @@ int DesktopApp::Run() {
         return 1;
     }
     m_engine.LoadSceneNow(scene);
-    m_startedAt = m_engine.Clock().RealTime;
 
     std::optional<int> frameLimit = m_options.FrameStats ? m_options.FrameStats : m_options.Frames;
     if (m_options.RenderBench) frameLimit = kBenchWarmUpFrames + *m_options.RenderBench;
@@ -515,23 +585,41 @@ int DesktopApp::Run() {
                 if (UiButton* button = RecoverButton()) button->Click();
             });
         if (std::exchange(*m_settingsAsked, false)) {
-            m_settings.Guide = DesktopSettings::StoredGuide(m_engine.Prefs());  // the game may have changed it
+            m_settings.TakeGameSide(m_engine.Prefs(), m_engine.Service<AudioMixer>());
             m_settingsPanel.Open();
         }
         m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
         bool keyboard = !m_hud.EditingText() && !m_settingsPanel.IsOpen() && m_focused;
         m_walkerOn = m_input.Apply(m_engine, m_settings.Look, m_settings.Keys, keyboard, realSeconds);
         UpdatePointerCapture();
+        int pointW = 0, pointH = 0;
+        m_window.PointSize(pointW, pointH);
+        m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
+        if (frames == 0 && m_options.ArrangeView) {
+            if (std::string problem = m_options.ArrangeView(m_engine); !problem.empty()) {
+                std::cerr << "carlot: " << problem << "\n";
+                return 1;
+            }
+        }
         m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here
         m_audio.Update(m_engine);
         std::uint64_t drawBegin = SDL_GetPerformanceCounter();
         RenderFrame();
         // The panel's changes are played at once and saved when the player lets go of a control. The pause
-        // panel's own volume slider sets the master volume too: the panel shows it, and quitting keeps it.
-        if (auto outcome = m_settingsPanel.TakeOutcome(); outcome.Changed || outcome.Complete)
-            ApplySettings(outcome.Complete);
+        // panel's own volume slider sets the master volume too: the panel shows it, and quitting keeps it. A
+        // control mode and the panel's closing go to the game, which may have the main menu on screen.
+        const SettingsPanel::Outcome outcome = m_settingsPanel.TakeOutcome();
+        if (outcome.Changed || outcome.Complete) ApplySettings(outcome.Complete);
+        if (outcome.ControlMode)
+            m_engine.Guard("the settings panel's control mode", [&] {
+                m_settings.ChooseControlMode(*outcome.ControlMode, m_engine.ActiveScene(), m_engine.Prefs(),
+                                             m_engine.Logger());
+            });
+        if (outcome.Closed)
+            m_engine.Guard("the settings panel's closing",
+                           [&] { DesktopSettings::PanelClosed(m_engine.ActiveScene(), m_engine.Logger()); });
         m_settings.MasterVolume = m_engine.Service<AudioMixer>().Volume();
         ++frames;
         if (m_options.Screenshot && frameLimit && frames == *frameLimit)

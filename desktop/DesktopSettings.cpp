@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace carlot {
@@ -21,6 +26,13 @@ constexpr const char* kUiScaleKey = "desktop.ui-scale";
 constexpr const char* kFullscreenKey = "desktop.fullscreen";
 constexpr const char* kVsyncKey = "desktop.vsync";
 constexpr const char* kFieldOfViewKey = "desktop.field-of-view";
+constexpr const char* kShadowsKey = "desktop.shadows";
+constexpr const char* kMultisamplingKey = "desktop.multisampling";
+
+// The main menu's controller and the operations of it the panel stands in for.
+constexpr const char* kMenuType = "MenuHandler";
+constexpr const char* kMenuChoosesControls = "Vehicle_Controls";
+constexpr const char* kMenuSettingsClosed = "SettingsNOButton";
 
 std::string KeysKey(PlayerAction action) {
     return "desktop.keys." + std::string(KeyBindings::StoreName(action));
@@ -54,6 +66,28 @@ void LoadSwitch(const PreferencesStore& prefs, Log& log, const char* key, bool& 
     value = prefs.GetInt(key, value ? 1 : 0) != 0;
 }
 
+// A stored whole number that must be one of `choices`; `value` keeps its default otherwise.
+void LoadChoice(const PreferencesStore& prefs, Log& log, const char* key, std::span<const int> choices,
+                std::string_view meaning, int& value) {
+    if (!prefs.HasKey(key)) return;
+    const bool whole = prefs.KindOf(key) == PreferencesStore::Kind::Int;
+    const int stored = whole ? prefs.GetInt(key, value) : value;
+    if (whole && std::find(choices.begin(), choices.end(), stored) != choices.end()) {
+        value = stored;
+        return;
+    }
+    const std::string what = whole ? " " + std::to_string(stored) + " is not " + std::string(meaning)
+                                   : " is not a whole number (it must be " + std::string(meaning) + ")";
+    log.Warning(key + what + ": using " + std::to_string(value));
+}
+
+int MultisamplingWithin(int samples) {
+    int kept = DesktopSettings::kMultisamplingChoices[0];
+    for (int choice : DesktopSettings::kMultisamplingChoices)
+        if (choice <= samples) kept = choice;
+    return kept;
+}
+
 void LoadKeys(const PreferencesStore& prefs, Log& log, KeyBindings& bindings) {
     KeyBindings stored;
     bool any = false;
@@ -80,6 +114,18 @@ void LoadKeys(const PreferencesStore& prefs, Log& log, KeyBindings& bindings) {
     bindings = stored;
 }
 
+// A key the game reads as a whole number, where another kind reads as the default: the panel reads it the same way.
+void WarnUnlessInt(const PreferencesStore& prefs, Log& log, const char* key, std::string_view instead) {
+    if (prefs.HasKey(key) && prefs.KindOf(key) != PreferencesStore::Kind::Int)
+        log.Warning(std::string(key) + " is not a whole number: the game takes it as " + std::string(instead));
+}
+
+// The main menu's controller, while the menu is up.
+Component* LiveMenu(Scene& scene) {
+    Component* menu = scene.FindComponentByTypeName(kMenuType);
+    return menu && menu->ActiveAndEnabled() && !menu->DestroyRequested() ? menu : nullptr;
+}
+
 }  // namespace
 
 DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
@@ -95,6 +141,15 @@ DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
     LoadSwitch(prefs, log, kVsyncKey, s.Vsync);
     LoadFloat(prefs, log, kFieldOfViewKey, kMinFieldOfView, kMaxFieldOfView, s.FieldOfView);
     LoadSwitch(prefs, log, kGuideKey, s.Guide);
+    constexpr int kShadowChoices[] = {0, 1, 2};
+    int shadows = static_cast<int>(s.Shadows);
+    LoadChoice(prefs, log, kShadowsKey, kShadowChoices, "0 (off), 1 (low) or 2 (high)", shadows);
+    s.Shadows = static_cast<ShadowQuality>(shadows);
+    LoadChoice(prefs, log, kMultisamplingKey, kMultisamplingChoices, "1 (off), 2 or 4", s.Multisampling);
+    WarnUnlessInt(prefs, log, kControlsKey, "0, touch buttons");
+    s.ControlMode = prefs.GetInt(kControlsKey, 0);
+    WarnUnlessInt(prefs, log, kSkipIntroKey, "0, the logo and the splash first");
+    s.SkipIntro = StoredSkipIntro(prefs);
     return s;
 }
 
@@ -115,12 +170,49 @@ void DesktopSettings::Save(PreferencesStore& prefs) const {
     prefs.SetInt(kFullscreenKey, s.Fullscreen ? 1 : 0);
     prefs.SetInt(kVsyncKey, s.Vsync ? 1 : 0);
     prefs.SetFloat(kFieldOfViewKey, s.FieldOfView);
+    prefs.SetInt(kShadowsKey, static_cast<int>(s.Shadows));
+    prefs.SetInt(kMultisamplingKey, s.Multisampling);
     if (s.Guide != StoredGuide(prefs)) prefs.SetInt(kGuideKey, s.Guide ? 1 : 0);
+    if (s.SkipIntro != StoredSkipIntro(prefs)) prefs.SetInt(kSkipIntroKey, s.SkipIntro ? 1 : 0);
     prefs.Save();
 }
 
 bool DesktopSettings::StoredGuide(const PreferencesStore& prefs) {
     return prefs.GetInt(kGuideKey, 1) != 0;
+}
+
+bool DesktopSettings::StoredSkipIntro(const PreferencesStore& prefs) {
+    return prefs.GetInt(kSkipIntroKey, 0) == 1;
+}
+
+void DesktopSettings::TakeGameSide(const PreferencesStore& prefs, const AudioMixer& mixer) {
+    MasterVolume = mixer.Volume();
+    Guide = StoredGuide(prefs);
+    ControlMode = prefs.GetInt(kControlsKey, 0);
+    SkipIntro = StoredSkipIntro(prefs);
+}
+
+void DesktopSettings::ChooseControlMode(int mode, Scene& scene, PreferencesStore& prefs, Log& log) {
+    if (mode < 0 || mode >= kControlModes) {
+        log.Warning("there is no control mode " + std::to_string(mode) + " (0 touch buttons, 1 tilt, 2 steering " +
+                    "wheel): the mode stays " + std::to_string(ControlMode));
+        return;
+    }
+    Component* menu = LiveMenu(scene);
+    const std::string problem = menu ? CallOperation(*menu, kMenuChoosesControls, std::to_string(mode)) : std::string();
+    if (!problem.empty())
+        log.Warning("the main menu did not take the control mode (" + problem + "): it is stored for the menu");
+    if (!menu || !problem.empty()) {
+        prefs.SetInt(kControlsKey, mode);
+        prefs.Save();
+    }
+    ControlMode = prefs.GetInt(kControlsKey, 0);
+}
+
+void DesktopSettings::PanelClosed(Scene& scene, Log& log) {
+    if (Component* menu = LiveMenu(scene))
+        if (std::string problem = CallOperation(*menu, kMenuSettingsClosed); !problem.empty())
+            log.Warning("the main menu did not come back after the settings (" + problem + ")");
 }
 
 void DesktopSettings::Clamp() {
@@ -132,6 +224,9 @@ void DesktopSettings::Clamp() {
         Within(Look.MouseSensitivity, kMinSensitivity, kMaxSensitivity, defaults.Look.MouseSensitivity);
     UiScale = Within(UiScale, kMinUiScale, kMaxUiScale, defaults.UiScale);
     FieldOfView = Within(FieldOfView, kMinFieldOfView, kMaxFieldOfView, defaults.FieldOfView);
+    if (Shadows != ShadowQuality::Off && Shadows != ShadowQuality::Low && Shadows != ShadowQuality::High)
+        Shadows = defaults.Shadows;
+    Multisampling = MultisamplingWithin(Multisampling);
 }
 
 void DesktopSettings::ApplyTo(AudioMixer& mixer) const {

@@ -3,8 +3,13 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Ads.h"
 
 namespace carlot {
 
@@ -73,6 +78,7 @@ void SettingsPanel::Close() {
     m_open = false;
     m_capturing = false;
     m_message.clear();
+    m_outcome.Closed = true;
     // A slider still held when the panel goes: what it reached is kept.
     if (m_outcome.Changed) m_outcome.Complete = true;
 }
@@ -175,6 +181,9 @@ void SettingsPanel::Draw(DesktopSettings& settings, float width, float height, f
             case Page::Keys:
                 DrawKeys(settings, scale);
                 break;
+            case Page::Game:
+                DrawGame(settings, scale);
+                break;
             case Page::Display:
                 DrawDisplay(settings, scale);
                 break;
@@ -192,10 +201,14 @@ void SettingsPanel::DrawTabs(float scale) {
         const char* Name;
         Page Shows;
     };
-    constexpr Tab kTabs[] = {
-        {"Sound", Page::Sound}, {"Mouse", Page::Mouse}, {"Keys", Page::Keys}, {"Display", Page::Display}};
+    constexpr Tab kTabs[] = {{"Sound", Page::Sound},
+                             {"Mouse", Page::Mouse},
+                             {"Keys", Page::Keys},
+                             {"Game", Page::Game},
+                             {"Display", Page::Display}};
+    constexpr auto kCount = static_cast<float>(std::size(kTabs));
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float tabWidth = (ImGui::GetContentRegionAvail().x - 3 * spacing) / 4;
+    const float tabWidth = (ImGui::GetContentRegionAvail().x - (kCount - 1) * spacing) / kCount;
     for (const Tab& tab : kTabs) {
         if (tab.Shows != Page::Sound) ImGui::SameLine();
         if (StyledButton(tab.Name, m_page == tab.Shows ? kButton : kQuiet, {tabWidth, 44 * scale}) &&
@@ -254,6 +267,26 @@ void SettingsPanel::Toggle(const char* id, const char* off, const char* on, bool
         }
     }
     ImGui::PopID();
+}
+
+bool SettingsPanel::Choice(const char* id, std::span<const char* const> labels, int& chosen) {
+    ImGui::PushID(id);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float count = static_cast<float>(labels.size());
+    const float width = (ImGui::GetContentRegionAvail().x - spacing * (count - 1)) / count;
+    bool changed = false;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const int choice = static_cast<int>(i);
+        if (StyledButton(labels[i], chosen == choice ? kButton : kQuiet, {width, ImGui::GetFrameHeight()}) &&
+            chosen != choice) {
+            chosen = choice;
+            changed = true;
+            m_outcome.Changed = m_outcome.Complete = true;
+        }
+    }
+    ImGui::PopID();
+    return changed;
 }
 
 void SettingsPanel::DrawSound(DesktopSettings& settings, float scale) {
@@ -319,6 +352,54 @@ void SettingsPanel::DrawKeys(DesktopSettings& settings, float scale) {
     ImGui::PopStyleVar(2);
 }
 
+// The driving controls of a touch screen, as the main menu offered them: the one in use carries the mark. The
+// window hands the choice to the game (TakeOutcome) and reads back what the game kept.
+void SettingsPanel::DrawGame(DesktopSettings& settings, float scale) {
+    constexpr const char* kModes[DesktopSettings::kControlModes] = {"Touch buttons", "Tilt", "Steering wheel"};
+    ImGui::Dummy({0, 6 * scale});
+    ImGui::PushFont(m_bold);
+    ImGui::TextUnformatted("Controls");
+    ImGui::PopFont();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
+    const float height = 64 * scale;
+    for (int mode = 0; mode < DesktopSettings::kControlModes; ++mode) {
+        if (mode > 0) ImGui::SameLine();
+        ImGui::PushID(mode);
+        const bool marked = settings.ControlMarked(mode);
+        if (StyledButton(kModes[mode], marked ? kButton : kQuiet, {width, height}) && !marked) {
+            settings.ControlMode = mode;
+            m_outcome.ControlMode = mode;
+        }
+        if (marked) {
+            const ImVec2 corner = ImGui::GetItemRectMin();
+            const float side = 28 * scale, inset = 8 * scale;
+            const ImVec2 from{corner.x + inset, corner.y + (height - side) / 2};
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            list->AddRectFilled(from, {from.x + side, from.y + side}, ImGui::GetColorU32(kGood), 4 * scale);
+            const char* tick = "\xE2\x9C\x93";
+            const float size = kTextSize * scale;
+            const ImVec2 tickSize = m_regular->CalcTextSizeA(size, FLT_MAX, 0, tick);
+            list->AddText(m_regular, size, {from.x + (side - tickSize.x) / 2, from.y + (side - tickSize.y) / 2},
+                          IM_COL32_WHITE, tick);
+        }
+        ImGui::PopID();
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, kDim);
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x);
+    ImGui::TextUnformatted(
+        "How a touch screen drives; the one in use has the \xE2\x9C\x93. On this computer the "
+        "keyboard and a game controller always drive.");
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    ImGui::Dummy({0, 10 * scale});
+    Label("Straight to the main menu", scale);
+    Toggle("skipintro", "Off", "On", settings.SkipIntro);
+    ImGui::PushStyleColor(ImGuiCol_Text, kDim);
+    ImGui::TextUnformatted("On: the game starts at the main menu, without the logo and the splash.");
+    ImGui::PopStyleColor();
+}
+
 void SettingsPanel::DrawDisplay(DesktopSettings& settings, float scale) {
     ImGui::Dummy({0, 6 * scale});
     Label("UI scale", scale);
@@ -336,8 +417,43 @@ void SettingsPanel::DrawDisplay(DesktopSettings& settings, float scale) {
     if (moved) fov = std::round(fov);
     Track(moved);
     Nudge(fov, DesktopSettings::kMinFieldOfView, DesktopSettings::kMaxFieldOfView, 1);
+    Label("Shadows", scale);
+    constexpr const char* kShadows[] = {"Off", "Low", "High"};
+    int shadows = static_cast<int>(settings.Shadows);
+    if (Choice("shadows", kShadows, shadows)) settings.Shadows = static_cast<DesktopSettings::ShadowQuality>(shadows);
+    Label("Smooth edges", scale);
+    constexpr const char* kSamples[] = {"Off", "2\xC3\x97", "4\xC3\x97"};
+    const auto& choices = DesktopSettings::kMultisamplingChoices;
+    int samples = 0;
+    for (int i = 0; i < static_cast<int>(std::size(choices)); ++i)
+        if (choices[i] == settings.Multisampling) samples = i;
+    if (Choice("multisampling", kSamples, samples)) settings.Multisampling = choices[samples];
     Label("First-step guide", scale);
     Toggle("guide", "Hidden", "Shown", settings.Guide);
+    DrawPrivacy(scale);
+}
+
+// The answer the consent dialog asked for, kept by the ads network itself: what the panel shows is always the
+// stored answer, and a click changes it at once. Neither choice is lit while the player has not answered.
+void SettingsPanel::DrawPrivacy(float scale) {
+    if (!Engine::HasCurrent()) return;
+    HouseAdNetwork* house = Engine::Current().Service<Ads>().House();
+    if (!house) return;
+    Label("Privacy: ads", scale);
+    const std::optional<bool> answer = house->ConsentAccepted();
+    ImGui::PushID("privacy");
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+    for (bool choice : {false, true}) {
+        if (choice) ImGui::SameLine();
+        const bool lit = answer && *answer == choice;
+        if (StyledButton(choice ? "Accepted" : "Declined", lit ? kButton : kQuiet, {half, ImGui::GetFrameHeight()}) &&
+            !lit) {
+            house->AnswerConsent(choice);
+            m_messageIsRefusal = false;
+            m_message = choice ? "Your answer is kept: ads accepted" : "Your answer is kept: ads declined";
+        }
+    }
+    ImGui::PopID();
 }
 
 void SettingsPanel::DrawFooter(DesktopSettings& settings, float scale) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "desktop/DesktopSettings.h"
@@ -10,11 +11,13 @@ struct ImFont;
 namespace carlot {
 
 // The player's settings in one panel, in the HUD's own look (its faces, colours and buttons), opened from the
-// pause panel's Settings button: sound (master, music, effects), mouse (sensitivity, invert-Y), keys (each
-// control's two keys; a clash is refused with a message; back to the defaults at a click), display (UI scale,
-// fullscreen, vsync, field of view, the first-step guide). It sits in the middle of the screen below the cash box
-// and shrinks to fit a small window, so nothing on it is ever cut off. It changes the settings it is given; the
-// window applies them at once and saves them when the player lets go of a control.
+// pause panel's and the main menu's Settings buttons: sound (master, music, effects), mouse (sensitivity,
+// invert-Y), keys (each control's two keys; a clash is refused with a message; back to the defaults at a click),
+// game (the touch screen's driving controls with the mark on the one in use, going straight to the main menu at
+// the start), display (UI scale, fullscreen, vsync, field of view, shadows off, low or high, smoothed edges off, 2x
+// or 4x, the first-step guide, privacy: the player's answer about ads). It sits in the middle of the screen below the cash box and shrinks to fit a small window, so
+// nothing on it is ever cut off. It changes the settings it is given; the window applies them at once and saves them
+// when the player lets go of a control.
 class SettingsPanel {
 public:
     void Open();
@@ -31,10 +34,13 @@ public:
     // given to a control, Esc (stops waiting for a key, else closes the panel).
     bool KeyPressed(int key, DesktopSettings& settings);
 
-    // What happened since the last call: settings changed (apply them), and a change is complete (save it).
+    // What happened since the last call: settings changed (apply them), a change is complete (save it), a control
+    // mode was chosen (the game keeps it), the panel closed.
     struct Outcome {
         bool Changed = false;
         bool Complete = false;
+        std::optional<int> ControlMode;
+        bool Closed = false;
     };
     Outcome TakeOutcome();
 
@@ -42,17 +48,21 @@ public:
     const std::string& Message() const { return m_message; }
 
 private:
-    enum class Page { Sound, Mouse, Keys, Display };
+    enum class Page { Sound, Mouse, Keys, Game, Display };
 
     void DrawTabs(float scale);
     void DrawSound(DesktopSettings& settings, float scale);
     void DrawMouse(DesktopSettings& settings, float scale);
     void DrawKeys(DesktopSettings& settings, float scale);
+    void DrawGame(DesktopSettings& settings, float scale);
     void DrawDisplay(DesktopSettings& settings, float scale);
     void DrawFooter(DesktopSettings& settings, float scale);
     void Label(const char* text, float scale);
     bool Percent(const char* id, float& value, float min, float max, float step);
     void Toggle(const char* id, const char* off, const char* on, bool& value);
+    // One of a few choices side by side, the chosen one lit.
+    bool Choice(const char* id, std::span<const char* const> labels, int& chosen);
+    void DrawPrivacy(float scale);
     void Track(bool edited);  ///< after a slider: changed while it moves, complete when let go
     bool Nudge(float& value, float min, float max, float step);
 

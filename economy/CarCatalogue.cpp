@@ -36,7 +36,8 @@ CarCatalogue::Entry ReadEntry(const JsonValue& car) {
     JsonValue price = car["price"];
     if (auto amount = price.RequireFloat()) {
         entry.price = *amount;
-        if (!(entry.price > 0)) price.Problem("expected an amount above 0, got " + price.Dump());
+        if (!(entry.price > 0 && entry.price <= CarCatalogue::kHighestPrice))
+            price.Problem("expected an amount above 0 and at most 10000000, got " + price.Dump());
     }
     entry.damaged = car["damaged"].Bool(false);
     entry.dirty = car["dirty"].Bool(false);

@@ -31,13 +31,16 @@ public:
         std::string name;
         std::string model;
         int year = 0;
-        float price = 0;  ///< base price
+        float price = 0;  ///< base price, above 0 and at most kHighestPrice
         bool damaged = false;
         bool dirty = false;
         Color paint{1, 1, 1, 1};
         std::string location;  ///< where the car stands for sale: "MarketPlace", "NeighbourHood", "JunkYard"
         CarShape look;         ///< how it is drawn; the game carries it to the car's object and no further
     };
+
+    // No car is worth more: a price above it, in the catalogue or in a saved list, is not one the game wrote.
+    static constexpr float kHighestPrice = 10000000.0f;
 
     static std::filesystem::path DefaultFile();  ///< cars.json in the game's assets folder
     static CarCatalogue Load(Log& log);          ///< from DefaultFile()

@@ -1,11 +1,14 @@
 #include "economy/CarInventory.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include "auction/AuctionManager.h"
+#include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "economy/SerializableList.h"
@@ -40,6 +43,12 @@ CARLOT_REFLECT_AS(CarInventory::CarManager, "CarInventory.CarManager", FIELD(car
 namespace {
 
 constexpr float kListingBand = 1.5f;
+
+// The top of an owned car's listing band: half again its listing price, but never past the price a saved list may
+// hold, so a listing the player sets is one the next start reads back.
+float HighestListing(float price) {
+    return std::min(price * kListingBand, CarCatalogue::kHighestPrice);
+}
 
 // Numbers for the car objects of one run, handed out in the order cars are first saved, so a run's saved text is
 // the same every time it is replayed. They name an object only while it lives; loading never reads them.
@@ -86,11 +95,13 @@ std::string SavedListText(const std::vector<CarInventory::Car>& cars) {
 }
 
 // Reads one saved car, as a plain record: a member that is missing keeps its default, and so does one of another
-// kind (a price that is not a finite float is one), recorded on the document. A record without a usable id names no
-// car and is nothing. After each read that may have recorded a fault, `noted` is told what then happens to the
+// kind (a year that is not a whole number within an int is one), recorded on the document. A record without a usable
+// id names no car and is nothing. The price is cash that enters the game: one that is missing, not a finite float, or
+// outside 0 to CarCatalogue::kHighestPrice is recorded too, and the car takes `catalogue(id)`, its catalogue price,
+// when it has one (else 0). After each read that may have recorded a fault, `noted` is told what then happens to the
 // record. CarTemplate is not read: the object is found again by id.
-template <class Noted>
-std::optional<CarInventory::Car> ReadSavedCar(const JsonValue& record, Noted&& noted) {
+template <class Noted, class Catalogue>
+std::optional<CarInventory::Car> ReadSavedCar(const JsonValue& record, Noted&& noted, Catalogue&& catalogue) {
     std::optional<std::string> id;
     if (record.Expect(JsonValue::Kind::Object)) {
         JsonValue idValue = record["id"];
@@ -106,18 +117,30 @@ std::optional<CarInventory::Car> ReadSavedCar(const JsonValue& record, Noted&& n
     }
     CarInventory::Car car;
     car.id = std::move(*id);
-    const std::string loaded = "car " + record["id"].Dump() + " is loaded with the default ";
+    const std::string named = "car " + record["id"].Dump();
+    const std::string loaded = named + " is loaded with the default ";
     car.name = record["name"].Text();
     noted(loaded + "name, \"\"");
     car.model = record["model"].Text();
     noted(loaded + "model, \"\"");
     car.year = record["year"].Int();
     noted(loaded + "year, 0");
-    car.price = record["price"].Float();
-    noted(loaded + "price, 0");
+    JsonValue price = record["price"];
+    std::optional<float> amount = price.RequireFloat();
+    if (amount && !(*amount >= 0 && *amount <= CarCatalogue::kHighestPrice)) {
+        price.Problem("expected an amount from 0 to 10000000, got " + price.Dump());
+        amount.reset();
+    }
+    if (amount) {
+        car.price = *amount;
+    } else if (std::optional<float> listed = catalogue(car.id)) {
+        car.price = *listed;
+        noted(named + " is loaded at its catalogue price, " + AmountText(car.price));
+    } else {
+        noted(loaded + "price, 0 (no car in the world has its id)");
+    }
     return car;
 }
-
 }  // namespace
 
 std::string SavedText(const CarInventory::Car& car) {
@@ -129,7 +152,9 @@ std::string SavedText(const CarInventory::Car& car) {
 std::string ValueText<CarInventory::Car>::Parse(std::string_view text, CarInventory::Car& car, Scene&) {
     JsonDocument document = JsonDocument::Parse(text, "");
     if (!document.Ok()) return "not a car record: " + document.Error();
-    std::optional<CarInventory::Car> read = ReadSavedCar(document.Root(), [](const std::string&) {});
+    // A record typed on the console is refused with any fault, so it never needs the catalogue's price.
+    std::optional<CarInventory::Car> read = ReadSavedCar(
+        document.Root(), [](const std::string&) {}, [](std::string_view) { return std::optional<float>(); });
     if (!read || !document.Problems().empty()) {
         std::string faults;
         for (const auto& fault : document.Problems()) faults += (faults.empty() ? "" : "; ") + fault;
@@ -166,25 +191,51 @@ void CarInventory::LoadCars() {
         auto noted = [&](const std::string& consequence) {
             document.ReportNew([&](const std::string& fault) { Logger().Error(fault + "; " + consequence); });
         };
-        std::string notAList =
-            loaded.Read(document.Root(), [&](const JsonValue& record) { return ReadSavedCar(record, noted); });
+        auto catalogue = [&](std::string_view id) -> std::optional<float> {
+            const CarEntity* entity = FirstCarWithId(id);
+            return entity ? std::optional<float>(entity->carPrice) : std::nullopt;
+        };
+        // One car is one record: a second record of an id would count the car twice, and selling it would leave
+        // the other behind while its key says sold.
+        std::unordered_map<std::string, std::string> firstOfId;
+        std::string notAList = loaded.Read(document.Root(), [&](const JsonValue& record) -> std::optional<Car> {
+            JsonValue id = record["id"];
+            if (id.IsText()) {
+                auto first = firstOfId.find(id.Text());
+                if (first != firstOfId.end()) {
+                    id.Problem(id.Dump() + " is already in the list at " + first->second);
+                    noted("the record is left out: " + record.Dump());
+                    return std::nullopt;
+                }
+            }
+            std::optional<Car> car = ReadSavedCar(record, noted, catalogue);
+            if (car) firstOfId.emplace(car->id, record.Path());
+            return car;
+        });
         if (!notAList.empty()) problem = CAR_LIST_KEY + " is not a list of owned cars (" + notAList + ")";
     }
     if (!problem.empty()) {
-        // The player's cars must stay recoverable: the text is kept aside before any later save replaces it.
+        // The player's cars must stay recoverable: the text is kept aside before any later save replaces it, and
+        // the cars its ownership keys still call the player's are listed again.
         if (prefs.KindOf(CAR_LIST_KEY) == PreferencesStore::Kind::Text) {
             prefs.SetString(CAR_LIST_BACKUP_KEY, text);
-            prefs.Save();
             problem += ": kept as " + CAR_LIST_BACKUP_KEY;
         }
-        Logger().Error(problem + ", starting with no owned cars");
-        carList.clear();
-        TotalCars = 0;
-        return;
+        carList = CarsMarkedOwned();
+        TotalCars = static_cast<int>(carList.size());
+        if (carList.empty()) {
+            prefs.Save();
+            Logger().Error(problem + ", starting with no owned cars");
+            return;
+        }
+        std::string rebuilt;
+        for (const Car& car : carList) rebuilt += (rebuilt.empty() ? "" : ", ") + car.id;
+        Logger().Error(problem + ", rebuilt from the cars marked owned, each at its catalogue price: " + rebuilt);
+        SaveCars();  // the rebuilt list lands with the kept text, in one commit
+    } else {
+        carList = std::move(loaded.list);
+        TotalCars = static_cast<int>(carList.size());
     }
-
-    carList = std::move(loaded.list);
-    TotalCars = static_cast<int>(carList.size());
     AssignCarTemplates();
     RepositionAllBoughtVehicles();
 }
@@ -279,7 +330,7 @@ void CarInventory::SetPriceBW() {
     UiText* band = hud ? hud->ComputerScreenTextBWEdit.Get() : nullptr;
     if (!band) return;
     band->Text = "Set Price Between <color=#0DFF00>" + AmountText(car->price) + "</color> & <color=#0DFF00>" +
-                 AmountText(car->price * kListingBand) + "</color> To Sell Faster";
+                 AmountText(HighestListing(car->price)) + "</color> To Sell Faster";
 }
 
 void CarInventory::ChangePrice() {
@@ -287,7 +338,7 @@ void CarInventory::ChangePrice() {
     Car* car = ComputerSelectedCar("ChangePrice");
     if (!car) return;
     float lowest = car->price;
-    float highest = car->price * kListingBand;
+    float highest = HighestListing(car->price);
     if (lowest <= CustomizedPrice && CustomizedPrice <= highest) {
         Logger().Error("Customized price is: " + AmountText(CustomizedPrice));
         Logger().Error("Actual Car Price price is: " + AmountText(highest));
@@ -342,7 +393,7 @@ void CarInventory::TryToPurchaseCar() {
         Show(hud->purchaseUI, false);
         Show(hud->SetDestinationAfterCarPurchase, true);
     }
-    TotalCars += 1;
+    CountPurchase();
     if (game) {
         Show(game->OfficeCheckPoint, true);
         // The seller has sold the car: nobody stands beside it any more.
@@ -370,9 +421,16 @@ void CarInventory::SellCar() {
         Logger().Error("SellCar: the scene has no PlayerWallet to pay into: " + ActualID + " is not sold");
         return;
     }
+    const float offer = hud ? hud->offeredPrice : 0.0f;
+    // An offer drawn from an extreme price on the table can be beyond any amount: the car is not given away for it.
+    if (!wallet->CanAdd(offer)) {
+        Logger().Error("SellCar: an offer of " + AmountText(offer) +
+                       " is no amount of cash the wallet can take: " + ActualID + " is not sold");
+        return;
+    }
     PreferencesStore::Scope commit(Prefs());
     Prefs().SetInt(ActualID, kSold);
-    wallet->AddMoney(hud ? hud->offeredPrice : 0.0f);
+    wallet->AddMoney(offer);
     carList.erase(sold);
     SaveCars();
     GameManager* game = GameManager::Instance.Get();
@@ -391,7 +449,7 @@ void CarInventory::SellCar() {
         Show(hud->ChatBtn, false);
     }
     if (game) Show(game->FPS_Character, true);
-    TotalCars -= 1;
+    if (TotalCars > std::numeric_limits<int>::min()) TotalCars -= 1;  // the console may have set any count
     Show(MoneyEmoji, true);
     // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the
     // game has an ad controller.
@@ -414,7 +472,7 @@ void CarInventory::BuyCarinAuction() {
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
-    TotalCars += 1;
+    CountPurchase();
     if (!auction) return;
     if (SceneObject* result = auction->ResultPanel()) result->SetActive(true);
     SetText(auction->PurchasedCarUI, "You Bought the Car in Auction");
@@ -469,6 +527,37 @@ void CarInventory::PayAndRecord() {
     Prefs().SetInt(ActualID, kOwned);
     PlayerWallet::Instance->DeductMoney(ActualPrice);
     AddCar(ActualID, ActualName, ActualModel, ActualYear, ActualPrice);
+}
+
+const CarEntity* CarInventory::FirstCarWithId(std::string_view id) const {
+    for (const auto& candidate : AllCars) {
+        const SceneObject* object = candidate.Get();
+        const CarEntity* entity = object ? object->Get<CarEntity>() : nullptr;
+        if (entity && entity->CarID == id) return entity;
+    }
+    return nullptr;
+}
+
+// Every car of the world whose ownership key says owned, once each, in the order of AllCars, with its catalogue
+// details and price.
+std::vector<CarInventory::Car> CarInventory::CarsMarkedOwned() const {
+    std::vector<Car> owned;
+    for (const auto& candidate : AllCars) {
+        SceneObject* object = candidate.Get();
+        const CarEntity* entity = object ? object->Get<CarEntity>() : nullptr;
+        if (!entity || entity->CarID.empty() || FirstCarWithId(entity->CarID) != entity) continue;
+        const PreferencesStore& prefs = Prefs();
+        if (prefs.KindOf(entity->CarID) != PreferencesStore::Kind::Int || prefs.GetInt(entity->CarID) != kOwned)
+            continue;
+        owned.push_back(
+            {entity->CarID, entity->carName, entity->carModel, entity->carYear, entity->carPrice, object->SelfRef()});
+    }
+    return owned;
+}
+
+// The count is kept beside the list, and the console may set it to anything: it stops at the largest int.
+void CarInventory::CountPurchase() {
+    if (TotalCars < std::numeric_limits<int>::max()) TotalCars += 1;
 }
 
 CarInventory::Car* CarInventory::ComputerSelectedCar(std::string_view action) {

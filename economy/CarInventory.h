@@ -9,6 +9,8 @@
 
 namespace carlot {
 
+class CarEntity;
+
 // The cars the player owns and the car currently looked at or traded. The owned cars are a list of records saved
 // whole as one JSON text after every change and loaded when play begins; each record finds its car object in the
 // scene again by id, and the owned cars are parked in their slots. The per-car preference keys say whether a car is
@@ -50,8 +52,10 @@ public:
     static const std::string CAR_LIST_BACKUP_KEY;  ///< where an unreadable saved list is kept for recovery
 
     // The saved list. Loading takes each record as a plain record: a member missing or of the wrong kind keeps its
-    // default, a record without a usable id is left out, each fault with a log line. Only a text that is not JSON,
-    // or not an object whose "list" is a list, is set aside under CAR_LIST_BACKUP_KEY, and play starts with no cars.
+    // default, a price missing, unusable or outside 0 to 10,000,000 takes the car's catalogue price, a record without
+    // a usable id or with the id of an earlier record is left out, each fault with a log line. Only a text that is
+    // not JSON, or not an object whose "list" is a list, is set aside under CAR_LIST_BACKUP_KEY; the list is then
+    // rebuilt from the cars whose ownership keys say owned, each at its catalogue price, and saved.
     void LoadCars();
     void SaveCars();
     // Appends the highlighted car under these details and saves; counting and duplicate checks are the caller's.
@@ -83,8 +87,11 @@ public:
     void OnFirstFrame() override;
 
 private:
+    const CarEntity* FirstCarWithId(std::string_view id) const;  ///< in AllCars
+    std::vector<Car> CarsMarkedOwned() const;
     bool CanBuy(std::string_view action) const;
     void PayAndRecord();
+    void CountPurchase();
     Car* ComputerSelectedCar(std::string_view action);
     void ShowCardPrice(float price);
     void CloseBarginPanel();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frontend/MenuHandler.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
@@ -28,22 +29,32 @@ void ShowOnHud(const std::string& text) {
 }  // namespace
 
 void PlayerWallet::AddMoney(float amount) {
+    if (!CanAdd(amount)) return Refuse("adding", amount);
     Logger().Error("Value Added is: " + AmountText(amount));
     Balance += amount;
     SaveBalance();
 }
 
 void PlayerWallet::DeductMoney(float amount) {
+    if (!CanAdd(-amount)) return Refuse("deducting", amount);
     Balance -= amount;
     SaveBalance();
 }
 
 void PlayerWallet::SaveBalance() {
+    // A balance that is no amount would be stored, and the next start would reset the player's cash.
+    if (!std::isfinite(Balance)) {
+        Logger().Error("PlayerWallet: a balance of " + AmountText(Balance) + " is no amount of cash: it goes back to " +
+                       AmountText(m_savedBalance));
+        Balance = m_savedBalance;
+    }
     if (Balance < 0) Balance = 0;
+    m_savedBalance = Balance;
     Prefs().SetFloat(BALANCE_KEY, Balance);
     Prefs().Save();
     if (GetEngine().ActiveScene().Name() == "Home") {
-        // The main menu's Currency label gets AmountText(Balance) here once the menu controller is in the game.
+        if (auto* menu = GetEngine().ActiveScene().FindComponent<MenuHandler>())
+            SetText(menu->Currency, AmountText(Balance));
         return;
     }
     ShowOnHud(std::string("$").append(AmountText(Balance)));
@@ -64,9 +75,20 @@ void PlayerWallet::LoadBalance() {
             usable = true;
         if (usable) Balance = stored;
     }
+    m_savedBalance = Balance;
     if (!usable) prefs.SetFloat(BALANCE_KEY, Balance);
     // No currency sign until the first change of cash: the loaded balance has always been shown bare.
     ShowOnHud(AmountText(Balance));
+}
+
+bool PlayerWallet::CanAdd(float amount) const {
+    return std::isfinite(amount) && std::isfinite(Balance + amount);
+}
+
+// A buyer's offer drawn from an extreme price, or an amount typed on the console, must not become the player's cash.
+void PlayerWallet::Refuse(std::string_view action, float amount) const {
+    Logger().Error("PlayerWallet: " + std::string(action) + " " + AmountText(amount) +
+                   " would leave no amount of cash: the balance stays " + AmountText(Balance));
 }
 
 void PlayerWallet::TestCurrency() {

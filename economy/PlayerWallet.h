@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Reflection.h"
 
@@ -17,10 +18,14 @@ public:
     static const std::string BALANCE_KEY;
     bool IsTestCurrency = false;  ///< test money: every start of play stores 10,000,000
 
-    // Moving cash. Neither refuses: callers that want a refusal test Balance first; a shortfall ends at 0.
+    // Moving cash. Neither tests what the player can afford: callers that want a refusal test Balance first, and a
+    // shortfall ends at 0. What is no amount of cash is refused, with a log line, and the balance stays: an amount
+    // that is not finite, or one that would leave the balance so. A balance set to such a value by a caller goes
+    // back to the last one saved.
     void AddMoney(float amount);
     void DeductMoney(float amount);
     void SaveBalance();
+    bool CanAdd(float amount) const;  ///< whether AddMoney takes it (DeductMoney takes what CanAdd(-amount) does)
 
     // The stored balance.
     void LoadBalance();
@@ -28,6 +33,10 @@ public:
 
     void OnCreated() override;
     void OnFirstFrame() override;
+
+private:
+    void Refuse(std::string_view action, float amount) const;
+    float m_savedBalance = 5000.0f;  ///< the balance as last loaded or saved
 };
 
 }  // namespace carlot

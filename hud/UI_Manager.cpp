@@ -37,10 +37,12 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(BarginBtn), FIELD(PaintBtn),
                FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn),
                FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(TalkView), FIELD(offeredPrice),
-               FIELD(chatIndex), FIELD(bargainCount), FIELD(isTimerRunning), OP(TurnOffAllPanels), OP(TurnOffChatBtn),
-               OP(Pause), OP(Resume), OP(Home), OP(Quit), OP(VolumeValue), OP(StartCustomTimer), OP(UpdateTimerDisplay),
-               OP(TimerEnded), OP(ChatWithSeller), OP(LeaveChat), OP(EndNegotiation), OP(UserBargains),
-               OP(UserBargainsForSale), OP(OnInputEnd), OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
+               // The dialog's rows, and the refusals before the other side ends the talk, run from 0 to 3.
+               FIELD_RANGE(chatIndex, 0, 3), FIELD_RANGE(bargainCount, 0, 3), FIELD(isTimerRunning),
+               OP(TurnOffAllPanels), OP(TurnOffChatBtn), OP(Pause), OP(Resume), OP(Home), OP(Quit), OP(VolumeValue),
+               OP(StartCustomTimer), OP(UpdateTimerDisplay), OP(TimerEnded), OP(ChatWithSeller), OP(LeaveChat),
+               OP(EndNegotiation), OP(UserBargains), OP(UserBargainsForSale), OP(OnInputEnd),
+               OP(OnInputEndForBuyBargin), OP(OnInputEndForSaleBargin));
 
 namespace {
 
@@ -253,7 +255,7 @@ void UI_Manager::UserBargains(float proposedValue) {
     float lowest = inventory ? inventory->LowestPrice : 0.0f;
     if (proposedValue < lowest) {
         WriteChatRow(sellerTextBox, row, "That's a no from my side", "sellerTextBox");
-        chatIndex += 1;
+        if (chatIndex < std::numeric_limits<int>::max()) chatIndex += 1;  // set from outside, it may be anything
         bargainCount += 1;
         return;
     }

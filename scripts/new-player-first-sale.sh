@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # A new player's first business, played in the real window under Xvfb with keys only (xdotool), from a fresh data
-# folder: skip the intro, take the bus to the junk yard, haggle for a cheap car and buy it, ride the bus to the
-# office (the car is parked there), wait at it for a buyer and sell. Prints the seconds from the start to each
-# step and to the sale, and leaves a screenshot of each step in the output folder.
+# folder: wait through the logo and the splash, press Play in the main menu, skip the intro, take the bus to the
+# junk yard, haggle for a cheap car and buy it, ride the bus to the office (the car is parked there), wait at it for
+# a buyer and sell. Prints the seconds from the start to each step and to the sale, and leaves a screenshot of each
+# step in the output folder.
 #
 #   scripts/new-player-first-sale.sh [build/carlot] [output folder]
 #
 # Needs Xvfb, xdotool, ImageMagick's import and sqlite3 (Debian: xvfb xdotool imagemagick sqlite3). The walks are
-# timed for the city in assets/city.json at the walker's speed of 4 m/s. The last walk, from the office's arrival
-# spot to the parked car, does not yet reach the car: the script then tries for a buyer for a while and says the
-# sale did not happen.
+# timed for the city in assets/city.json at the walker's speed of 4 m/s.
 set -euo pipefail
+# The game's ad layer checks the internet at start: this script lets it reach the loopback only.
+export CARLOT_LOOPBACK_ONLY=1
 game=${1:-build/carlot}
 out=${2:-/tmp/carlot-first-sale}
 display=:${CARLOT_DISPLAY:-57}
@@ -38,6 +39,9 @@ press() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep "${2:-0.4}
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
 type_text() { for ((i = 0; i < ${#1}; i++)); do press "${1:i:1}" 0.1; done; }
 
+sleep 15.5           # the logo (9 s), then the splash (6 s)
+shot main-menu
+press p 6            # Play: the city, at the office, 5 s later
 press k 1            # skip the intro
 press Escape 0.5     # close the instructions
 shot start
@@ -58,15 +62,23 @@ shot bought
 hold s 7.5           # back to the junk yard's bus stop
 press 1 7            # the bus to the office: the car is parked in its slot
 shot office
-hold w 3.9           # to the row of parking slots
-hold a 14.0          # along it, to the first slot
+hold w 4.0           # 16 m down to the row of parking slots
+hold d 15.6          # along it, west, to the right side of the car in the first slot
 shot at-the-car
 cars() { sqlite3 "$data/preferences.sqlite" "select count(*) from prefs where ival = 2 and key like 'Car%'" 2>/dev/null || echo 1; }
+try_sell() {         # talk to whoever stands here and take the offer
+    press t 1
+    press y 1
+    [[ $(cars) == 0 ]]
+}
+# Buyers come to the car's left or right side (or stand in it, out of reach): look on the right, walk round the
+# back to the left, and back again, until one has come and bought.
 sold=no
-for ((wait = 0; wait < 60; wait++)); do
-    press t 1        # talk, once a buyer stands here
-    press y 1        # accept the buyer's offer
-    if [[ $(cars) == 0 ]]; then sold=yes; break; fi
+for ((round = 0; round < 12; round++)); do
+    if try_sell; then sold=yes; break; fi
+    hold w 0.8; hold d 1.1; hold s 0.8
+    if try_sell; then sold=yes; break; fi
+    hold w 0.8; hold a 1.1; hold s 0.8
 done
 shot sold
 echo "first sale: $sold after $(elapsed) s"

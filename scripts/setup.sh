@@ -12,10 +12,11 @@ build="${CARLOT_BUILD_DIR:-$here/build}"
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsqlite3-dev nlohmann-json3-dev libbullet-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev nlohmann-json3-dev libbullet-dev libcurl4-openssl-dev ca-certificates
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libsdl2-dev libimgui-dev libgl-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

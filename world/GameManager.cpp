@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ads/AdController.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
@@ -97,8 +98,9 @@ void GameManager::OnFirstFrame() {
     // The game never runs inside an editor, so the touch driving controls are always on.
     GetEngine().Service<VehicleSettings>().TouchControls = true;
     GetEngine().Clock().TargetFrameRate = 60;
-    // Ad layer: the connectivity check, then native banner off and standard banner on, as in the main menu.
-    // Skipped: the game has no ad controller.
+    // The ad layer's connectivity check; native banner off and standard banner on, as in the main menu, come with
+    // the banners.
+    if (auto* ads = AdController::instance.Get()) ads->CheckMyInternet();
 }
 
 void GameManager::SetAtStart() {

@@ -1,10 +1,10 @@
+#include "app/AdLayer.h"
+#include "app/FrontEndKit.h"
 #include "app/gameplay/GamePlayBuilder.h"
 #include "auction/AuctionManager.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
-#include "frontend/AudioManager.h"
 #include "hud/UI_Manager.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "world/GameManager.h"
 
@@ -26,32 +26,14 @@ void GamePlayBuilder::BuildManagers() {
                   {"CarInventory", m_inventory},
                   {"PlayerWallet", &wallet.Add<PlayerWallet>()},
                   {"AuctionManager", m_auction}};
+    // Like the audio manager: a scene played on its own brings its own ad layer, one living on steps aside.
+    MakeAdController(m_scene, m_assets);
 }
 
 // A scene played on its own (tests, the console, the headless runner) brings its own audio manager; when one lives
 // on from an earlier scene, this one steps aside as soon as it is created.
 void GamePlayBuilder::BuildAudio(const JsonValue& audio) {
-    SceneObject& root = Make("AudioManager", nullptr);
-    auto& manager = root.Add<AudioManager>();
-    auto source = [&](std::string name, const JsonValue& settings) {
-        SceneObject& object = Make(std::move(name), &root);
-        auto& s = object.Add<AudioSource>();
-        s.Loop = settings["loop"].Bool(false);
-        s.Volume = settings["volume"].Float(1);
-        return s.SelfAs<AudioSource>();
-    };
-    manager.MusicSource = source("Music", audio["music"]);
-    manager.SFXSource = source("SFX", audio["effects"]);
-    auto clip = [&](std::string_view key) {
-        const JsonValue c = audio[key];
-        if (!c.IsObject()) m_log.Error("GamePlay: audio.json has no " + std::string(key) + "; it stays silent");
-        return AudioClip{c["Name"].Text(), c["Length"].Float()};
-    };
-    manager.MainMenuClip = clip("MainMenuClip");
-    manager.GamePlayClip = clip("GamePlayClip");
-    manager.RaceModeClip = clip("RaceModeClip");
-    manager.CountDownClip = clip("CountDownClip");
-    manager.ButtonClickClip = clip("ButtonClickClip");
+    FrontEndKit::BuildAudioManager(m_scene, audio, m_log, "GamePlay");
 }
 
 }  // namespace carlot

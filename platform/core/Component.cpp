@@ -14,7 +14,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::ActiveAndEnabled() const {
-    return m_enabled && m_owner && m_owner->ActiveInHierarchy() && Alive();
+    return m_enabled && m_owner && m_owner->ActiveInHierarchy() && Alive() && !m_destroyRequested;
 }
 
 Engine& Component::GetEngine() const {

@@ -54,6 +54,8 @@ public:
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     bool ActiveAndEnabled() const;
+    /// Its removal has been asked for (Scene::Destroy): it goes at the end of the frame, and nobody finds it now.
+    bool DestroyRequested() const { return m_destroyRequested; }
 
     // The runtime's services, reached through the scene the component lives in.
     Engine& GetEngine() const;
@@ -118,6 +120,7 @@ private:
     bool m_started = false;
     bool m_startQueued = false;
     bool m_enabledHookRan = false;  ///< OnEnabled ran without a matching OnDisabled yet
+    bool m_destroyRequested = false;
 };
 
 }  // namespace carlot

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
 #include "platform/core/Reflection.h"
 #include "platform/store/DataDir.h"
@@ -115,6 +116,8 @@ void Engine::Frame(float realSeconds) {
     RunDelayedCalls();
     ResumeSequences();
     EndOfFrame();
+    // The keys and the pointer of this frame have been read; what is still held counts on.
+    if (auto* input = FindService<FrameInput>()) input->EndFrame();
     m_inFrame = false;
 }
 

@@ -52,6 +52,12 @@ public:
         return Get() == other.Get();
     }
     bool operator==(std::nullptr_t) const { return Empty(); }
+    // Whether both were made to point at the same object (both empty counts as the same), without locking either:
+    // for checks made often, where a destroyed target reads no differently.
+    template <class U>
+    bool SameTargetAs(const Ref<U>& other) const {
+        return !m_target.owner_before(other.Weak()) && !other.Weak().owner_before(m_target);
+    }
     bool operator==(const T* other) const { return Get() == other; }
 
     const std::weak_ptr<T>& Weak() const { return m_target; }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,9 +18,16 @@ class SceneObject;
 // Where copying a template moves a reference: to the copy of the object it pointed at, when that object was copied.
 using RemapObject = std::function<SceneObject*(SceneObject*)>;
 
+// The values a number field may take, both ends included, where the game has such a bound (a row of the chat dialog).
+struct FieldRange {
+    double lowest;
+    double highest;
+};
+
 struct FieldInfo {
     std::string name;
     bool isStatic = false;
+    std::optional<FieldRange> range;  ///< declared bounds: setting it from text refuses a value outside them
     std::function<std::string(const Component*)> print;
     std::function<std::string(Component*, std::string_view, Scene&)> parse;  ///< "" or what was wrong
     // Reference fields: the objects referred to (one, or every element of an array); empty function otherwise.
@@ -179,19 +187,31 @@ constexpr bool HoldsRefs() {
 }
 
 template <class V>
-FieldInfo MakeFieldFromAccess(std::string name, bool isStatic, std::function<V*(Component*)> access) {
+FieldInfo MakeFieldFromAccess(std::string name, bool isStatic, std::function<V*(Component*)> access,
+                              std::optional<FieldRange> range = std::nullopt) {
     FieldInfo f;
     f.name = std::move(name);
     f.isStatic = isStatic;
+    f.range = range;
     // Constants (static const fields such as a store key) print as their value and are never set from text.
     f.print = [access](const Component* c) {
         return ValueText<std::remove_const_t<V>>::Print(*access(const_cast<Component*>(c)));
     };
     if constexpr (ValueText<V>::Parsable && !std::is_const_v<V>) {
-        f.parse = [access](Component* c, std::string_view text, Scene& scene) {
+        f.parse = [access, range](Component* c, std::string_view text, Scene& scene) {
             V parsed{};
             std::string error = ValueText<V>::Parse(text, parsed, scene);
-            if (error.empty()) *access(c) = std::move(parsed);
+            if (error.empty()) {
+                if constexpr (std::is_arithmetic_v<V>) {
+                    if (range && !(parsed >= range->lowest && parsed <= range->highest))
+                        return "expected a value from " + ValueText<V>::Print(static_cast<V>(range->lowest)) + " to " +
+                               ValueText<V>::Print(static_cast<V>(range->highest)) + ", got " +
+                               ValueText<V>::Print(parsed) + ": it stays " + ValueText<V>::Print(*access(c));
+                } else {
+                    (void)range;  // only a number has a range
+                }
+                *access(c) = std::move(parsed);
+            }
             return error;
         };
     }
@@ -212,19 +232,37 @@ FieldInfo MakeFieldFromAccess(std::string name, bool isStatic, std::function<V*(
 }
 
 template <class C, class V, class B>
-Member MakeField(std::string name, V B::*member) {
+Member MakeField(std::string name, V B::*member, std::optional<FieldRange> range = std::nullopt) {
     static_assert(std::is_base_of_v<B, C>);
     Member m{Member::Kind::Field, {}, {}};
-    m.field = MakeFieldFromAccess<V>(std::move(name), false,
-                                     [member](Component* c) { return &(static_cast<C*>(c)->*member); });
+    m.field = MakeFieldFromAccess<V>(
+        std::move(name), false, [member](Component* c) { return &(static_cast<C*>(c)->*member); }, range);
     return m;
 }
 
 template <class C, class V>
-Member MakeField(std::string name, V* staticField) {
+Member MakeField(std::string name, V* staticField, std::optional<FieldRange> range = std::nullopt) {
     Member m{Member::Kind::Field, {}, {}};
-    m.field = MakeFieldFromAccess<V>(std::move(name), true, [staticField](Component*) { return staticField; });
+    m.field = MakeFieldFromAccess<V>(
+        std::move(name), true, [staticField](Component*) { return staticField; }, range);
     return m;
+}
+
+template <class V>
+struct FieldValue;
+template <class V, class B>
+struct FieldValue<V B::*> {
+    using type = V;
+};
+template <class V>
+struct FieldValue<V*> {
+    using type = V;
+};
+
+template <class C, class Field>
+Member MakeRangedField(std::string name, Field field, FieldRange range) {
+    static_assert(std::is_arithmetic_v<typename FieldValue<Field>::type>, "only a number field can have a range");
+    return MakeField<C>(std::move(name), field, range);
 }
 
 template <class Arg, class Invoke>
@@ -312,4 +350,7 @@ public:                                               \
     }
 #define CARLOT_REFLECT(Class, ...) CARLOT_REFLECT_AS(Class, #Class, __VA_ARGS__)
 #define FIELD(name) ::carlot::reflection::MakeField<Self>(#name, &Self::name)
+// A number field the game bounds: the console refuses to set it outside lowest to highest.
+#define FIELD_RANGE(name, lowest, highest) \
+    ::carlot::reflection::MakeRangedField<Self>(#name, &Self::name, ::carlot::FieldRange{lowest, highest})
 #define OP(name) ::carlot::reflection::MakeOperation<Self>(#name, &Self::name)

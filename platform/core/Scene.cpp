@@ -114,6 +114,14 @@ void Scene::Destroy(SceneObject& object, float delay) {
     m_hasPendingDestroy = true;
 }
 
+void Scene::Destroy(Component& component) {
+    if (!component.Alive() || component.m_destroyRequested || component.m_owner->m_isTemplate) return;
+    component.m_destroyRequested = true;
+    LeaveWalks(component);
+    m_doomedComponents.push_back(component.SelfRef());
+    m_hasPendingDestroy = true;
+}
+
 SceneObject* Scene::Find(std::string_view name) const {
     for (auto& o : m_objects)
         if (o->Name == name && !o->m_pendingDestroy) return o.get();
@@ -323,6 +331,15 @@ void Scene::DestroySubtree(SceneObject& object) {
     std::erase_if(m_objects, [](const std::shared_ptr<SceneObject>& o) { return !o->Alive(); });
 }
 
+void Scene::DestroyComponentNow(Component& component) {
+    DisableComponent(component);
+    if (component.m_created) RunHook(component, "OnDestroyed", [&] { component.OnDestroyed(); });
+    m_engine.CancelCalls(component);
+    m_engine.StopAllSequences(component);
+    component.MarkDestroyed();
+    LeaveWalks(component);
+}
+
 void Scene::DestroyNow(SceneObject& object) {
     if (!object.Alive()) return;
     DestroySubtree(object);
@@ -331,6 +348,10 @@ void Scene::DestroyNow(SceneObject& object) {
 void Scene::DestroyPending() {
     for (int round = 0; round < 16 && m_hasPendingDestroy; ++round) {
         m_hasPendingDestroy = false;
+        std::vector<Ref<Component>> components;
+        components.swap(m_doomedComponents);
+        for (auto& doomed : components)
+            if (auto* component = doomed.Get()) DestroyComponentNow(*component);
         std::vector<Ref<SceneObject>> roots;
         for (auto& o : m_objects)
             if (o->m_pendingDestroy && o->Alive() && (!o->m_parent || !o->m_parent->m_pendingDestroy))
@@ -382,8 +403,9 @@ void Scene::RefreshWalks(SceneObject& object) {
 // to be destroyed, which is what the frame and the physics step used to find by visiting every object.
 void Scene::RefreshWalks(Component& component) {
     const SceneObject& owner = *component.m_owner;
-    const bool walked = component.m_started && component.m_enabled && component.Alive() && owner.m_scene == this &&
-                        !owner.m_pendingDestroy && owner.ActiveInHierarchy();
+    const bool walked = component.m_started && component.m_enabled && component.Alive() &&
+                        !component.m_destroyRequested && owner.m_scene == this && !owner.m_pendingDestroy &&
+                        owner.ActiveInHierarchy();
     if (!walked) {
         LeaveWalks(component);
         return;

@@ -38,6 +38,9 @@ public:
 
     // Destruction happens at the end of the frame (or after `delay` seconds of game time, then at that frame's end).
     void Destroy(SceneObject& object, float delay = 0.0f);
+    // One component goes at the end of the frame and its object stays. From now on the object's searches skip it
+    // and no hook of it runs; at the end of the frame it is disabled and destroyed as with its object.
+    void Destroy(Component& component);
 
     // Searches over live scene objects (templates excluded).
     SceneObject* Find(std::string_view name) const;  ///< first object with this name, active or not
@@ -83,7 +86,8 @@ public:
             if (o->m_pendingDestroy || !o->ActiveInHierarchy()) continue;
             for (std::size_t k = 0; k < o->m_components.size(); ++k) {
                 Component* component = o->m_components[k].get();
-                if (component->m_started && component->m_enabled && component->Alive() && o->ActiveInHierarchy())
+                if (component->m_started && component->m_enabled && component->Alive() &&
+                    !component->m_destroyRequested && o->ActiveInHierarchy())
                     visit(*component);
             }
         }
@@ -122,6 +126,7 @@ private:
     void QueueFirstFrame(Component& component);
     void RunHook(Component& component, const char* hook, const std::function<void()>& call);
     void DestroySubtree(SceneObject& object);
+    void DestroyComponentNow(Component& component);
     void LeaveWalks(Component& component);
 
     Engine& m_engine;
@@ -129,6 +134,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> m_objects;
     std::vector<std::shared_ptr<SceneObject>> m_templates;
     std::vector<Ref<Component>> m_firstFrameQueue;
+    std::vector<Ref<Component>> m_doomedComponents;
     std::map<std::string, int, std::less<>> m_firstFrameOrder;
     HookList m_frameWalk;
     HookList m_physicsStepWalk;

@@ -128,7 +128,7 @@ std::string SceneObject::Path() const {
 
 Component* SceneObject::GetByTypeName(std::string_view typeName) const {
     for (auto& c : m_components)
-        if (c->Alive() && c->Type().name == typeName) return c.get();
+        if (Present(*c) && c->Type().name == typeName) return c.get();
     return nullptr;
 }
 

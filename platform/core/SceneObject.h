@@ -62,23 +62,24 @@ public:
         Attach(std::move(component));
         return ref;
     }
+    // Components whose removal has been asked for are not found.
     template <class T>
     T* Get() const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->Alive()) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && Present(*c)) return t;
         return nullptr;
     }
     template <class T>
     Ref<T> GetRef() const {
         for (auto& c : m_components)
-            if (auto t = std::dynamic_pointer_cast<T>(c); t && c->Alive()) return Ref<T>(t);
+            if (auto t = std::dynamic_pointer_cast<T>(c); t && Present(*c)) return Ref<T>(t);
         return {};
     }
     template <class T>
     std::vector<T*> GetAll() const {
         std::vector<T*> found;
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->Alive()) found.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && Present(*c)) found.push_back(t);
         return found;
     }
     // In this object and its children, depth first.
@@ -105,6 +106,7 @@ public:
 
 private:
     friend class Scene;
+    static bool Present(const Component& c) { return c.Alive() && !c.DestroyRequested(); }
     void Attach(std::shared_ptr<Component> component);
     void PoseChanged();
     // Works out the in-hierarchy flag again from its own and its parent's, and for its children when it changed.

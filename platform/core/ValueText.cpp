@@ -5,9 +5,7 @@
 
 namespace carlot {
 
-namespace {
-// The text in quotes, for messages. Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the
-// "\"" + std::string(...) form.
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the "\"" + std::string(...) form.
 std::string Quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
@@ -16,7 +14,6 @@ std::string Quoted(std::string_view text) {
     out += '"';
     return out;
 }
-}  // namespace
 
 std::string ParseFloatText(std::string_view text, float& out) {
     std::string s(text);

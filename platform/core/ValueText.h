@@ -49,6 +49,9 @@ concept JsonRecord = requires(JsonWriter& out, const JsonValue& in, const T& rec
     ReadJson(in, read);
 };
 
+// The text in double quotes, for messages that name what was typed or read.
+std::string Quoted(std::string_view text);
+
 std::string ParseFloatText(std::string_view text, float& out);
 std::string ParseIntText(std::string_view text, int& out);
 std::string ParseBoolText(std::string_view text, bool& out);

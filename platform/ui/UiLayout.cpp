@@ -44,10 +44,6 @@ void ReportUnknownMembers(const JsonValue& object, const std::string_view (&know
         if (!Known(known, name)) object[name].Problem("no " + std::string(whose) + " takes this member; it is ignored");
 }
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // What a fault leaves in place, for its message: a text, or a function that makes one when there is a fault.
 template <class Instead>
 std::string Consequence(const Instead& instead) {

@@ -48,8 +48,21 @@ std::string_view Recovery::Describe(Trouble trouble) {
 }
 
 void Recovery::OnPhysicsStep() {
-    const float seconds = Clock().FixedDeltaTime;
     const SceneObject& owner = Owner();
+    if (!m_settings) {
+        m_car = owner.GetRef<CarController>();
+        m_hasCar = !m_car.Empty();
+        m_settings = &GetEngine().Service<VehicleSettings>();
+    }
+    // An object that has not moved since it was last looked at, is in no trouble and is not the player's car has
+    // nothing new to show: the city's parked cars cost next to nothing here.
+    const bool playerCar = m_hasCar && m_car.SameTargetAs(m_settings->LastPlayerVehicle());
+    const std::uint64_t pose = owner.PoseVersion();
+    if (pose == m_lastPose && !playerCar && !m_offered && m_belowFor == 0 && m_tippedFor == 0 && m_stuckFor == 0)
+        return;
+    m_lastPose = pose;
+    const bool driven = playerCar && Driven();
+    const float seconds = Clock().FixedDeltaTime;
     if (owner.Position().y < GroundHeight - FallenDepth) {
         m_belowFor += seconds;
         if (m_belowFor >= AutoRecoverAfter) {
@@ -65,7 +78,7 @@ void Recovery::OnPhysicsStep() {
 
     // Stuck: the pedal held without getting anywhere, or no wheel on the ground. A car found stuck stays so, with
     // the pedal let go, until it gets going again: the player has time to press for help.
-    const auto* car = owner.Get<CarController>();
+    const CarController* car = m_car.Get();
     if (car && car->Drives()) {
         bool anyWheelDown = car->Wheels().empty();
         for (const auto& wheel : car->Wheels()) anyWheelDown |= wheel.Grounded;
@@ -81,7 +94,6 @@ void Recovery::OnPhysicsStep() {
         m_stuckFor = 0;
     }
 
-    bool driven = Driven();
     if (driven || m_offered) ShowOffer(driven && Current() != Trouble::None);
 }
 
@@ -139,8 +151,8 @@ RoadGraph* Recovery::FindRoads() const {
 }
 
 bool Recovery::Driven() const {
-    const auto* car = Owner().Get<CarController>();
-    return car && GetEngine().Service<VehicleSettings>().ActivePlayerVehicle().Get() == car;
+    const CarController* car = m_car.Get();
+    return car && car->Drives() && m_settings && m_settings->ActivePlayerVehicle().Get() == car;
 }
 
 void Recovery::ShowOffer(bool shown) {

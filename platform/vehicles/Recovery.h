@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Reflection.h"
 #include "platform/minimap/RoadGraph.h"
 
 namespace carlot {
+
+class CarController;
+class VehicleSettings;
 
 // Keeps a car or the walker from being lost in the world. It notices when its object has fallen below the ground,
 // lies on its roof or its side, or is stuck (driven, but going nowhere or with no wheel on the ground), and
@@ -46,6 +50,10 @@ private:
     bool Driven() const;  ///< the car the player drives now
     void ShowOffer(bool shown);
 
+    Ref<CarController> m_car;  ///< found on the first step; none for the walker
+    bool m_hasCar = false;
+    VehicleSettings* m_settings = nullptr;  ///< the run's vehicle settings, a service that outlives the scene
+    std::uint64_t m_lastPose = ~std::uint64_t{0};
     float m_belowFor = 0;
     float m_tippedFor = 0;
     float m_stuckFor = 0;

@@ -28,6 +28,7 @@ public:
     // The car the player drives now: the last one whose engine was started without a computer driver, while it is
     // still enabled with its engine running. Empty when the player is on foot.
     Ref<CarController> ActivePlayerVehicle() const;
+    const Ref<CarController>& LastPlayerVehicle() const { return m_playerVehicle; }  ///< driving or not
 
 private:
     friend class CarController;

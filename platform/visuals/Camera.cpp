@@ -1,6 +1,7 @@
 #include "platform/visuals/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -41,6 +42,13 @@ private:
 
 Camera* Camera::Rendering(Engine& engine) {
     return engine.Service<CameraOrder>().Rendering();
+}
+
+Vec3 Camera::DirectionThrough(float across, float down, float aspect) const {
+    // The screen's view: forward along the camera's z, the picture's height spanning the vertical field of view.
+    float halfHeight = std::tan(std::clamp(FieldOfView, 1.0f, 179.0f) * 3.14159265f / 360.0f);
+    Vec3 local{(2 * across - 1) * halfHeight * aspect, (1 - 2 * down) * halfHeight, 1};
+    return Owner().Rotation().Rotate(local).Normalized();
 }
 
 void Camera::OnEnabled() {

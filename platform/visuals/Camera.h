@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Reflection.h"
+#include "platform/math/Math.h"
 
 namespace carlot {
 
@@ -17,6 +18,10 @@ public:
     float FarClip = 1000;    ///< metres: nothing further away is drawn
 
     void SetFarClip(float metres) { FarClip = metres; }
+
+    // The world direction (unit length) from the camera through a point of its picture: `across` from its left
+    // edge and `down` from its top, each 0 to 1, on a picture `aspect` times as wide as high, as the screen draws it.
+    Vec3 DirectionThrough(float across, float down, float aspect) const;
 
     // The camera the screen shows, or null when no camera is on.
     static Camera* Rendering(Engine& engine);

@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 
 #include "app/Console.h"
 #include "app/DemoCounter.h"
 #include "app/SceneRegistry.h"
+#include "platform/core/Reflection.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/economy/EconomyFixture.h"
 
 namespace carlot {
 namespace {
@@ -257,7 +260,7 @@ TEST_F(ConsoleTest, FramesAndAdvanceStepRealTimeWhileGameTimeFollowsTheScale) {
     EXPECT_DOUBLE_EQ(engine.Clock().RealTime, 150 * double(1.0f / 60.0f));
 
     EXPECT_EQ(Run("frames 0"), "ok\n");
-    EXPECT_EQ(Run("load Demo"), "ok\n");  // one frame, at whose end the new scene is built
+    EXPECT_EQ(Run("load Demo"), "ok\n");  // the new scene, built at once, plays its first frame
     EXPECT_EQ(engine.Clock().FrameCount, 151);
     EXPECT_EQ(Counter().Ticks, 0);
 }
@@ -333,6 +336,102 @@ TEST_F(ConsoleTest, RunStopsWhenTheGameAsksToQuit) {
     engine.RequestQuit();
     console.Run(in, out);
     EXPECT_EQ(out.str(), "");
+}
+
+// A count the console set to the end of an int stays there when the game counts on.
+TEST_F(ConsoleTest, CountsStopAtTheEndsOfAnInt) {
+    Expect({
+        {"set DemoCounter.Clicks 2147483647", "ok\n"},
+        {"set DemoCounter.TotalClicks 2147483646", "ok\n"},
+        {"click /Hud/ClickBtn", "ok\n"},
+        {"click /Hud/ClickBtn", "ok\n"},
+        {"get DemoCounter.Clicks", "2147483647\nok\n"},
+        {"get DemoCounter.TotalClicks", "2147483647\nok\n"},
+        {"set DemoCounter.Clicks -2147483647", "ok\n"},
+        {"call DemoCounter.Add -5", "ok\n"},
+        {"get DemoCounter.Clicks", "-2147483648\nok\n"},
+        {"set DemoCounter.Ticks 2147483647", "ok\n"},
+        {"frames 60", "ok\n"},
+        {"get DemoCounter.Ticks", "2147483647\nok\n"},
+        {"set DemoCounter.Contacts 2147483647", "ok\n"},
+        {"contact begin /Counter /Pad", "ok\n"},
+        {"get DemoCounter.Contacts", "2147483647\nok\n"},
+    });
+}
+
+// Where the game bounds a number, the console refuses to set it outside the bounds; the game's own counting keeps
+// within them, and a count set from elsewhere to the end of an int stays there.
+TEST(ConsoleRanges, ABoundedFieldRefusesAValueOutsideItsRange) {
+    testing::EconomyWorld world;
+    world.Start();
+    Console console(world.engine);
+    const Case cases[] = {
+        {"set UI_Manager.chatIndex 3", "ok\n"},
+        {"set UI_Manager.chatIndex 4",
+         "error: UI_Manager.chatIndex: expected a value from 0 to 3, got 4: it stays 3\n"},
+        {"set UI_Manager.chatIndex 2147483647",
+         "error: UI_Manager.chatIndex: expected a value from 0 to 3, got 2147483647: it stays 3\n"},
+        {"set UI_Manager.bargainCount -1",
+         "error: UI_Manager.bargainCount: expected a value from 0 to 3, got -1: it stays 0\n"},
+        {"set UI_Manager.bargainCount 0", "ok\n"},
+        {"get UI_Manager.chatIndex", "3\nok\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(console.Execute(c.command), c.output);
+    }
+    const FieldInfo* chatIndex = UI_Manager::StaticType().Field("chatIndex");
+    ASSERT_TRUE(chatIndex && chatIndex->range);
+    EXPECT_EQ(chatIndex->range->highest, 3.0);
+
+    UI_Manager& hud = world.Hud();
+    hud.chatIndex = std::numeric_limits<int>::max();
+    world.Inventory().LowestPrice = 10000;
+    hud.UserBargains(8000);
+    EXPECT_EQ(hud.chatIndex, std::numeric_limits<int>::max());
+    EXPECT_EQ(hud.bargainCount, 1);
+
+    EXPECT_EQ(console.Execute("set CarInventory.TotalCars 2147483647"), "ok\n");
+    world.Inventory().ActualID = "Car01";
+    world.Inventory().ActualPrice = 2000;
+    world.Game().HighlightedCar = world.Car("Car01").Owner().SelfRef();
+    world.Inventory().TryToPurchaseCar();
+    EXPECT_EQ(world.Inventory().TotalCars, std::numeric_limits<int>::max());
+    world.Inventory().TotalCars = std::numeric_limits<int>::min();
+    world.Hud().offeredPrice = 1000;
+    world.Inventory().SellCar();
+    EXPECT_EQ(world.Inventory().TotalCars, std::numeric_limits<int>::min());
+    EXPECT_TRUE(world.Inventory().carList.empty());
+}
+
+// The scene a run starts in is replaced by a load before it ever plays, so the saved list is read once per scene
+// started: one log line per fault of the list, however many cars it holds.
+TEST(ConsoleLoad, TheSavedListIsReadOncePerSceneStarted) {
+    Engine engine(QuietEngine());
+    RegisterScenes(engine);
+    engine.Prefs().SetString("CarList",
+                             R"({"list":[{"id":"Car01","year":1e30,"price":-1},{"id":"Car02","year":2.5}]})");
+    engine.LoadSceneNow("GamePlay");  // as the headless runner starts
+    Console console(engine);
+    auto listFaults = [&] {
+        int count = 0;
+        for (const auto& line : engine.Logger().TakeCaptured()) count += line.text.starts_with("CarList: ");
+        return count;
+    };
+    EXPECT_EQ(console.Execute("load GamePlay"), "ok\n");
+    EXPECT_EQ(listFaults(), 4);
+    EXPECT_EQ(console.Execute("frames 3"), "ok\n");
+    EXPECT_EQ(listFaults(), 0);
+    // A scene that has played is left for the new one, which reads the list again.
+    EXPECT_EQ(console.Execute("load GamePlay"), "ok\n");
+    EXPECT_EQ(listFaults(), 4);
+
+    // A load the game asked for is overtaken by the console's, at the end of a frame.
+    engine.LoadScene("Home");
+    EXPECT_EQ(console.Execute("load GamePlay"), "ok\n");
+    EXPECT_EQ(engine.ActiveScene().Name(), "GamePlay");
+    EXPECT_FALSE(engine.HasPendingLoad());
+    EXPECT_EQ(listFaults(), 4);
 }
 
 TEST_F(ConsoleTest, HelpNamesEveryCommand) {

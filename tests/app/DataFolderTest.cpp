@@ -206,7 +206,10 @@ TEST_F(DataFolder, WhatKeepsProgressFromBeingSavedIsToldOnStandardError) {
             EXPECT_EQ(copy.Command("pref setint Runs 1"), "ok\n");
         }
         EXPECT_EQ(copy.Finish(), 0);
-        EXPECT_EQ(ReadFile(Dir / "err"), c.err);
+        // What keeps progress from being saved comes first and once; a headless run's log goes on after it.
+        const std::string err = ReadFile(Dir / "err");
+        EXPECT_EQ(err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(err.find("notice: ", c.err.size()), std::string::npos) << err;
     }
     EXPECT_FALSE(fs::exists(Dir / "elsewhere.sqlite"));
     EXPECT_EQ(ReadFile(Dir / "a-file"), "not a folder");

@@ -1,5 +1,6 @@
 // Runs every console scenario in tests/scenarios/*.txt, each in a fresh engine with every scene registered and the
-// default scene loaded, preferences in memory and seed 1. A scenario file is a console session written down:
+// default scene loaded, preferences in memory, seed 1, and the wall clock standing at 2026-01-01 00:00 UTC (the time
+// the ad layer's fetch reports). A scenario file is a console session written down:
 //
 //     # Lines starting with '#', and blank lines, are comments.
 //     > COMMAND        a console command, exactly as typed
@@ -8,7 +9,8 @@
 // The console's output for each command must match the lines under it exactly; the first difference fails the
 // scenario with its file and line, and the scenario stops there (what follows depends on it). An empty value prints
 // no line, so no expected line is ever blank. Static fields of game classes keep their values from one scenario to
-// the next, as they would across scene loads: a scenario that reads one sets it first.
+// the next, as they would across scene loads: a scenario that reads one sets it first. The ad layer's statics are
+// the exception: each scenario starts them as a run does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,9 @@
 
 #include "app/Console.h"
 #include "app/SceneRegistry.h"
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
+#include "platform/net/HttpDates.h"
 
 namespace carlot {
 namespace {
@@ -77,8 +82,15 @@ TEST_P(Scenario, RunsAsWritten) {
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_FALSE(steps.empty()) << GetParam() << " has no commands";
 
+    // Each scenario is a run of its own: the ad layer's statics start as a run starts them.
+    AdConstants::ResetForTests();
+    AdController::ResetForTests();
     EngineOptions options;
     options.QuietLog = true;
+    FixWallClockForTests(1767225600);
+    struct WallClockBack {
+        ~WallClockBack() { FixWallClockForTests(std::nullopt); }
+    } wallClockBack;
     Engine engine(options);
     RegisterScenes(engine);
     engine.LoadSceneNow(DefaultSceneName(engine));

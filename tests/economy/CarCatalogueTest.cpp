@@ -76,30 +76,35 @@ TEST(CarCatalogue, BadEntriesAreSkippedByName) {
          "paint": [0.5, 0.25, 0], "location": "JunkYard"},
         "Car07",
         {"id": "", "name": 8, "model": "Hatch", "year": 2004.5, "price": 1e39, "dirty": "yes", "paint": [1, 1]},
-        {"id": "Car01", "name": "Late copy", "model": "Hatch", "year": 2004, "price": "cheap", "location": 3}
+        {"id": "Car01", "name": "Late copy", "model": "Hatch", "year": 2004, "price": "cheap", "location": 3},
+        {"id": "Car10", "name": "Gilded", "model": "Hatch", "year": 2004, "price": 10000001}
     ]})",
                                                  "test.json", log);
-    EXPECT_EQ(Lines(log),
-              (std::vector<std::string>{
-                  "Car catalogue test.json: cars[1].id: \"Car01\" is already used by cars[0]; the car is skipped",
-                  "Car catalogue test.json: cars[2].id: may hold only letters, digits and _, got \"Car 02\"; the car "
-                  "is skipped",
-                  "Car catalogue test.json: cars[3].price: expected an amount above 0, got 0; the car is skipped",
-                  "Car catalogue test.json: cars[4].year: is missing; the car is skipped",
-                  "Car catalogue test.json: cars[5].paint[0]: expected a value from 0 to 1, got 2; the car is skipped",
-                  "Car catalogue test.json: cars[7]: expected an object, got text; the car is skipped",
-                  "Car catalogue test.json: cars[8].id: is empty; the car is skipped",
-                  "Car catalogue test.json: cars[8].name: expected text, got a number; the car is skipped",
-                  "Car catalogue test.json: cars[8].year: expected a whole number from -2147483648 to 2147483647, got "
-                  "2004.5; the car is skipped",
-                  "Car catalogue test.json: cars[8].price: expected a number within float range, got 1e+39; the car "
-                  "is skipped",
-                  "Car catalogue test.json: cars[8].dirty: expected true or false, got text; the car is skipped",
-                  "Car catalogue test.json: cars[8].paint: expected [red, green, blue] or [red, green, blue, alpha], "
-                  "got [1,1]; the car is skipped",
-                  "Car catalogue test.json: cars[9].price: expected a number, got text; the car is skipped",
-                  "Car catalogue test.json: cars[9].location: expected text, got a number; the car is skipped",
-              }));
+    EXPECT_EQ(
+        Lines(log),
+        (std::vector<std::string>{
+            "Car catalogue test.json: cars[1].id: \"Car01\" is already used by cars[0]; the car is skipped",
+            "Car catalogue test.json: cars[2].id: may hold only letters, digits and _, got \"Car 02\"; the car "
+            "is skipped",
+            "Car catalogue test.json: cars[3].price: expected an amount above 0 and at most 10000000, got 0; the car "
+            "is skipped",
+            "Car catalogue test.json: cars[4].year: is missing; the car is skipped",
+            "Car catalogue test.json: cars[5].paint[0]: expected a value from 0 to 1, got 2; the car is skipped",
+            "Car catalogue test.json: cars[7]: expected an object, got text; the car is skipped",
+            "Car catalogue test.json: cars[8].id: is empty; the car is skipped",
+            "Car catalogue test.json: cars[8].name: expected text, got a number; the car is skipped",
+            "Car catalogue test.json: cars[8].year: expected a whole number from -2147483648 to 2147483647, got "
+            "2004.5; the car is skipped",
+            "Car catalogue test.json: cars[8].price: expected a number within float range, got 1e+39; the car "
+            "is skipped",
+            "Car catalogue test.json: cars[8].dirty: expected true or false, got text; the car is skipped",
+            "Car catalogue test.json: cars[8].paint: expected [red, green, blue] or [red, green, blue, alpha], "
+            "got [1,1]; the car is skipped",
+            "Car catalogue test.json: cars[9].price: expected a number, got text; the car is skipped",
+            "Car catalogue test.json: cars[9].location: expected text, got a number; the car is skipped",
+            "Car catalogue test.json: cars[10].price: expected an amount above 0 and at most 10000000, got "
+            "10000001; the car is skipped",
+        }));
     ASSERT_EQ(catalogue.Cars().size(), 2u);
     EXPECT_EQ(catalogue.Find("Car01")->name, "Marlow");
     EXPECT_EQ(catalogue.Find("Car99"), nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "economy/CarCatalogue.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "tests/economy/EconomyFixture.h"
@@ -217,13 +218,14 @@ TEST(CarInventory, AFaultyRecordCostsOnlyItselfOrItsMember) {
         world.TakeErrors(),
         (std::vector<std::string>{
             R"(CarList: list[0].year: expected a number, got text; car "Car01" is loaded with the default year, 0)",
+            R"(CarList: list[1].price: is missing; car "Car02" is loaded at its catalogue price, 13000)",
             R"(CarList: list[2].id: is missing; the record is left out: {"name":"Ghost","model":"Hatch","year":2001,"price":100.0})",
             R"(CarList: list[3].id: expected text, got a number; the record is left out: {"id":7})",
             R"(CarList: list[4]: expected an object, got text; the record is left out: "Car03")",
             R"(CarList: list[5].id: is empty; the record is left out: {"id":""})",
             R"(CarList: list[6].name: expected text, got a number; car "Car03" is loaded with the default name, "")",
-            R"(CarList: list[6].price: expected a number, got null; car "Car03" is loaded with the default price, 0)",
-            R"(CarList: list[7].price: expected a number within float range, got 1e+39; car "Car04" is loaded with the default price, 0)",
+            R"(CarList: list[6].price: expected a number, got null; car "Car03" is loaded at its catalogue price, 14800)",
+            R"(CarList: list[7].price: expected a number within float range, got 1e+39; car "Car04" is loaded at its catalogue price, 60000)",
         }));
     const struct {
         const char* id;
@@ -233,9 +235,9 @@ TEST(CarInventory, AFaultyRecordCostsOnlyItselfOrItsMember) {
         float price;
     } expected[] = {
         {"Car01", "Marlow", "Hatch 1.2", 0, 2000},
-        {"Car02", "Osterby", "", 2017, 0},  // members left out keep their defaults, quietly
-        {"Car03", "", "Coupe RS", 2016, 0},
-        {"Car04", "Ruvio", "Hyper", 2024, 0},
+        {"Car02", "Osterby", "", 2017, 13000},  // members left out keep their defaults, quietly; a price is cash
+        {"Car03", "", "Coupe RS", 2016, 14800},
+        {"Car04", "Ruvio", "Hyper", 2024, 60000},
     };
     const auto& loaded = world.Inventory().carList;
     ASSERT_EQ(loaded.size(), std::size(expected));
@@ -258,6 +260,176 @@ TEST(CarInventory, AFaultyRecordCostsOnlyItselfOrItsMember) {
     EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
 }
 
+// A price is cash entering the game: one the game cannot have written takes the car's catalogue price, so the car can
+// still be listed and sold.
+TEST(CarInventory, ASavedPriceOutsideTheRangeTakesTheCataloguePrice) {
+    const struct {
+        const char* price;  ///< the member as the list holds it; "" leaves it out
+        float loaded;
+        const char* fault;  ///< what the line says before "; car ...", or "" for no line
+    } cases[] = {
+        {"0", 0, ""},
+        {"10000000", 1e7f, ""},
+        {"9999.5", 9999.5f, ""},
+        {"10000001", 13000, "list[0].price: expected an amount from 0 to 10000000, got 10000001"},
+        {"-5.0", 13000, "list[0].price: expected an amount from 0 to 10000000, got -5.0"},
+        {"1e30", 13000, "list[0].price: expected an amount from 0 to 10000000, got 1e+30"},
+        {"3.4028235e+38", 13000, "list[0].price: expected an amount from 0 to 10000000, got 3.4028235e+38"},
+        {"1e39", 13000, "list[0].price: expected a number within float range, got 1e+39"},
+        {"\"cheap\"", 13000, "list[0].price: expected a number, got text"},
+        {"", 13000, "list[0].price: is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        EconomyWorld world;
+        world.Store().SetInt("Car02", 2);
+        std::string record = R"({"id":"Car02","name":"Osterby","model":"Estate GT","year":2017)";
+        if (*c.price) record += std::string(R"(,"price":)") + c.price;
+        world.Store().SetString("CarList", R"({"list":[)" + record + "}]}");
+        world.Start();
+        ASSERT_EQ(world.Inventory().carList.size(), 1u);
+        EXPECT_EQ(world.Inventory().carList[0].price, c.loaded);
+        std::vector<std::string> logged;
+        if (*c.fault)
+            logged.push_back(std::string("CarList: ") + c.fault +
+                             "; car \"Car02\" is loaded at its catalogue price, 13000");
+        EXPECT_EQ(world.TakeErrors(), logged);
+    }
+
+    // The office computer offers a band to relist such a car in.
+    EconomyWorld world;
+    world.Store().SetString("CarList", R"({"list":[{"id":"Car02","price":-1}]})");
+    world.Start();
+    world.TakeErrors();
+    world.Game().ComputerListIndex = 0;
+    world.Inventory().SetPriceBW();
+    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+              "Set Price Between <color=#0DFF00>13000</color> & <color=#0DFF00>19500</color> To Sell Faster");
+
+    // A car the world does not have has no catalogue price: it keeps 0, and cannot be placed anyway.
+    world.Store().SetString("CarList", R"({"list":[{"id":"Car99","price":-1}]})");
+    world.Reload();
+    ASSERT_EQ(world.Inventory().carList.size(), 1u);
+    EXPECT_EQ(world.Inventory().carList[0].price, 0.0f);
+    EXPECT_EQ(
+        world.TakeErrors(),
+        (std::vector<std::string>{
+            R"(CarList: list[0].price: expected an amount from 0 to 10000000, got -1; car "Car99" is loaded with the default price, 0 (no car in the world has its id))",
+            R"(Owned car "Car99" matches no car in CarInventory.AllCars: kept in CarList, not placed)"}));
+}
+
+// Each accepted listing price becomes the base of the next band, but never past the highest price a saved list may
+// hold: what the player lists is what the next start reads back.
+TEST(CarInventory, AListingPriceStaysWithinWhatTheListReadsBack) {
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car04", 8000000);
+    world.Game().ComputerListIndex = 0;
+    world.Inventory().SetPriceBW();
+    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+              "Set Price Between <color=#0DFF00>8000000</color> & <color=#0DFF00>1E+07</color> To Sell Faster");
+    world.Store().SetFloat("Custom", 10000001);
+    world.Inventory().ChangePrice();
+    EXPECT_TRUE(Shown(world.Hud().ExceededAllowedPrice));
+    EXPECT_EQ(world.Inventory().carList[0].price, 8000000.0f);
+    world.Store().SetFloat("Custom", 1e7f);
+    world.Inventory().ChangePrice();
+    EXPECT_EQ(world.Inventory().carList[0].price, 1e7f);
+    world.TakeErrors();
+
+    world.Reload();
+    ASSERT_EQ(world.Inventory().carList.size(), 1u);
+    EXPECT_EQ(world.Inventory().carList[0].price, 1e7f);
+    EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+}
+
+// A list that cannot be read loses no car: the ones whose ownership keys say owned are listed again, each at its
+// catalogue price, and parked; the text stays aside as it was.
+TEST(CarInventory, AnUnreadableListIsRebuiltFromTheOwnershipKeys) {
+    const struct {
+        const char* name;
+        void (*store)(PreferencesStore&);
+        const char* problem;
+    } cases[] = {
+        {"not JSON", [](PreferencesStore& p) { p.SetString("CarList", "{\"list\":[{\"id\":\"Car01\""); },
+         "CarList is not valid JSON (line 1, column 22): kept as CarList.unreadable"},
+        {"not a list", [](PreferencesStore& p) { p.SetString("CarList", "{\"cars\":[]}"); },
+         "CarList is not a list of owned cars (it has no \"list\"): kept as CarList.unreadable"},
+        {"not text", [](PreferencesStore& p) { p.SetInt("CarList", 3); }, "CarList is not stored as text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyWorld world;
+        world.Store().SetInt("Car03", 2);
+        world.Store().SetInt("Car01", 2);
+        world.Store().SetInt("Car02", 0);       // sold
+        world.Store().SetString("Car04", "2");  // not an ownership key
+        c.store(world.Store());
+        const std::string unreadable = world.Store().GetString("CarList", "<none>");
+        world.Start();
+
+        EXPECT_EQ(world.TakeErrors(),
+                  std::vector<std::string>{std::string(c.problem) +
+                                           ", rebuilt from the cars marked owned, each at its catalogue price: Car01, "
+                                           "Car03"});
+        auto& inventory = world.Inventory();
+        ASSERT_EQ(inventory.carList.size(), 2u);
+        EXPECT_EQ(inventory.TotalCars, 2);
+        EXPECT_EQ(inventory.carList[0].id, "Car01");
+        EXPECT_EQ(inventory.carList[0].name, "Marlow");
+        EXPECT_EQ(inventory.carList[0].year, 2004);
+        EXPECT_EQ(inventory.carList[0].price, 2000.0f);
+        EXPECT_EQ(inventory.carList[1].id, "Car03");
+        EXPECT_EQ(inventory.carList[1].price, 14800.0f);
+        ExpectAt(world.Car("Car01").Owner(), world.Slot(0));
+        ExpectAt(world.Car("Car03").Owner(), world.Slot(1));
+        if (world.Store().KindOf("CarList.unreadable") != PreferencesStore::Kind::None) {
+            EXPECT_EQ(world.Store().GetString("CarList.unreadable"), unreadable);
+        }
+
+        // The rebuilt list is saved, and a rebuilt car sells like any other.
+        world.Reload();
+        EXPECT_EQ(world.Inventory().carList.size(), 2u);
+        EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
+        world.Car("Car01").OnContactBegin(world.Walker());
+        EXPECT_EQ(world.Inventory().ActualPrice, 2000.0f);
+        world.Hud().offeredPrice = 2100;
+        world.Inventory().SellCar();
+        EXPECT_EQ(world.Wallet().Balance, 7100.0f);
+        ASSERT_EQ(world.Inventory().carList.size(), 1u);
+        EXPECT_EQ(world.Inventory().carList[0].id, "Car03");
+    }
+}
+
+// One car is one record: a second record of an id would count the car twice, and selling it would leave a record
+// behind while its key says sold.
+TEST(CarInventory, ASecondRecordOfAnIdIsLeftOut) {
+    EconomyWorld world;
+    world.Store().SetInt("Car01", 2);
+    world.Store().SetInt("Car02", 2);
+    world.Store().SetString("CarList", R"({"list":[{"id":"Car01","name":"Marlow","price":2000},)"
+                                       R"({"id":"Car02","name":"Osterby","price":13000},)"
+                                       R"({"id":"Car01","name":"Copy","price":999}]})");
+    world.Start();
+    EXPECT_EQ(
+        world.TakeErrors(),
+        std::vector<std::string>{
+            R"(CarList: list[2].id: "Car01" is already in the list at list[0]; the record is left out: {"id":"Car01","name":"Copy","price":999})"});
+    auto& inventory = world.Inventory();
+    ASSERT_EQ(inventory.carList.size(), 2u);
+    EXPECT_EQ(inventory.TotalCars, 2);
+    EXPECT_EQ(inventory.carList[0].name, "Marlow");
+    ExpectAt(world.Car("Car02").Owner(), world.Slot(1));
+
+    world.Car("Car01").OnContactBegin(world.Walker());
+    world.Hud().offeredPrice = 2500;
+    inventory.SellCar();
+    EXPECT_EQ(world.Store().GetInt("Car01", -1), 0);
+    world.Reload();
+    ASSERT_EQ(world.Inventory().carList.size(), 1u);
+    EXPECT_EQ(world.Inventory().carList[0].id, "Car02");
+}
+
 // A record typed on the console reads as the saved list does, but any fault refuses it whole.
 TEST(CarInventory, ARecordFromTextIsRefusedWithEveryFault) {
     EconomyWorld world;
@@ -274,6 +446,39 @@ TEST(CarInventory, ARecordFromTextIsRefusedWithEveryFault) {
     EXPECT_EQ(
         Text::Print(car),
         R"({"id":"Car01","name":"Marlow","model":"","year":2004,"price":1538.4615,"CarTemplate":{"instanceID":0}})");
+}
+
+// A whole number is read only when it is whole and fits its type: the saved list, the catalogue and a record typed on
+// the console each count any other number as a bad member.
+TEST(CarInventory, AYearThatIsNoIntIsABadMemberWherever) {
+    const char* const years[] = {"1e10", "1e30", "99999999999999", "2004.5", "-2147483649"};
+    const char* const shown[] = {"10000000000.0", "1e+30", "99999999999999", "2004.5", "-2147483649"};
+    for (std::size_t k = 0; k < std::size(years); ++k) {
+        SCOPED_TRACE(years[k]);
+        const std::string fault =
+            std::string("year: expected a whole number from -2147483648 to 2147483647, got ") + shown[k];
+        const std::string record =
+            std::string(R"({"id":"Car01","name":"Marlow","model":"Hatch","price":2000,"year":)") + years[k] + "}";
+
+        EconomyWorld world;
+        world.Store().SetString("CarList", R"({"list":[)" + record + "]}");
+        world.Start();
+        ASSERT_EQ(world.Inventory().carList.size(), 1u);
+        EXPECT_EQ(world.Inventory().carList[0].year, 0);
+        EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"CarList: list[0]." + fault +
+                                                               "; car \"Car01\" is loaded with the default year, 0"});
+
+        CarInventory::Car car;
+        EXPECT_EQ(ValueText<CarInventory::Car>::Parse(record, car, world.engine.ActiveScene()),
+                  "not a car record: " + fault);
+
+        Log log;
+        log.Quiet = true;
+        EXPECT_TRUE(CarCatalogue::Parse(R"({"cars":[)" + record + "]}", "cars.json", log).Empty());
+        auto lines = log.TakeCaptured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, "Car catalogue cars.json: cars[0]." + fault + "; the car is skipped");
+    }
 }
 
 TEST(CarInventory, ResetForgetsTheListButNotTheCount) {

@@ -89,6 +89,59 @@ TEST(PlayerWallet, AStoredBalanceThatIsNoAmountCountsAsAbsent) {
     }
 }
 
+// Cash that is no amount would be stored, and the next start would reset the player to 5000: it never lands.
+TEST(PlayerWallet, AChangeThatLeavesNoAmountIsRefused) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const struct {
+        const char* name;
+        float start;
+        bool add;
+        float amount;
+        const char* logged;
+    } cases[] = {
+        {"adding infinity", 5000, true, kInf,
+         "PlayerWallet: adding Infinity would leave no amount of cash: the "
+         "balance stays 5000"},
+        {"adding NaN", 5000, true, std::nanf(""),
+         "PlayerWallet: adding NaN would leave no amount of cash: the "
+         "balance stays 5000"},
+        {"adding past the float range", kMax, true, kMax,
+         "PlayerWallet: adding 3.402823E+38 would leave no amount of cash: the balance stays 3.402823E+38"},
+        {"deducting minus infinity", 5000, false, -kInf,
+         "PlayerWallet: deducting -Infinity would leave no amount of cash: the balance stays 5000"},
+        {"deducting past the float range", kMax, false, -kMax,
+         "PlayerWallet: deducting -3.402823E+38 would leave no amount of cash: the balance stays 3.402823E+38"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyWorld world;
+        world.Store().SetFloat("PlayerBalance", c.start);
+        world.Start();
+        world.Store().Save();
+        if (c.add)
+            world.Wallet().AddMoney(c.amount);
+        else
+            world.Wallet().DeductMoney(c.amount);
+        EXPECT_EQ(world.Wallet().Balance, c.start);
+        EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), c.start);
+        EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{c.logged});
+    }
+
+    // A caller that sets the balance itself gets the last saved balance back.
+    EconomyWorld world;
+    world.Start();
+    world.Wallet().DeductMoney(10);
+    world.Wallet().Balance -= kInf;
+    world.Wallet().SaveBalance();
+    EXPECT_EQ(world.Wallet().Balance, 4990.0f);
+    EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), 4990.0f);
+    EXPECT_EQ(TextOf(world.Hud().Balance), "$4990");
+    EXPECT_EQ(
+        world.TakeErrors(),
+        std::vector<std::string>{"PlayerWallet: a balance of -Infinity is no amount of cash: it goes back to 4990"});
+}
+
 TEST(PlayerWallet, TestMoneyIsStoredAtEveryStartOfPlay) {
     EconomyWorld world;
     world.testCurrency = true;

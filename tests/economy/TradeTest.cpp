@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "platform/core/AmountText.h"
@@ -205,6 +207,43 @@ TEST(Trade, SellingACarThatIsNotOwnedOnlyLogs) {
         EXPECT_EQ(world.Inventory().TotalCars, 1);
         EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"Car not found in inventory!"});
     }
+}
+
+// A price typed into the sale bargain may be near the float limit; the buyer's offer drawn from it can then be beyond
+// any amount. That offer never reaches the wallet, and the car is not given away for it.
+TEST(Trade, AnOfferBeyondAnyAmountSellsNothing) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EconomyWorld world;
+    world.Start();
+    world.Own("Car02", 13000);
+    world.Store().Save();
+    WalkUpTo(world, "Car02");
+    world.Store().SetFloat("Custom", kMax);
+    world.Inventory().ChangePriceForSaleBargin();
+    ASSERT_EQ(world.Inventory().ActualPrice, kMax);
+    Ref<SceneObject> buyer = world.engine.ActiveScene().Create("Buyer").SelfRef();
+    world.engine.ActiveScene().Create("Marker", buyer.Get());
+    world.Game().HighlightedBuyer = buyer;
+    world.Game().BuyerSeller = GameManager::kTalkingToBuyer;
+    world.Hud().ChatWithSeller();
+    world.TakeErrors();
+
+    for (float offer : {std::numeric_limits<float>::infinity(), std::nanf(""), world.Hud().offeredPrice}) {
+        SCOPED_TRACE(offer);
+        world.Wallet().Balance = kMax;
+        world.Wallet().SaveBalance();
+        const StoreContents before = Contents(world.Store());
+        world.Hud().offeredPrice = offer;
+        world.Inventory().SellCar();
+        EXPECT_EQ(Contents(world.Store()), before);
+        EXPECT_EQ(world.Wallet().Balance, kMax);
+        EXPECT_EQ(world.Inventory().carList.size(), 1u);
+        EXPECT_EQ(world.Inventory().TotalCars, 1);
+        EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"SellCar: an offer of " + AmountText(offer) +
+                                                               " is no amount of cash the wallet can take: Car02 is "
+                                                               "not sold"});
+    }
+    EXPECT_TRUE(buyer);
 }
 
 TEST(Trade, TheAuctionPurchasePaysTheLastBid) {

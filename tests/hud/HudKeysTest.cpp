@@ -32,6 +32,7 @@ const std::map<std::string, std::vector<std::string>> kSituations = {
     {"at the auction", {"FPS_Canvas", "BasePanel", "AuctionHUD"}},
     {"the intro", {"FPS_Canvas", "CutScenePanel"}},
     {"paused", {"PausePanel"}},
+    {"asked for consent", {"FPS_Canvas", "BasePanel", "CutScenePanel", "ConsentPanel"}},
 };
 
 void ButtonsUnder(SceneObject& object, std::vector<UiButton*>& buttons) {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/core/FrameInput.h"
 #include "tests/platform/RuntimeFixture.h"
 
 namespace carlot {
@@ -184,6 +185,55 @@ TEST_F(DelayedCalls, DestroyingAnObjectEmptiesHandlesAndEndsItsWork) {
     EXPECT_EQ(engine.PendingCallCount(), 0u);
     EXPECT_EQ(engine.RunningSequenceCount(), 0u);
     EXPECT_EQ(engine.ActiveScene().Find("P"), nullptr);
+}
+
+TEST_F(DelayedCalls, DestroyingOneComponentLeavesItsObjectAndEndsTheComponentsWork) {
+    std::vector<std::string> journal;
+    probe->Journal = &journal;
+    Ref<Probe> handle = probe->SelfAs<Probe>();
+    SceneObject& object = probe->Owner();
+    probe->CallRepeating("Tick", 0.1f, 0.1f);
+    probe->StartSequence(Steps(*probe, 5.0, 0.0));
+    engine.ActiveScene().Destroy(*probe);
+    EXPECT_EQ(object.Get<Probe>(), nullptr) << "nobody finds it from now on";
+    EXPECT_TRUE(handle) << "it goes at the end of the frame";
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(journal, (std::vector<std::string>{"P:disabled", "P:destroyed"}));
+    EXPECT_EQ(engine.PendingCallCount(), 0u);
+    EXPECT_EQ(engine.RunningSequenceCount(), 0u);
+    EXPECT_EQ(engine.ActiveScene().Find("P"), &object);
+    Probe& next = object.Add<Probe>();
+    EXPECT_EQ(object.Get<Probe>(), &next);
+}
+
+TEST(FrameInputs, WhatHappenedInAFrameCountsForThatFrameOnly) {
+    using Key = FrameInput::Key;
+    using Button = FrameInput::MouseButton;
+    Engine engine(QuietOptions());
+    engine.RegisterScene("S", [](Scene&) {});
+    engine.LoadSceneNow("S");
+    FrameInput& input = engine.Service<FrameInput>();
+    input.SetKey(Key::R, true);
+    input.SetButton(Button::Left, true);
+    input.MovePointer(100, 50, 30, -20);
+    input.AddScroll(2);
+    EXPECT_TRUE(input.Held(Key::R) && input.Pressed(Key::R) && input.Pressed(Button::Left));
+    EXPECT_FLOAT_EQ(input.MouseAxisX(), 3);
+    EXPECT_FLOAT_EQ(input.MouseAxisY(), 2) << "the pointer moved up";
+    EXPECT_FLOAT_EQ(input.Scroll(), 2);
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(input.Held(Key::R) && input.Held(Button::Left));
+    EXPECT_FALSE(input.Pressed(Key::R) || input.Pressed(Button::Left));
+    EXPECT_EQ(input.MouseAxisX(), 0);
+    EXPECT_EQ(input.Scroll(), 0);
+    EXPECT_EQ(input.PointerX(), 100);
+    // Let go and pressed again, and let go, between two frames: all of it counts, and it is not held.
+    input.SetKey(Key::R, false);
+    input.SetKey(Key::R, true);
+    input.SetKey(Key::R, false);
+    EXPECT_TRUE(input.Pressed(Key::R) && input.Released(Key::R));
+    EXPECT_FALSE(input.Held(Key::R));
 }
 
 TEST(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndSurvivorsKeepTheirState) {

@@ -1,0 +1,20 @@
+#include "ads/AdsTypes.h"
+
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/ConnectionManager.h"
+#include "ads/DummyAds_TimeController.h"
+#include "ads/GDPRScript.h"
+#include "platform/core/Reflection.h"
+
+namespace carlot {
+
+void RegisterAdsTypes() {
+    TypeRegistry::Register<AdController>();
+    TypeRegistry::Register<AdConstants>();
+    TypeRegistry::Register<GDPRScript>();
+    TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
+    TypeRegistry::Register<DummyAds_TimeController>();
+}
+
+}  // namespace carlot

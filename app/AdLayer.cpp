@@ -1,0 +1,91 @@
+#include "app/AdLayer.h"
+
+#include <iomanip>
+#include <random>
+#include <sstream>
+
+#include "ads/AdController.h"
+#include "ads/GDPRScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/OfrepRemoteConfig.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/store/Json.h"
+#include "platform/store/PreferencesStore.h"
+
+namespace carlot {
+
+namespace {
+
+// Each setting of ads.json's "AdController" is the controller's field of that name, read as the console reads it.
+void ApplySettings(AdController& controller, const std::filesystem::path& file, Scene& scene, Log& log) {
+    JsonDocument document = JsonDocument::ReadFile(file);
+    if (!document.Ok()) {
+        log.Error(file.filename().string() + " is " + document.Error() + ": the ad controller keeps its defaults");
+        return;
+    }
+    const JsonValue settings = document.Root()["AdController"];
+    const TypeInfo& type = AdController::StaticType();
+    for (const std::string& name : settings.MemberNames()) {
+        const JsonValue value = settings[name];
+        const FieldInfo* field = type.Field(name);
+        if (!field || field->isStatic || !field->parse) {
+            value.Problem("the ad controller has no setting of this name: left out");
+            continue;
+        }
+        const std::string text = value.IsText() ? value.Text() : value.Dump();
+        if (std::string error = field->parse(&controller, text, scene); !error.empty())
+            value.Problem(error + ": the default stays");
+    }
+    document.ReportNew([&](const std::string& problem) { log.Error(problem); });
+}
+
+// Who asks the server, without saying who plays: an id made once for this install and kept.
+std::string InstallId(PreferencesStore& store) {
+    constexpr const char* kKey = "InstallId";
+    std::string id = store.GetString(kKey);
+    if (id.size() == 32) return id;
+    std::random_device device;
+    std::ostringstream text;
+    for (int i = 0; i < 4; ++i) text << std::hex << std::setw(8) << std::setfill('0') << device();
+    id = text.str();
+    store.SetString(kKey, id);
+    store.Save();
+    return id;
+}
+
+}  // namespace
+
+SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
+    SceneObject& object = scene.Create("AdController");
+    auto& controller = object.Add<AdController>();
+    std::filesystem::path file = assets / "ads.json";
+    if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads.json";
+    ApplySettings(controller, file, scene, scene.GetEngine().Logger());
+    object.Add<GDPRScript>();
+    // Its start-up comes before the scene's own first frames, which may already ask it for a connectivity check.
+    scene.SetFirstFrameOrder("AdController", -20);
+    return object;
+}
+
+void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remoteConfigUrl) {
+    PreferencesStore& store = engine.Prefs();
+    const std::string url = remoteConfigUrl.value_or(store.GetString("RemoteConfigUrl"));
+    if (url.empty()) return;
+    if (std::string problem = HttpClient::CheckAddress(url); !problem.empty()) {
+        engine.Logger().Error("The remote configuration server " + problem +
+                              ": the switches come from the file shipped with the game");
+        return;
+    }
+    OfrepSettings settings;
+    settings.BaseUrl = url;
+    settings.ApiKey = store.GetString("RemoteConfigApiKey");
+    settings.BearerToken = store.GetString("RemoteConfigToken");
+    settings.TargetingKey = InstallId(store);
+    engine.Service<RemoteConfig>().SetProvider(
+        std::make_unique<OfrepRemoteConfig>(std::move(settings), engine.Service<HttpClient>(), engine.Logger()));
+}
+
+}  // namespace carlot

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace carlot {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+// The ad layer's object of a scene: "AdController", with the controller (its settings from ads.json in `assets`,
+// or in the game's own assets when that folder has none) and the consent script. Every scene builder that starts
+// the game calls it; a controller living on from an earlier scene keeps its place, and this one steps aside as
+// soon as it is created.
+SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets);
+
+// The run's ad services as the command line (--remote-config URL) and the store choose them: the switches come
+// from an OFREP server when one is named ("RemoteConfigUrl"; "RemoteConfigApiKey" or "RemoteConfigToken" as its
+// credentials), else from the file shipped with the game. A named server that is no http or https address is
+// refused with a log line, and the shipped file serves.
+void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remoteConfigUrl);
+
+}  // namespace carlot

@@ -1,0 +1,18 @@
+#include "app/LogoScene.h"
+
+#include "app/AdLayer.h"
+#include "app/FrontEndKit.h"
+#include "frontend/SplashLogoScenee.h"
+
+namespace carlot {
+
+void BuildLogoScene(Scene& scene) {
+    // The ad layer starts with the run, in its first scene, and lives on through every load.
+    MakeAdController(scene, CARLOT_ASSETS_DIR);
+    FrontEndKit kit(scene, CARLOT_ASSETS_DIR);
+    UiLayout screen = kit.BuildScreen("logo.json");
+    kit.Make("Logo", nullptr).Add<SplashLogoScenee>();
+    kit.ConnectScreen(screen);
+}
+
+}  // namespace carlot

@@ -1,0 +1,45 @@
+#include "platform/core/Log.h"
+#include "platform/services/RemoteConfigProvider.h"
+#include "platform/store/Json.h"
+
+namespace carlot {
+
+RemoteFetchResult ReadOfrepFlags(std::string_view body, const std::string& source, Log& log) {
+    RemoteFetchResult result;
+    JsonDocument document = JsonDocument::Parse(body, source);
+    if (!document.Ok()) {
+        result.Error = source + " is " + document.Error();
+        return result;
+    }
+    const JsonValue flags = document.Root()["flags"];
+    if (!flags.IsList()) {
+        result.Error = source + " holds no list of flags";
+        return result;
+    }
+    for (const JsonValue& flag : flags.Elements()) {
+        const std::string key = flag["key"].IsText() ? flag["key"].Text() : std::string();
+        if (key.empty()) {
+            log.Warning(source + ": " + flag.Path() + " names no key: left out");
+            continue;
+        }
+        if (flag.Has("errorCode")) {
+            log.Warning(source + ": the switch \"" + key + "\" failed on the server (" + flag["errorCode"].Dump() +
+                        (flag.Has("errorDetails") ? ", " + flag["errorDetails"].Dump() : std::string()) +
+                        "): left out of the set");
+            continue;
+        }
+        const JsonValue value = flag["value"];
+        if (!value.Exists() || value.IsNull()) {
+            log.Warning(source + ": the switch \"" + key + "\" has no value: left out of the set");
+            continue;
+        }
+        RemoteValue v;
+        v.From = RemoteValue::Source::Remote;
+        v.Text = value.IsText() ? value.Text() : value.Dump();
+        result.Values.emplace_back(key, std::move(v));
+    }
+    result.Result = RemoteFetchResult::Kind::Fetched;
+    return result;
+}
+
+}  // namespace carlot

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/GDPRScript.h"
+#include "app/AdLayer.h"
+#include "app/CommandLine.h"
+#include "app/Console.h"
+#include "platform/services/Ads.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/ui/UiButton.h"
+#include "tests/platform/LoopbackServer.h"
+#include "tests/platform/RuntimeFixture.h"
+#include "tests/world/PlaySceneFixture.h"
+
+namespace carlot::testing {
+
+namespace {
+
+class PlayWithAds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AdConstants::ResetForTests();
+        AdController::ResetForTests();
+        play.MarkVisited();
+    }
+    void TearDown() override {
+        AdConstants::ResetForTests();
+        AdController::ResetForTests();
+    }
+    PlayScene play;
+};
+
+}  // namespace
+
+// The play scene brings its ad layer, with the settings of assets/ads.json; the one made first lives on through
+// the loads, and a later scene's steps aside.
+TEST_F(PlayWithAds, ThePlaySceneBringsOneAdControllerThatLivesOn) {
+    play.Start();
+    AdController* first = AdController::instance.Get();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->useRemoteConfig);
+    EXPECT_EQ(first->remoteConfigJsonVariablsName, "DeviceSettings_Json_v1");
+    EXPECT_NE(first->jsonDefaultValue.find("\"androidSettings\""), std::string::npos);
+    EXPECT_EQ(first->ANDROID_Interstitial, "house-interstitial");
+    EXPECT_TRUE(first->Owner().Get<GDPRScript>());
+    play.Reload();
+    EXPECT_EQ(AdController::instance.Get(), first);
+    EXPECT_EQ(play.ActiveScene().FindComponents<AdController>().size(), 1u);
+    EXPECT_TRUE(play.TakeErrors().empty());
+}
+
+// The consent dialog of the HUD asks once; its answer is kept, and the settings or the console may change it.
+TEST_F(PlayWithAds, TheHudsConsentDialogAsksAndKeepsTheAnswer) {
+    play.Start();
+    SceneObject* panel = play.ActiveScene().Find("ConsentPanel");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(PumpUntil(play.engine, [&] { return panel->ActiveSelf(); }));
+    ASSERT_TRUE(play.ActiveScene().Find("ConsentAcceptBtn")->Get<UiButton>()->Click());
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(play.Store().GetString("AdsConsent"), "accepted");
+    // No connectivity in a test: once the check has failed, the ads start without the SDK.
+    EXPECT_TRUE(PumpUntil(play.engine, [] { return AdController::isInitialized; }));
+
+    Console console(play.engine);
+    EXPECT_EQ(console.Execute("call GDPRScript.DeclineConsent"), "ok\n");  // nothing asks: refused, with a warning
+    EXPECT_EQ(play.Store().GetString("AdsConsent"), "accepted");
+    play.engine.Service<Ads>().House()->AnswerConsent(false);
+    EXPECT_EQ(play.Store().GetString("AdsConsent"), "declined");
+    EXPECT_EQ(console.Execute("get AdConstants.isInternetAvaialble"), "false\nok\n");
+    EXPECT_EQ(console.Execute("get AdController.isInitialized"), "true\nok\n");
+    // The shipped switches, once the fetch that follows the connectivity check has brought them.
+    ASSERT_TRUE(PumpUntil(play.engine, [] { return !AdController::instance->fetchValue.empty(); }));
+    EXPECT_NE(console.Execute("get AdController.fetchValue").find("\nBigBanner_Ad_Active=true\n"), std::string::npos);
+}
+
+TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {
+    std::string error;
+    auto options = CommandLine::Parse({"--headless", "--remote-config", "http://127.0.0.1:8016"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->RemoteConfig, "http://127.0.0.1:8016");
+
+    const struct {
+        std::optional<std::string> commandLine;
+        std::string stored;
+        std::string provider;
+        bool refused;
+    } cases[] = {
+        {std::nullopt, "", "the file", false},
+        {"http://127.0.0.1:8016", "", "the OFREP server at http://127.0.0.1:8016", false},
+        {std::nullopt, "http://localhost:9/flags/", "the OFREP server at http://localhost:9/flags", false},
+        {"ftp://127.0.0.1/", "", "the file", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine.value_or(c.stored));
+        Engine engine(QuietOptions());
+        engine.Prefs().SetString("RemoteConfigUrl", c.stored);
+        engine.Prefs().SetString("RemoteConfigApiKey", "do-not-print");
+        ConfigureAdServices(engine, c.commandLine);
+        const std::string provider = engine.Service<RemoteConfig>().Provider().Describe();
+        EXPECT_TRUE(provider.starts_with(c.provider)) << provider;
+        bool refused = false;
+        for (const auto& line : engine.Logger().Captured()) {
+            refused |=
+                line.level == LogLevel::Error && line.text.find("is not an http or https address") != std::string::npos;
+            EXPECT_EQ(line.text.find("do-not-print"), std::string::npos);
+        }
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
+}  // namespace carlot::testing
