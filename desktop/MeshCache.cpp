@@ -68,7 +68,7 @@ const std::vector<MeshCache::Part>& MeshCache::Upload(const Key& key, Model mode
             low = {std::min(low.x, v.Position[0]), std::min(low.y, v.Position[1]), std::min(low.z, v.Position[2])};
             high = {std::max(high.x, v.Position[0]), std::max(high.y, v.Position[1]), std::max(high.z, v.Position[2])};
         }
-        parts.push_back({mesh, piece.Colors, (low + high) * 0.5f, (high - low).Length() * 0.5f});
+        parts.push_back({mesh, piece.Colors, (low + high) * 0.5f, (high - low) * 0.5f, (high - low).Length() * 0.5f});
     }
     return m_models.emplace(key, std::move(parts)).first->second;
 }

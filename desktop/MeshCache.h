@@ -24,7 +24,8 @@ public:
     struct Part {
         Mesh Gpu;
         std::array<PartColor, 4> Colors;
-        Vec3 Center;  ///< of the sphere round the part, in the model's own frame
+        Vec3 Center;    ///< of the box and the sphere round the part, in the model's own frame
+        Vec3 HalfSize;  ///< of that box
         float Radius = 0;
     };
     using Key = std::vector<std::int32_t>;

@@ -122,6 +122,7 @@ void SceneModels::Emit(const std::vector<MeshCache::Part>& parts, const MeshRend
         for (int slot = 0; slot < 4; ++slot)
             piece.Colors[slot] = Resolve(part.Colors[static_cast<std::size_t>(slot)], renderer);
         piece.Center = position + rotation.Rotate(Scaled(part.Center, scale));
+        piece.HalfSize = part.HalfSize;
         piece.Radius = part.Radius * grow;
         piece.ShadowOnly = renderer.ShadowOnly;
         out.push_back(piece);
@@ -142,6 +143,7 @@ void SceneModels::Add(const MeshRenderer& renderer, std::vector<Piece>& out) {
     for (int slot = 0; slot < 4; ++slot)
         piece.Colors[slot] = Resolve(PartColor::Slot(slot, PlainDefault(renderer.Shape, slot)), renderer);
     piece.Center = position;
+    piece.HalfSize = renderer.Size * 0.5f;
     piece.Radius = Abs(Scaled(renderer.Size, scale)).Length() * 0.5f;
     piece.ShadowOnly = renderer.ShadowOnly;
     out.push_back(piece);

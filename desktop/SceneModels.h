@@ -27,7 +27,8 @@ public:
         const MeshCache::Mesh* Mesh = nullptr;
         Mat4 Model;
         Color Colors[4];
-        Vec3 Center;
+        Vec3 Center;    ///< of the box round the piece, in the world
+        Vec3 HalfSize;  ///< of that box, in the mesh's own frame (before the pose's scale)
         float Radius = 0;
         bool ShadowOnly = false;
     };
