@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/CarWheelPlacement.h"
 #include "desktop/Gl.h"
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapCamera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/vehicles/CarController.h"
 #include "platform/visuals/Camera.h"
 #include "platform/visuals/Sky.h"
 
@@ -205,23 +203,6 @@ float Luminance(Vec3 linear) {
     return 0.2126f * linear.x + 0.7152f * linear.y + 0.0722f * linear.z;
 }
 
-Vec3 WorldScale(const SceneObject& object) {
-    Vec3 s = object.LocalScale();
-    for (const SceneObject* p = object.Parent(); p; p = p->Parent()) {
-        Vec3 ps = p->LocalScale();
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
-    return s;
-}
-
-Color SlotDefault(MeshRenderer::Kind kind, int slot) {
-    if (slot == 1)
-        return kind == MeshRenderer::Kind::Person ? Color{0.93f, 0.76f, 0.62f, 1} : Color{0.16f, 0.2f, 0.26f, 1};
-    if (slot == 2) return {0.07f, 0.07f, 0.07f, 1};
-    if (slot == 3) return {1.0f, 0.92f, 0.7f, 1};
-    return {0.8f, 0.8f, 0.8f, 1};
-}
-
 bool HasDrawnShape(const SceneObject& object) {
     if (object.Get<MeshRenderer>()) return true;
     for (const SceneObject* child : object.Children())
@@ -286,29 +267,6 @@ void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec
     m_items.push_back(item);
 }
 
-bool SceneRenderer::AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]) {
-    // The controller sits on the car's object, which may carry the body's shape itself or as a child.
-    const SceneObject* carObject = &object;
-    const CarController* car = object.Get<CarController>();
-    if (!car && object.Parent()) car = (carObject = object.Parent())->Get<CarController>();
-    if (!car) return false;
-    const auto* body = carObject->Get<RigidBody>();
-    Vec3 bodySize{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
-    auto wheels = CarWheelPlacement::Place(*car, bodySize, carObject->Position(), carObject->Rotation(),
-                                           !body || body->IsKinematic);
-    if (wheels.empty()) return false;
-
-    Vec3 position = object.Position();
-    AddShape(m_meshes.Get(MeshBuilder::Part::CarBodyWithoutWheels, size),
-             Mat4::Pose(position, object.Rotation(), scale), position, bodySize.Length() * 0.5f, size * 0.5f, colors);
-    Vec3 wheelSize = CarWheelPlacement::WheelSize(car->WheelRadius, bodySize);
-    const MeshCache::Mesh& wheelMesh = m_meshes.Get(MeshBuilder::Part::Wheel, wheelSize);
-    for (const auto& wheel : wheels)
-        AddShape(wheelMesh, Mat4::Pose(wheel.Position, wheel.Rotation, {1, 1, 1}), wheel.Position,
-                 wheelSize.Length() * 0.5f, wheelSize * 0.5f, colors);
-    return true;
-}
-
 void SceneRenderer::Collect(Engine& engine) {
     m_items.clear();
     // The body a camera rides on (the walker's, seen from its own eyes) is not drawn in front of those eyes; only
@@ -320,25 +278,17 @@ void SceneRenderer::Collect(Engine& engine) {
         return camera && &camera->Owner() == &object;
     };
     m_skyMaterial = engine.Service<Sky>().Current();
+    m_models.BeginFrame(engine.Clock().Time, camera ? camera->Owner().Position() : Vec3{}, engine.Logger());
+    m_pieces.clear();
     for (MeshRenderer* renderer : engine.ActiveScene().FindComponents<MeshRenderer>()) {
         if (!renderer->IsDrawn()) continue;
-        const SceneObject& object = renderer->Owner();
-        const bool shadowOnly = carriesCamera(object);
-        Vec3 scale = WorldScale(object);
-        Vec3 position = object.Position();
-        Color colors[4];
-        for (int slot = 0; slot < 4; ++slot) {
-            colors[slot] = SlotDefault(renderer->Shape, slot);
-            if (slot < static_cast<int>(renderer->Materials.size()) && renderer->Materials[slot])
-                colors[slot] = renderer->Materials[slot]->MainColor;
-        }
-        Vec3 size = renderer->Size;
-        if (!shadowOnly && renderer->Shape == MeshRenderer::Kind::CarBody && AddDrivenCar(object, size, scale, colors))
-            continue;
-        Vec3 extent{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
-        AddShape(m_meshes.Get(renderer->Shape, size), Mat4::Pose(position, object.Rotation(), scale), position,
-                 extent.Length() * 0.5f, size * 0.5f, colors, shadowOnly);
+        const std::size_t first = m_pieces.size();
+        m_models.Add(*renderer, m_pieces);
+        if (carriesCamera(renderer->Owner()))
+            for (std::size_t i = first; i < m_pieces.size(); ++i) m_pieces[i].ShadowOnly = true;
     }
+    for (const auto& piece : m_pieces)
+        AddShape(*piece.Mesh, piece.Model, piece.Center, piece.Radius, piece.HalfSize, piece.Colors, piece.ShadowOnly);
     for (Collider* collider : engine.ActiveScene().FindComponents<Collider>()) {
         if (!collider->Enabled() || !ColliderNeedsShape(*collider)) continue;
         const SceneObject& object = collider->Owner();

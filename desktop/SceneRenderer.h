@@ -8,6 +8,7 @@
 #include "desktop/Mat4.h"
 #include "desktop/MeshCache.h"
 #include "desktop/OffscreenTarget.h"
+#include "desktop/SceneModels.h"
 #include "desktop/ShaderProgram.h"
 #include "desktop/ShadowMap.h"
 #include "desktop/SignText.h"
@@ -80,8 +81,9 @@ private:
         float Radius = 0;
         float Lowest = 0, Highest = 0;  ///< heights its shape spans
         bool Transparent = false;
-        bool Mirrored = false;    ///< a negative scale turns its faces inside out
-        bool ShadowOnly = false;  ///< the body the camera rides in: not seen, but it throws its shadow
+        bool Mirrored = false;  ///< a negative scale turns its faces inside out
+        bool ShadowOnly =
+            false;  ///< the body the camera rides in, the walker's own: not seen, but it throws its shadow
     };
     // The light of one view, in linear terms.
     struct Lighting {
@@ -104,9 +106,6 @@ private:
     // `halfSize`: half the mesh's own extent on each axis, before the model's scale.
     void AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius, Vec3 halfSize,
                   const Color (&colors)[4], bool shadowOnly = false);
-    // A car body whose wheels the physics runs: the body bare, and each wheel at its own pose. False when the
-    // body should draw its own fixed wheels.
-    bool AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scale, const Color (&colors)[4]);
     Lighting SkyLighting(const Material& sky) const;
     bool PrepareShadows(const SunView::Eye& eye, const Lighting& light, SunView& sun);
     unsigned PrepareMultisampling(unsigned target, int width, int height);
@@ -118,6 +117,8 @@ private:
     void DrawSky(const Mat4& viewProjection, const Lighting& light);
 
     MeshCache m_meshes;
+    SceneModels m_models{m_meshes};
+    std::vector<SceneModels::Piece> m_pieces;
     ShaderProgram m_lit[3];  ///< without shadows, with one lookup of the map, with four
     ShaderProgram m_sunDepth;
     ShaderProgram m_sky;

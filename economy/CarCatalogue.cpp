@@ -1,6 +1,7 @@
 #include "economy/CarCatalogue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,6 +61,51 @@ CarCatalogue::Entry ReadEntry(const JsonValue& car) {
     return entry;
 }
 
+// The look of an entry: its kind's usual shape with the entry's own measures over it. Every fault is recorded on the
+// document; a look with any fault is not usable.
+CarShape ReadLook(const JsonValue& look) {
+    CarShape shape;
+    if (!look.Exists() || !look.Expect(JsonValue::Kind::Object)) return shape;
+    JsonValue kind = look["kind"];
+    if (kind.Exists()) {
+        std::string name = kind.Text();
+        if (kind.IsText() && !CarShape::IsKind(name))
+            kind.Problem("expected one of " + CarShape::KindList() + ", got " + kind.Dump());
+        else
+            shape = CarShape::Of(name);
+    }
+    const struct {
+        const char* member;
+        float CarShape::*field;
+        float low, high;
+        const char* unit;
+    } measures[] = {
+        {"length", &CarShape::Length, 3.7f, 6.5f, "metres"},
+        {"width", &CarShape::Width, 1.4f, 2.5f, "metres"},
+        {"height", &CarShape::Height, 1.0f, 3.0f, "metres"},
+        {"cabinPosition", &CarShape::CabinPosition, -2.5f, 2.5f, "metres"},
+        {"cabinRake", &CarShape::CabinRake, 0, 75, "degrees"},
+        {"bonnetLength", &CarShape::BonnetLength, 0.2f, 2.5f, "metres"},
+        {"bootLength", &CarShape::BootLength, 0, 2.5f, "metres"},
+    };
+    for (const auto& m : measures) {
+        JsonValue value = look[m.member];
+        if (!value.Exists()) continue;
+        float number = value.Float(shape.*m.field);
+        if (!value.IsNumber()) continue;
+        if (!(number >= m.low && number <= m.high)) {
+            char range[96];
+            std::snprintf(range, sizeof range, "expected %s from %g to %g, got ", m.unit, m.low, m.high);
+            value.Problem(range + value.Dump());
+            continue;
+        }
+        shape.*m.field = number;
+    }
+    if (shape.BonnetLength + shape.BootLength > shape.Length - 1)
+        look.Problem("bonnetLength and bootLength leave less than 1 metre of the car's length for its cabin");
+    return shape;
+}
+
 }  // namespace
 
 std::filesystem::path CarCatalogue::DefaultFile() {
@@ -104,9 +150,20 @@ CarCatalogue CarCatalogue::Parse(std::string_view text, std::string_view source,
             auto [first, added] = firstWithId.emplace(entry.id, car.Path());
             if (!added) car["id"].Problem("\"" + entry.id + "\" is already used by " + first->second);
         }
-        if (document.Problems().size() == faultsBefore) catalogue.m_cars.push_back(std::move(entry));
+        const bool usable = document.Problems().size() == faultsBefore;
         document.ReportNew(
             [&](const std::string& fault) { log.Error("Car catalogue " + fault + "; the car is skipped"); });
+        if (!usable) continue;
+        const std::size_t lookFaultsBefore = document.Problems().size();
+        entry.look = ReadLook(car["look"]);
+        if (document.Problems().size() != lookFaultsBefore) {
+            CarShape usual = CarShape::Of(entry.look.Kind);
+            document.ReportNew([&](const std::string& fault) {
+                log.Error("Car catalogue " + fault + "; the car is drawn in the " + usual.Kind + " kind's usual shape");
+            });
+            entry.look = usual;
+        }
+        catalogue.m_cars.push_back(std::move(entry));
     }
     return catalogue;
 }

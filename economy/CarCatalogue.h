@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+#include "platform/visuals/CarShape.h"
 
 namespace carlot {
 
@@ -16,10 +17,13 @@ class CarEntity;
 // play scene's builder gives each car object its CarEntity data from here. A file that cannot be read gives one
 // clear log line and an empty catalogue. A faulty entry is skipped, with one line for each of its faults naming the
 // file, the member and what is wrong ("Car catalogue cars.json: cars[3].price: expected a number, got text; the car
-// is skipped"); every other entry is kept.
+// is skipped"); every other entry is kept. An entry's "look" is the kind of car it is drawn as and any of that
+// kind's proportions it changes, in metres and degrees; a look that does not hold together leaves the car drawn
+// in its kind's usual shape, with one line for each fault.
 //
 //     {"cars": [{"id": "Car01", "name": "Marlow", "model": "Hatch 1.2", "year": 2004, "price": 2000,
-//                "damaged": true, "dirty": true, "paint": [0.55, 0.52, 0.47], "location": "JunkYard"}, ...]}
+//                "damaged": true, "dirty": true, "paint": [0.55, 0.52, 0.47], "location": "JunkYard",
+//                "look": {"kind": "hatchback", "length": 3.9, "cabinRake": 60}}, ...]}
 class CarCatalogue {
 public:
     struct Entry {
@@ -32,6 +36,7 @@ public:
         bool dirty = false;
         Color paint{1, 1, 1, 1};
         std::string location;  ///< where the car stands for sale: "MarketPlace", "NeighbourHood", "JunkYard"
+        CarShape look;         ///< how it is drawn; the game carries it to the car's object and no further
     };
 
     // No car is worth more: a price above it, in the catalogue or in a saved list, is not one the game wrote.

@@ -22,7 +22,10 @@
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/AnimationController.h"
 #include "platform/visuals/Camera.h"
+#include "platform/visuals/CarLook.h"
+#include "platform/visuals/FigureLook.h"
 #include "platform/visuals/MeshRenderer.h"
+#include "platform/visuals/ModelLook.h"
 #include "platform/visuals/TimelinePlayer.h"
 #include "platform/visuals/Tween.h"
 
@@ -50,7 +53,10 @@ void RegisterPlatformTypes() {
     TypeRegistry::Register<Walker>();
     TypeRegistry::Register<AnimationController>();
     TypeRegistry::Register<Camera>();
+    TypeRegistry::Register<CarLook>();
+    TypeRegistry::Register<FigureLook>();
     TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<ModelLook>();
     TypeRegistry::Register<TimelinePlayer>();
     TypeRegistry::Register<Tween>();
 }

@@ -33,8 +33,9 @@ void GamePlayBuilder::BuildAuction(const JsonValue& auction) {
         Vec3 front = place->Position();
         front.x = house.StageLocalX;
         SceneObject& shown = Make("DisplayCar" + std::to_string(k), &preset, front, place->Rotation());
-        Mesh(shown, MeshRenderer::Kind::CarBody, kCarBody,
-             Paint({0.3f + 0.15f * static_cast<float>(k), 0.3f, 0.5f, 1}));
+        constexpr std::string_view kShownKinds[] = {"saloon", "sports", "estate", "hatchback"};
+        CarBody(shown, CarShape::Of(kShownKinds[static_cast<std::size_t>(k) % std::size(kShownKinds)]),
+                Paint({0.3f + 0.15f * static_cast<float>(k), 0.3f, 0.5f, 1}));
         ++k;
     }
     house.AucitonCarsPreset = preset.SelfRef();

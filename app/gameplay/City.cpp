@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/physics/Collider.h"
+#include "platform/visuals/ModelLook.h"
 #include "world/GameManager.h"
 #include "world/Locations.h"
 
@@ -47,17 +48,25 @@ void GamePlayBuilder::BuildBoundary(const JsonValue& boundary) {
         SceneObject& wall = Make(std::string("Boundary") + w.name, &root, w.center + Vec3{0, height * 0.5f, 0});
         Mesh(wall, MeshRenderer::Kind::Box, w.size, concrete);
         Solid(wall, w.size);
+        auto& panels = wall.Add<ModelLook>();
+        panels.Model = "fence";
+        panels.Parameters = {1};  // concrete panels between pillars
         SceneObject& top = Make("Band", &wall);
         top.SetLocalPosition({0, height * 0.5f - 0.18f, 0});  // its top just over the wall's, never flickering
         Mesh(top, MeshRenderer::Kind::Box, w.size + Vec3{0.04f, -height + 0.4f, 0.04f}, band);
     }
 }
 
+// Each road is a strip of asphalt between two waypoints, with its markings, kerbs and pavements: where roads meet
+// or turn, the markings and kerbs stop at the crossing road's edge and the roads running north and south keep the
+// pavement round the corners.
 void GamePlayBuilder::BuildRoads(const JsonValue& roads) {
     SceneObject& object = Make("Roads", m_city);
     auto& graph = object.Add<RoadGraph>();
     m_roads = graph.SelfAs<RoadGraph>();
     float width = roads["width"].Float(12);
+    m_roadWidth = width;
+    float pavement = roads["pavement"].Float(3);
     auto surface = Paint(ColorOf(roads["color"], {0.2f, 0.2f, 0.22f, 1}));
     std::map<std::string, int, std::less<>> index;
     const JsonValue waypoints = roads["waypoints"];
@@ -65,7 +74,7 @@ void GamePlayBuilder::BuildRoads(const JsonValue& roads) {
     if (waypoints.Expect(JsonValue::Kind::Object))
         for (const auto& name : waypoints.MemberNames())
             index[name] = graph.AddWaypoint(RequiredGroundPoint(waypoints[name]));
-    int count = 0;
+    std::vector<std::pair<int, int>> built;
     for (const auto& road : ListOf(roads["roads"])) {
         auto end = [&](std::size_t i) {
             return road.IsList() && road.Size() == 2 && road[i].IsText() ? index.find(road[i].Text()) : index.end();
@@ -75,25 +84,53 @@ void GamePlayBuilder::BuildRoads(const JsonValue& roads) {
             m_log.Error("GamePlay: city.json has a road " + road.Dump() + " between unknown waypoints; it is left out");
             continue;
         }
-        if (!graph.AddRoad(from->second, to->second)) continue;
-        Vec3 a = graph.Waypoints()[static_cast<std::size_t>(from->second)];
-        Vec3 b = graph.Waypoints()[static_cast<std::size_t>(to->second)];
+        if (graph.AddRoad(from->second, to->second)) built.emplace_back(from->second, to->second);
+    }
+    // A waypoint is a junction where roads cross, meet or turn; one where a road only goes straight on is not.
+    auto direction = [&](int at, int other) {
+        Vec3 d = graph.Waypoints()[static_cast<std::size_t>(other)] - graph.Waypoints()[static_cast<std::size_t>(at)];
+        return Vec3{d.x, 0, d.z}.Normalized();
+    };
+    auto junction = [&](int at) {
+        std::vector<Vec3> ways;
+        for (const auto& [a, b] : built)
+            if (a == at || b == at) ways.push_back(direction(at, a == at ? b : a));
+        return ways.size() > 2 || (ways.size() == 2 && Vec3::Dot(ways[0], ways[1]) > -0.99f);
+    };
+    int count = 0;
+    for (const auto& [from, to] : built) {
+        Vec3 a = graph.Waypoints()[static_cast<std::size_t>(from)];
+        Vec3 b = graph.Waypoints()[static_cast<std::size_t>(to)];
         Vec3 along = b - a;
         float yaw = std::atan2(along.x, along.z) * 57.29578f;
         SceneObject& strip =
             Make("Road" + std::to_string(count++), &object, (a + b) * 0.5f + Vec3{0, 0.01f, 0}, Quat::Euler(0, yaw, 0));
         Mesh(strip, MeshRenderer::Kind::Box, {width, 0.02f, along.Length() + width}, surface);
+        auto& look = strip.Add<ModelLook>();
+        look.Model = "road";
+        look.Parameters = {junction(from) ? 1.0f : 0.0f, junction(to) ? 1.0f : 0.0f, pavement,
+                           std::abs(along.z) >= std::abs(along.x) ? 1.0f : 0.0f};
+        m_streets.push_back({a, b});
     }
 }
 
+// Buildings are solid boxes; one with a "style" is drawn with its faces (windows, doors, a roof), its "facade"
+// numbers, and its "glass", "trim" and "roof" colours.
 void GamePlayBuilder::BuildBuildings(const JsonValue& buildings) {
     SceneObject& town = Make("Buildings", m_city);
     for (const auto& b : ListOf(buildings)) {
         Vec3 size = Vec3Of(b["size"], {4, 4, 4});
         SceneObject& building =
             Make(b["name"].Text("Building"), &town, RequiredVec3(b["pos"]), Quat::Euler(0, b["yaw"].Float(), 0));
-        Mesh(building, MeshRenderer::Kind::Box, size, Paint(ColorOf(b["color"])));
+        auto& mesh = Mesh(building, MeshRenderer::Kind::Box, size, Paint(ColorOf(b["color"])));
         Solid(building, size);
+        std::string style = b["style"].Text();
+        if (style.empty()) continue;
+        auto& look = building.Add<ModelLook>();
+        look.Model = style;
+        for (const auto& number : ListOf(b["facade"])) look.Parameters.push_back(number.Float());
+        const char* slots[] = {"glass", "trim", "roof"};
+        for (const char* slot : slots) mesh.Materials.push_back(b[slot].Exists() ? Paint(ColorOf(b[slot])) : nullptr);
     }
 }
 
@@ -121,11 +158,13 @@ void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
         Zone(busStop, "BusStop", {4, 2, 3}, {0, 1.15f, 0});
         GroundMark(busStop, kWalkerMark);
         SceneObject& roof = Make("Shelter", &busStop);
-        roof.SetLocalPosition({0, 2.6f, 0.9f});
-        Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 0.12f, 1.6f}, shelter);
+        roof.SetLocalPosition({0, 1.33f, 0.9f});
+        Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 2.66f, 1.6f}, shelter);
+        roof.Add<ModelLook>().Model = "shelter";
         SceneObject& sign = Make("Sign", &busStop);
         sign.SetLocalPosition({1.9f, 1.3f, 0});
         Mesh(sign, MeshRenderer::Kind::Cylinder, {0.12f, 2.6f, 0.12f}, shelter);
+        sign.Add<ModelLook>().Model = "busstop";
     }
     std::string missing;
     for (const Locations::Place& known : Locations::All)

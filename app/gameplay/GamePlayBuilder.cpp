@@ -55,6 +55,7 @@ void GamePlayBuilder::Build() {
     BuildPlayer(city);
     BuildSkiesAndIntro(city);
     BuildBuyers(city["buyers"]);
+    BuildStreetFurniture(city);
     WireHud();
     WireControls();
     ReportContent(cityFile);

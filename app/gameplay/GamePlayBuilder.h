@@ -66,6 +66,7 @@ private:
     SceneObject& GroundMark(SceneObject& zone, Color color);
     SceneObject& CameraObject(std::string name, SceneObject* parent, const Pose& pose, bool on);
     SceneObject& Person(SceneObject& object, Color clothes, std::string tag);
+    SceneObject& Figure(SceneObject& object, Color clothes);  ///< a person's body: its "Body" child, feet at origin
     SceneObject& Marker(std::string name, SceneObject* parent, Vec3 position, MinimapItem::Kind icon, Color color);
 
     // The managers and the music (Managers.cpp).
@@ -94,13 +95,16 @@ private:
     // The cars for sale, each at the location its catalogue entry names (Cars.cpp).
     void BuildCarsForSale(const JsonValue& city);
     void BuildCarsAt(std::string_view location);
+    void BuildCarLots(std::string_view location);
     SceneObject& BuildCar(const CarCatalogue::Entry& entry, SceneObject& parent, const Pose& pose,
                           const Pose& sellerSpot);
+    MeshRenderer& CarBody(SceneObject& car, const CarShape& shape, std::shared_ptr<Material> paint);
 
-    void BuildSigns(const JsonValue& signs);         ///< Signs.cpp
-    void BuildPlayer(const JsonValue& city);         ///< Player.cpp
-    void BuildSkiesAndIntro(const JsonValue& city);  ///< SkiesAndIntro.cpp
-    void BuildBuyers(const JsonValue& buyers);       ///< Buyers.cpp
+    void BuildSigns(const JsonValue& signs);           ///< Signs.cpp
+    void BuildStreetFurniture(const JsonValue& city);  ///< Streets.cpp: lamps and trees, once the rest stands
+    void BuildPlayer(const JsonValue& city);           ///< Player.cpp
+    void BuildSkiesAndIntro(const JsonValue& city);    ///< SkiesAndIntro.cpp
+    void BuildBuyers(const JsonValue& buyers);         ///< Buyers.cpp
 
     // The HUD (Hud.cpp): built first, wired once the city stands.
     void BuildHud();
@@ -126,6 +130,7 @@ private:
     std::vector<CarPlacement> m_carsForSale;  ///< in the order city.json places them
     SceneObject* m_cars = nullptr;
     Pose m_sellerSpot;
+    int m_people = 0;  ///< people built so far, each a little different
 
     GameManager* m_game = nullptr;
     UI_Manager* m_ui = nullptr;
@@ -135,6 +140,8 @@ private:
     SceneObject* m_city = nullptr;
     Ref<MinimapCamera> m_walkerMap;
     Ref<RoadGraph> m_roads;
+    float m_roadWidth = 12;
+    std::vector<std::pair<Vec3, Vec3>> m_streets;  ///< each road's two ends, for what stands along it
 };
 
 }  // namespace carlot

@@ -7,6 +7,7 @@ namespace carlot {
 // the hall and its sign are buildings of city.json, the arrival spot and bus stop its "locations".
 void GamePlayBuilder::BuildMarketPlace() {
     BuildCarsAt("MarketPlace");
+    BuildCarLots("MarketPlace");
 }
 
 }  // namespace carlot

@@ -7,6 +7,7 @@ namespace carlot {
 // the houses are buildings of city.json, the arrival spot and bus stop its "locations".
 void GamePlayBuilder::BuildNeighbourHood() {
     BuildCarsAt("NeighbourHood");
+    BuildCarLots("NeighbourHood");
 }
 
 }  // namespace carlot

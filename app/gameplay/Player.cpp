@@ -6,6 +6,7 @@
 #include "platform/vehicles/Recovery.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/Camera.h"
+#include "platform/visuals/MeshRenderer.h"
 #include "world/GameManager.h"
 #include "world/TriggerHandler.h"
 
@@ -24,6 +25,9 @@ void GamePlayBuilder::BuildPlayer(const JsonValue& city) {
     arrow.Icon = MinimapItem::Kind::Arrow;
     arrow.IconColor = kPlayerArrow;
     arrow.IconSize = 9;
+    // The player's own body: never in view of its own eyes, but it casts its shadow as it walks.
+    SceneObject& body = Figure(walker, {0.85f, 0.55f, 0.15f, 1});
+    body.Get<MeshRenderer>()->ShadowOnly = true;
     SceneObject& head = Make("Head", &walker);
     head.SetLocalPosition({0, 1.65f, 0});
     head.Add<Camera>();

@@ -65,13 +65,12 @@ void GamePlayBuilder::BuildRace(const JsonValue& race) {
     // The opponent: a computer-driven car painted like the racer who made the bet. It carries no "Cars" tag, so
     // only the player's car takes part in the game's contacts.
     SceneObject& opponent = Make("RaceOpponent", &root, opponentStart);
-    auto& mesh = Mesh(opponent, MeshRenderer::Kind::CarBody, kCarBody, racerPaint(0));
-    m_game->RaceCarMesh = mesh.SelfAs<MeshRenderer>();
     auto& body = opponent.Add<RigidBody>();
     body.Mass = 1200;
     body.IsKinematic = true;
     Solid(opponent, {1.8f, 0.8f, 4.2f}, {0, 0.15f, 0});
     auto& engine = opponent.Add<CarController>();
+    m_game->RaceCarMesh = CarBody(opponent, CarShape::Of("sports"), racerPaint(0)).SelfAs<MeshRenderer>();
     const JsonValue pace = race["opponent"];
     engine.MaxAcceleration = pace["maxAcceleration"].Float(engine.MaxAcceleration);
     engine.MaxSpeed = pace["maxSpeed"].Float(engine.MaxSpeed);
@@ -95,7 +94,10 @@ void GamePlayBuilder::BuildRace(const JsonValue& race) {
         Person(racer, {0.12f, 0.12f, 0.14f, 1}, "Enemy");
         racer.Add<offerRaceBet>().MatNum = spot["matNum"].Int();
         SceneObject& car = Make("StreetRacerCar" + index, &racers, PoseOf(spot["car"], kRideHeight));
-        Mesh(car, MeshRenderer::Kind::CarBody, kCarBody, racerPaint(spot["matNum"].Int()));
+        CarShape shape = CarShape::Of("sports");
+        shape.CabinRake += 3.0f * static_cast<float>(r % 3);  // each racer's car a little its own
+        shape.Height -= 0.03f * static_cast<float>(r % 2);
+        CarBody(car, shape, racerPaint(spot["matNum"].Int()));
         Solid(car, {1.8f, 0.8f, 4.2f}, {0, 0.15f, 0});
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/minimap/MinimapItem.h"
 #include "platform/physics/Collider.h"
 #include "platform/visuals/Camera.h"
+#include "platform/visuals/FigureLook.h"
 #include "platform/visuals/Material.h"
 #include "platform/visuals/MeshRenderer.h"
 
@@ -79,16 +80,16 @@ SceneObject& GamePlayBuilder::CameraObject(std::string name, SceneObject* parent
 }
 
 // A person whose feet stand at the object's origin. Its first child is the marker shown while the person is in a
-// conversation or a challenge; with a tag it has a contact volume the walker can touch, floating clear of the ground
-// so that it touches only what moves.
+// conversation or a challenge, and the figure talks with its hands while it shows; with a tag it has a contact
+// volume the walker can touch, floating clear of the ground so that it touches only what moves. The shirt is
+// `clothes`; skin, trousers, hair and build go round a few of each, so no two people next to each other look alike.
 SceneObject& GamePlayBuilder::Person(SceneObject& object, Color clothes, std::string tag) {
     SceneObject& marker = m_scene.Create("TalkMarker", &object);
     marker.SetLocalPosition({0, 2.3f, 0});
     Mesh(marker, MeshRenderer::Kind::Sphere, {0.3f, 0.3f, 0.3f}, Paint({1, 0.85f, 0.1f, 1}));
     marker.SetActive(false);
-    SceneObject& body = m_scene.Create("Body", &object);
-    body.SetLocalPosition({0, 0.9f, 0});
-    Mesh(body, MeshRenderer::Kind::Person, {0.55f, 1.8f, 0.45f}, Paint(clothes));
+    SceneObject& body = Figure(object, clothes);
+    body.Get<FigureLook>()->TalkingWhile = marker.SelfRef();
     if (!tag.empty()) {
         object.Tag = std::move(tag);
         auto& collider = object.Add<Collider>();
@@ -99,6 +100,27 @@ SceneObject& GamePlayBuilder::Person(SceneObject& object, Color clothes, std::st
         collider.IsTrigger = true;
     }
     return object;
+}
+
+SceneObject& GamePlayBuilder::Figure(SceneObject& object, Color clothes) {
+    constexpr Color kSkins[] = {{0.93f, 0.76f, 0.62f, 1},
+                                {0.78f, 0.57f, 0.42f, 1},
+                                {0.55f, 0.37f, 0.25f, 1},
+                                {0.98f, 0.84f, 0.72f, 1},
+                                {0.68f, 0.48f, 0.33f, 1}};
+    constexpr Color kTrousers[] = {
+        {0.16f, 0.2f, 0.32f, 1}, {0.25f, 0.24f, 0.22f, 1}, {0.55f, 0.48f, 0.36f, 1}, {0.12f, 0.12f, 0.13f, 1}};
+    constexpr Color kHair[] = {
+        {0.12f, 0.08f, 0.05f, 1}, {0.35f, 0.22f, 0.12f, 1}, {0.75f, 0.6f, 0.35f, 1}, {0.5f, 0.5f, 0.52f, 1}};
+    const int n = m_people++;
+    SceneObject& body = m_scene.Create("Body", &object);
+    body.SetLocalPosition({0, 0.9f, 0});
+    auto& mesh = Mesh(body, MeshRenderer::Kind::Person, {0.55f, 1.8f, 0.45f}, Paint(clothes));
+    mesh.Materials.push_back(Paint(kSkins[n % std::size(kSkins)]));
+    mesh.Materials.push_back(Paint(kTrousers[(n / 2) % std::size(kTrousers)]));
+    mesh.Materials.push_back(Paint(kHair[(n * 3 + 1) % std::size(kHair)]));
+    body.Add<FigureLook>().Variant = n;
+    return body;
 }
 
 SceneObject& GamePlayBuilder::Marker(std::string name, SceneObject* parent, Vec3 position, MinimapItem::Kind icon,

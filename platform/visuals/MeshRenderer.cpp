@@ -2,7 +2,7 @@
 
 namespace carlot {
 
-CARLOT_REFLECT(MeshRenderer, FIELD(Shape), FIELD(Size), FIELD(Materials), FIELD(Visible));
+CARLOT_REFLECT(MeshRenderer, FIELD(Shape), FIELD(Size), FIELD(Materials), FIELD(Visible), FIELD(ShadowOnly));
 
 std::shared_ptr<Material> MeshRenderer::MainMaterial() const {
     return Materials.empty() ? nullptr : Materials.front();

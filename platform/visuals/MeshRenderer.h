@@ -20,6 +20,7 @@ public:
     Vec3 Size{1, 1, 1};  ///< metres along the object's x, y and z, before the object's scale
     std::vector<std::shared_ptr<Material>> Materials;  ///< shared: the first one paints the body
     bool Visible = true;
+    bool ShadowOnly = false;  ///< not seen, only its shadow cast: the walker's own body, under the player's eyes
 
     // The first material, or none; setting it replaces the first entry (the body paint) and keeps the others.
     std::shared_ptr<Material> MainMaterial() const;

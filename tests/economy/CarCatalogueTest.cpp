@@ -23,7 +23,9 @@ TEST(CarCatalogue, TheShippedCatalogueHoldsTheWholeRange) {
     ASSERT_GE(catalogue.Cars().size(), 24u);
     float cheapest = 1e9f, dearest = 0;
     bool someDamaged = false, someDirty = false;
+    std::set<std::string> kinds;
     for (const auto& car : catalogue.Cars()) {
+        kinds.insert(car.look.Kind);
         cheapest = std::min(cheapest, car.price);
         dearest = std::max(dearest, car.price);
         someDamaged |= car.damaged;
@@ -33,6 +35,7 @@ TEST(CarCatalogue, TheShippedCatalogueHoldsTheWholeRange) {
     EXPECT_EQ(cheapest, 2000.0f);
     EXPECT_EQ(dearest, 60000.0f);
     EXPECT_TRUE(someDamaged && someDirty);
+    EXPECT_EQ(kinds.size(), std::size(CarShape::KindNames)) << "every kind of car is for sale somewhere";
 }
 
 TEST(CarCatalogue, ABadFileGivesOneLineAndNoCars) {
@@ -118,6 +121,48 @@ TEST(CarCatalogue, BadEntriesAreSkippedByName) {
     ASSERT_TRUE(car.CarMat);
     EXPECT_EQ(car.CarMat->MainColor.r, 0.5f);
     EXPECT_EQ(car.CarMat->MainColor.g, 0.25f);
+}
+
+// A car's look names its kind and any measures of that kind it changes; a look that does not hold together is one
+// line per fault, and the car is drawn in its kind's usual shape (or a hatchback's) and still sold.
+TEST(CarCatalogue, ALookIsAKindWithItsOwnMeasures) {
+    Log log;
+    log.Quiet = true;
+    CarCatalogue catalogue = CarCatalogue::Parse(R"({"cars": [
+        {"id": "A", "name": "A", "model": "A", "year": 2004, "price": 2000,
+         "look": {"kind": "van", "length": 5.2, "cabinRake": 40}},
+        {"id": "B", "name": "B", "model": "B", "year": 2004, "price": 2000},
+        {"id": "C", "name": "C", "model": "C", "year": 2004, "price": 2000, "look": {"kind": "boat"}},
+        {"id": "D", "name": "D", "model": "D", "year": 2004, "price": 2000,
+         "look": {"kind": "sports", "height": 9, "width": "wide"}},
+        {"id": "E", "name": "E", "model": "E", "year": 2004, "price": 2000,
+         "look": {"kind": "saloon", "length": 3.8, "bonnetLength": 1.5, "bootLength": 1.4}},
+        {"id": "F", "name": "F", "model": "F", "year": 2004, "price": 2000, "look": "fast"}
+    ]})",
+                                                 "test.json", log);
+    EXPECT_EQ(Lines(log),
+              (std::vector<std::string>{
+                  "Car catalogue test.json: cars[2].look.kind: expected one of hatchback, saloon, estate, pickup, "
+                  "sports, van, got \"boat\"; the car is drawn in the hatchback kind's usual shape",
+                  "Car catalogue test.json: cars[3].look.width: expected a number, got text; the car is drawn in the "
+                  "sports kind's usual shape",
+                  "Car catalogue test.json: cars[3].look.height: expected metres from 1 to 3, got 9; the car is drawn "
+                  "in the sports kind's usual shape",
+                  "Car catalogue test.json: cars[4].look: bonnetLength and bootLength leave less than 1 metre of the "
+                  "car's length for its cabin; the car is drawn in the saloon kind's usual shape",
+                  "Car catalogue test.json: cars[5].look: expected an object, got text; the car is drawn in the "
+                  "hatchback kind's usual shape",
+              }));
+    ASSERT_EQ(catalogue.Cars().size(), 6u) << "a car is never lost over its look";
+    CarShape van = CarShape::Of("van");
+    van.Length = 5.2f;
+    van.CabinRake = 40;
+    EXPECT_EQ(catalogue.Find("A")->look, van);
+    EXPECT_EQ(catalogue.Find("B")->look, CarShape::Of("hatchback"));
+    EXPECT_EQ(catalogue.Find("C")->look, CarShape::Of("hatchback"));
+    EXPECT_EQ(catalogue.Find("D")->look, CarShape::Of("sports"));
+    EXPECT_EQ(catalogue.Find("E")->look, CarShape::Of("saloon"));
+    EXPECT_EQ(catalogue.Find("F")->look, CarShape::Of("hatchback"));
 }
 
 }  // namespace carlot::testing

@@ -16,6 +16,9 @@
 #include "platform/store/Json.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/visuals/Camera.h"
+#include "platform/visuals/CarLook.h"
+#include "platform/visuals/MeshRenderer.h"
+#include "platform/visuals/ModelLook.h"
 #include "tests/world/PlaySceneFixture.h"
 #include "world/HideObject.h"
 #include "world/selfTurnOff.h"
@@ -154,6 +157,16 @@ TEST(GamePlayScene, EveryCatalogueCarStandsInTheCityWithItsChildren) {
         const auto* entry = catalogue.Find(car->CarID);
         ASSERT_TRUE(entry);
         EXPECT_EQ(car->carPrice, entry->price);
+        // Drawn as its entry's look, in its own paint (also under its dents), its wheels where its controller has them.
+        const auto* look = object->Get<CarLook>();
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->Shape(), entry->look);
+        EXPECT_EQ(look->WheelBase, object->Get<CarController>()->WheelBase);
+        EXPECT_EQ(look->WheelRadius, object->Get<CarController>()->WheelRadius);
+        EXPECT_EQ(object->Get<MeshRenderer>()->MainMaterial(), car->CarMat);
+        EXPECT_EQ(object->Child(1)->Get<ModelLook>()->Model, "CarDirt");
+        EXPECT_EQ(object->Child(2)->Get<ModelLook>()->Model, "CarDamage");
+        EXPECT_EQ(object->Child(2)->Get<MeshRenderer>()->MainMaterial(), car->CarMat);
         if (car->Damaged && entry->location == "JunkYard") ++damaged;
         if (car->DirtyCar && entry->location == "JunkYard") ++dirty;
     }
@@ -172,6 +185,35 @@ TEST(GamePlayScene, TheWalkerStandsOnTheGroundAndOnlyOneCameraShows) {
     Camera* showing = Camera::Rendering(play.engine);
     ASSERT_TRUE(showing);
     EXPECT_EQ(showing->Owner().Parent(), &play.Walker()) << "play starts in the walker's eyes";
+}
+
+// The lamps and trees along the streets stand where nothing else does: no building, car, person, sign or zone
+// where the player does something is over their spot or within a metre of it.
+TEST(GamePlayScene, StreetLampsAndTreesStandClearOfEverything) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    play.engine.Advance(0.1f);
+    auto& physics = play.engine.Service<PhysicsWorld>();
+    const struct {
+        const char* name;
+        std::size_t stride;
+        std::size_t atLeast;
+    } rows[] = {{"StreetLamps", 3, 60}, {"Trees", 4, 100}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SceneObject* object = play.ActiveScene().Find(row.name);
+        ASSERT_TRUE(object);
+        const auto& at = object->Get<ModelLook>()->Parameters;
+        EXPECT_GE(at.size() / row.stride, row.atLeast);
+        for (std::size_t i = 0; i + 1 < at.size(); i += row.stride) {
+            Vec3 spot{at[i], 0, at[i + 1]};
+            auto hit = physics.Raycast(spot + Vec3{0, 40, 0}, {0, -1, 0}, 50, true);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->Object->Name, "Ground") << spot.x << ", " << spot.z;
+            EXPECT_TRUE(physics.CapsuleOverlaps(1, 3, spot + Vec3{0, 1.6f, 0}).empty()) << spot.x << ", " << spot.z;
+        }
+    }
 }
 
 TEST(GamePlayScene, NothingTouchesAZoneWhileNobodyMoves) {
