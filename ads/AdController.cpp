@@ -19,6 +19,18 @@ std::string AdController::adtypeToShow = "Interstial";
 std::string AdController::androidID;
 std::string AdController::iosId;
 std::vector<std::function<void(const RemoteValues&)>> AdController::onRemoteConfigSuccess;
+AdEvent<> AdController::reviewDialogMethod, AdController::loadNextScene, AdController::rewardedInterstitialAdLoadMethod,
+    AdController::rewardedInterstitialAdLoadFailedMethod, AdController::rewardedInterstitialAdShowingMethod,
+    AdController::rewardedInterstitialAdShowingFailedMethod, AdController::gaveRewardMethod,
+    AdController::rewardedAdLoadMethod, AdController::rewardedAdLoadFailedMethod, AdController::rewardedAdShowingMethod,
+    AdController::rewardedAdShowingFailedMethod, AdController::noRewardedVideoMethod,
+    AdController::cancelRewardedAdMethod, AdController::crossPromotiongMethod, AdController::bannerLoadingFailedMethod,
+    AdController::bannerLoadingSuccessfulMethod, AdController::adaptiveBannerLoadingFailedMethod,
+    AdController::adaptiveBannerLoadingSuccessfulMethod, AdController::nativeBannerLoadingFailedMethod,
+    AdController::nativeBannerShowMethod, AdController::staticAdLoadMethod, AdController::staticAdLoadFailedMethod,
+    AdController::staticAdShowingMethod, AdController::staticAdShowingFailedMethod, AdController::staticAdClosedMethod,
+    AdController::videoAdLoadMethod, AdController::videoAdLoadFailedMethod, AdController::videoAdShowingMethod,
+    AdController::videoAdShowingFailedMethod, AdController::videoAdClosedMethod, AdController::adsLoadingUIMethod;
 
 CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtypeToShow), FIELD(androidID), FIELD(iosId),
                FIELD(ANDROID_AppID), FIELD(ANDROID_Banner), FIELD(ANDROID_NativeBanner), FIELD(ANDROID_Static),
@@ -37,10 +49,22 @@ CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtype
                FIELD(isNativeBannerAdBeingRequested), FIELD(isStaticAdLoaded), FIELD(isInterstitialLoaded),
                FIELD(isRewardedAdLoaded), FIELD(isRewardedInterstitialLoaded), FIELD(checkInternetDuringGame),
                FIELD(staticAdCount), FIELD(cur_AdType), FIELD(RewardedAdTypeToShow), FIELD(deviceSettingMode),
-               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fetchValue), OP(CheckMyInternet),
-               OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig),
-               OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck),
-               OP(TimeScaleValue));
+               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fetchValue), FIELD(AdsCounterPanel),
+               FIELD(RewardConfirmationPanel), FIELD(RewardConfirmationText), FIELD(RewardAdsCounter),
+               FIELD(internetNotAvailable), FIELD(rewardedAdNotAvailable), OP(CheckMyInternet), OP(InitializeAds),
+               OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig), OP(RemoteConfigSuccess),
+               OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck), OP(TimeScaleValue),
+               OP(RequestStatic), OP(RequestInterstitial), OP(RequestRewarded), OP(RequestRewardedInterstitial),
+               OP(LoadAd), OP(ShowStaticAd), OP(ShowInterstitialAd), OP(ShowRewardedAd), OP(ShowRewardedInterstitialAd),
+               OP(ShowRewardedInterstitialAdFunc), OP(DestroyStaticAd), OP(DestroyInterstitialAd),
+               OP(OnAdLoadingComplete), OP(ShowAd), OP(ChangeState), OP(ShowStatic), OP(ShowInterstitial),
+               OP(ShowRewarded), OP(ShowRewardedInterstitial), OP(CheckWhichAdToShow), OP(EnableCounterBeforeAd),
+               OP(ShowAdAfterTheCounter), OP(ShowInterstitialAfterCounter), OP(ShowStaticAdAfterCounter),
+               OP(ShowRewardedAdAfterCounter), OP(ShowAdsLoadingUI), OP(DestroyAdsLoadingUI), OP(PromptRateMenu),
+               OP(ShowCrossPromo), OP(ShowRewardedAdWithOrWithoutConfirmatation), OP(DeclineRewardedAd), OP(GaveReward),
+               OP(CancelRewardedAd), OP(NoReward), OP(showNoRewardedAdDialog), OP(NoRewardedAdAvailable),
+               OP(RewardUser), OP(DontRewardUser), OP(RewardedAdNotAvailable), OP(CustomAnalyticsEvent),
+               OP(ShowBannerAd), OP(showNativeBannerAd));
 
 // Creation: the first controller of the run is the one; a later one's object goes at the end of the frame.
 void AdController::OnCreated() {
@@ -93,7 +117,7 @@ void AdController::InitializeAds() {
         m_lowMemoryHandler = GetEngine().Service<MemoryPressure>().Register([self = SelfAs<AdController>()] {
             if (auto* controller = self.Get()) controller->OnLowMemory();
         });
-    // The loadNextScene listener event is raised here once the listener events exist.
+    LoadNextSceneMethod();
     if (!AdConstants::GetInternetStatus()) {
         LogLine("------ ADS INITIALIZING FAILED -------");
         isFirstAdsFlowdone = true;
@@ -129,9 +153,10 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& initstat
     // The app-open ad asked for at the start of the game comes with the app-open format.
 }
 
-// The analytics routine (after 10 s) and the staggered first loads come with the analytics reporter and the
-// full-screen formats; until then the first-load phase has nothing to start.
-void AdController::LoadAds() {}
+// The analytics routine (after 10 s) comes with the analytics reporter.
+void AdController::LoadAds() {
+    StartSequence(LoadingAds());
+}
 
 void AdController::OnLowMemory() {
     deviceSettingMode = DeviceSetting::TrimMemory;
@@ -145,6 +170,15 @@ void AdController::OnLowMemory() {
 
 void AdController::OnFrame() {
     if (m_lowMemoryHandler) GetEngine().Service<MemoryPressure>().Poll();
+    // The second path of the reward, by its flag: nothing in the game sets the flag, so it stays quiet.
+    if (rewardMethod == RewardsMethod::Update && AdConstants::isRewardedAdClosed) {
+        if (AdConstants::sawRewarded)
+            GaveReward();
+        else
+            CancelRewardedAd();
+        AdConstants::sawRewarded = false;
+        AdConstants::isRewardedAdClosed = false;
+    }
 }
 
 void AdController::OnFocusChanged(bool focused) {
@@ -153,10 +187,42 @@ void AdController::OnFocusChanged(bool focused) {
         return;
     }
     LogLine("=============== GAME UNPAUSED ===================");
-    // The rewarded flow's focus step, and the app-open ad behind "AppOpen_Ad_Active", come with those formats.
+    if (rewardMethod == RewardsMethod::OnApplicationPause && AdConstants::isRewardedAdClosed)
+        StartSequence(DecideForReward());
+    // The app-open ad behind "AppOpen_Ad_Active" comes with its format.
+}
+
+// The controller's own listeners, for as long as it is enabled.
+void AdController::OnEnabled() {
+    if (instance.Get() != this || !m_ownSubscriptions.empty()) return;
+    auto self = SelfAs<AdController>();
+    m_ownSubscriptions = {
+        adsLoadingUIMethod.Add([self] {
+            if (auto* c = self.Get()) c->OnAdLoadingComplete();
+        }),
+        gaveRewardMethod.Add([self] {
+            if (auto* c = self.Get()) c->RewardUser();
+        }),
+        cancelRewardedAdMethod.Add([self] {
+            if (auto* c = self.Get()) c->DontRewardUser();
+        }),
+        noRewardedVideoMethod.Add([self] {
+            if (auto* c = self.Get()) c->RewardedAdNotAvailable();
+        }),
+    };
+}
+
+void AdController::OnDisabled() {
+    if (m_ownSubscriptions.size() != 4) return;
+    adsLoadingUIMethod.Remove(m_ownSubscriptions[0]);
+    gaveRewardMethod.Remove(m_ownSubscriptions[1]);
+    cancelRewardedAdMethod.Remove(m_ownSubscriptions[2]);
+    noRewardedVideoMethod.Remove(m_ownSubscriptions[3]);
+    m_ownSubscriptions.clear();
 }
 
 void AdController::OnDestroyed() {
+    OnDisabled();
     if (m_lowMemoryHandler)
         if (auto* pressure = GetEngine().FindService<MemoryPressure>()) pressure->Unregister(m_lowMemoryHandler);
 }
@@ -206,10 +272,46 @@ void AdController::ResetForTests() {
     androidID.clear();
     iosId.clear();
     onRemoteConfigSuccess.clear();
+    for (AdEvent<>* event : {&reviewDialogMethod,
+                             &loadNextScene,
+                             &rewardedInterstitialAdLoadMethod,
+                             &rewardedInterstitialAdLoadFailedMethod,
+                             &rewardedInterstitialAdShowingMethod,
+                             &rewardedInterstitialAdShowingFailedMethod,
+                             &gaveRewardMethod,
+                             &rewardedAdLoadMethod,
+                             &rewardedAdLoadFailedMethod,
+                             &rewardedAdShowingMethod,
+                             &rewardedAdShowingFailedMethod,
+                             &noRewardedVideoMethod,
+                             &cancelRewardedAdMethod,
+                             &crossPromotiongMethod,
+                             &bannerLoadingFailedMethod,
+                             &bannerLoadingSuccessfulMethod,
+                             &adaptiveBannerLoadingFailedMethod,
+                             &adaptiveBannerLoadingSuccessfulMethod,
+                             &nativeBannerLoadingFailedMethod,
+                             &nativeBannerShowMethod,
+                             &staticAdLoadMethod,
+                             &staticAdLoadFailedMethod,
+                             &staticAdShowingMethod,
+                             &staticAdShowingFailedMethod,
+                             &staticAdClosedMethod,
+                             &videoAdLoadMethod,
+                             &videoAdLoadFailedMethod,
+                             &videoAdShowingMethod,
+                             &videoAdShowingFailedMethod,
+                             &videoAdClosedMethod,
+                             &adsLoadingUIMethod})
+        event->Clear();
 }
 
 void AdController::LogLine(std::string_view text) {
     Logger().Info(text);
+}
+
+void AdController::GatedLine(std::string_view text) {
+    if (showLogs) Logger().Info(text);
 }
 
 }  // namespace carlot

@@ -2,9 +2,11 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdsCounter.h"
 #include "ads/ConnectionManager.h"
 #include "ads/DummyAds_TimeController.h"
 #include "ads/GDPRScript.h"
+#include "ads/HouseAdScreen.h"
 #include "platform/core/Reflection.h"
 
 namespace carlot {
@@ -13,6 +15,8 @@ void RegisterAdsTypes() {
     TypeRegistry::Register<AdController>();
     TypeRegistry::Register<AdConstants>();
     TypeRegistry::Register<GDPRScript>();
+    TypeRegistry::Register<AdsCounter>();
+    TypeRegistry::Register<HouseAdScreen>();
     TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
     TypeRegistry::Register<DummyAds_TimeController>();
 }

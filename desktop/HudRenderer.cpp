@@ -198,7 +198,14 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     m_offsetY = (height - kCanvasHeight * m_scale) * 0.5f;
 
     m_entries.clear();
-    for (SceneObject* root : engine.ActiveScene().Roots()) Collect(*root, 0, m_scale);
+    // Roots draw in their Order too: the ad layer's screen, living on through the loads, comes over each scene's HUD.
+    std::vector<SceneObject*> roots = engine.ActiveScene().Roots();
+    std::stable_sort(roots.begin(), roots.end(), [](SceneObject* a, SceneObject* b) {
+        auto* ea = a->Get<UiElement>();
+        auto* eb = b->Get<UiElement>();
+        return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
+    });
+    for (SceneObject* root : roots) Collect(*root, 0, m_scale);
     MarkOffered();
     AssignHotkeys();
 
