@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
 #include "ads/ConnectionManager.h"
 #include "ads/DummyAds_TimeController.h"
@@ -16,6 +17,7 @@ void RegisterAdsTypes() {
     TypeRegistry::Register<AdConstants>();
     TypeRegistry::Register<GDPRScript>();
     TypeRegistry::Register<AdsCounter>();
+    TypeRegistry::Register<AdShowcase>();
     TypeRegistry::Register<HouseAdScreen>();
     TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
     TypeRegistry::Register<DummyAds_TimeController>();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ads/AdController.h"
+#include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
 #include "ads/GDPRScript.h"
 #include "ads/HouseAdScreen.h"
@@ -70,6 +71,8 @@ SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets)
     ApplySettings(controller, file, scene, scene.GetEngine().Logger());
     object.Add<GDPRScript>();
     AddAdScreen(object, assets);
+    if (const float seconds = scene.GetEngine().Prefs().GetFloat(AdShowcase::kKey, 0); seconds > 0)
+        object.Add<AdShowcase>().Interval = seconds;
     // Its start-up comes before the scene's own first frames, which may already ask it for a connectivity check.
     scene.SetFirstFrameOrder("AdController", -20);
     return object;
