@@ -128,7 +128,7 @@ private:
     bool m_textInput = false;
     bool m_vsync = false;       ///< the screen is synced
     bool m_vsyncAsked = false;  ///< what was last asked of the window
-    double m_hintFrom = -1;  ///< real time the start hint came up; below 0 before it has
+    double m_hintFrom = -1;     ///< real time the start hint came up; below 0 before it has
 };
 
 DesktopApp::~DesktopApp() {
@@ -451,10 +451,16 @@ void DesktopApp::RenderFrame() {
     // The HUD at the player's scale from here to its drawing (the minimap's picture is made for its rect); no game
     // code runs meanwhile.
     HudScaler scaled(m_engine.ActiveScene(), m_settings.UiScale);
-    m_renderer.Collect(m_engine);
-    m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
-    {
+    // Behind a HUD panel that hides all of it (a full-screen ad) the world and its minimap are not drawn.
+    if (HudRenderer::CoversTheWorld(m_engine.ActiveScene())) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+        glViewport(0, 0, pixelW, pixelH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        m_renderer.Collect(m_engine);
+        m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
         m_renderer.DrawMain(m_engine, pixelW, pixelH);
     }

@@ -189,6 +189,27 @@ bool HudRenderer::PointerOverHud(float x, float y) const {
     return TopmostAt(x, y) != nullptr;
 }
 
+namespace {
+
+bool Opaque(const SceneObject& object) {
+    if (!object.ActiveSelf() || !object.Alive()) return false;
+    if (const auto* e = object.Get<UiElement>(); e && e->Enabled() && e->Background.a >= 0.999f && e->Rect.x <= 0 &&
+                                                 e->Rect.y <= 0 && e->Rect.x + e->Rect.width >= kCanvasWidth &&
+                                                 e->Rect.y + e->Rect.height >= kCanvasHeight)
+        return true;
+    for (const SceneObject* child : object.Children())
+        if (Opaque(*child)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool HudRenderer::CoversTheWorld(const Scene& scene) {
+    for (const SceneObject* root : scene.Roots())
+        if (Opaque(*root)) return true;
+    return false;
+}
+
 void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapPainter& paintMinimap) {
     m_engine = &engine;
     m_now = engine.Clock().RealTime;
