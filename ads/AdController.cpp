@@ -1,6 +1,7 @@
 #include "ads/AdController.h"
 
 #include "ads/AdConstants.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/Network.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -73,8 +74,13 @@ void AdController::OnCreated() {
         return;
     }
     instance = SelfAs<AdController>();
-    // The cross-promotion manager, the banner backdrop and the device-settings template join the controller's
-    // object with the formats and the device profile that use them.
+    // The cross-promotion manager and the banner backdrop join the controller's object with the formats that use
+    // them.
+    if (const SceneObject* original = GetScene().FindTemplate("RemoteDeviceSettings")) {
+        SceneObject& copy = GetScene().Instantiate(*original, Owner().Position(), Owner().Rotation(), &Owner());
+        if (auto* manager = copy.Get<DeviceSettingsManager>())
+            remoteDeviceSettings = manager->SelfAs<DeviceSettingsManager>();
+    }
     if (Active_DontdestroyOnLoad) Owner().SurviveLoads();
 }
 
@@ -112,7 +118,12 @@ void AdController::InitializeAds() {
     if (sdk.GetConsentStatus() == ConsentStatus::Required) return;  // the consent script calls again after the form
     if (isInitialized) return;
     isInitialized = true;
-    // The device profile takes jsonDefaultValue here once it has its manager.
+    if (auto* profile = remoteDeviceSettings.Get())
+        profile->GetJson(jsonDefaultValue);
+    else
+        Logger().Error(
+            "The ad controller has no device settings (no \"RemoteDeviceSettings\" template in the scene): "
+            "every ad format stays allowed on this machine");
     if (!m_lowMemoryHandler)
         m_lowMemoryHandler = GetEngine().Service<MemoryPressure>().Register([self = SelfAs<AdController>()] {
             if (auto* controller = self.Get()) controller->OnLowMemory();
@@ -161,7 +172,7 @@ void AdController::LoadAds() {
 void AdController::OnLowMemory() {
     deviceSettingMode = DeviceSetting::TrimMemory;
     LogLine("---------Device is on Low Memory Settings---------");
-    // The device profile's low-memory switches apply here once it has its manager.
+    if (auto* profile = remoteDeviceSettings.Get()) profile->ApplyLowMemorySettings();
     AdConstants::EnableGC();
     MemoryPressure::ReleaseUnusedMemory();
     if (m_lowMemoryHandler) GetEngine().Service<MemoryPressure>().Unregister(m_lowMemoryHandler);

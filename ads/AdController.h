@@ -16,6 +16,8 @@
 
 namespace carlot {
 
+class DeviceSettingsManager;
+
 // The game's ad layer: the one controller between the game and the ads SDK. It owns every ad object, every
 // request-in-progress flag and every setting of the layer, lives from the first scene that holds it to the end of
 // the run, and starts the layer: connectivity check, then the remote switches when so set, then consent-gated
@@ -86,6 +88,7 @@ public:
     std::string RewardedAdTypeToShow;
     DeviceSetting deviceSettingMode = DeviceSetting::NONE;
     std::string deviceModel, deviceGraphicsMemory;
+    Ref<DeviceSettingsManager> remoteDeviceSettings;  ///< copied from the "RemoteDeviceSettings" template
 
     // The SDK's ad objects, each the controller's alone: destroyed before its replacement is made.
     std::shared_ptr<carlot::BannerView> bannerView, adaptiveBannerView, nativeBannerView;

@@ -5,6 +5,7 @@
 #include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
 #include "ads/ConnectionManager.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/DummyAds_TimeController.h"
 #include "ads/GDPRScript.h"
 #include "ads/HouseAdScreen.h"
@@ -21,6 +22,7 @@ void RegisterAdsTypes() {
     TypeRegistry::Register<HouseAdScreen>();
     TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
     TypeRegistry::Register<DummyAds_TimeController>();
+    TypeRegistry::Register<DeviceSettingsManager>();
 }
 
 }  // namespace carlot

@@ -7,6 +7,7 @@
 #include "ads/AdController.h"
 #include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "ads/HouseAdScreen.h"
 #include "platform/core/Engine.h"
@@ -64,6 +65,9 @@ std::string InstallId(PreferencesStore& store) {
 }  // namespace
 
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
+    // The device profile's manager, which the controller copies under itself as it is created.
+    if (!scene.FindTemplate("RemoteDeviceSettings"))
+        scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
     SceneObject& object = scene.Create("AdController");
     auto& controller = object.Add<AdController>();
     std::filesystem::path file = assets / "ads.json";

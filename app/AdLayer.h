@@ -11,7 +11,8 @@ class Scene;
 class SceneObject;
 
 // The ad layer's object of a scene: "AdController", with the controller (its settings from ads.json in `assets`,
-// or in the game's own assets when that folder has none) and the consent script. Every scene builder that starts
+// or in the game's own assets when that folder has none), the consent script, and the "RemoteDeviceSettings"
+// template the controller copies its device profile from. Every scene builder that starts
 // the game calls it; a controller living on from an earlier scene keeps its place, and this one steps aside as
 // soon as it is created.
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets);

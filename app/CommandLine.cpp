@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/ScreenshotSpot.h"
 #include "platform/store/DataDir.h"
 
 namespace carlot {
@@ -31,7 +32,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         }
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
-                                arg == "--render-bench" || arg == "--remote-config";
+                                arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
+                                arg == "--remote-config";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -83,6 +85,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.LogFile = value;
         } else if (arg == "--screenshot") {
             options.Screenshot = std::filesystem::path(value);
+        } else if (arg == "--screenshot-at") {
+            if (!ScreenshotSpot::Known(value)) {
+                error = "--screenshot-at takes a place or work bay of the city (" + ScreenshotSpot::NameList() +
+                        "), got \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.ScreenshotAt = value;
+        } else if (arg == "--screenshot-sky") {
+            options.ScreenshotSky = value;
         } else if (arg == "--frame-stats") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -106,6 +117,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
         error = "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console";
+        return std::nullopt;
+    }
+    if ((options.ScreenshotAt || options.ScreenshotSky) && !options.Screenshot) {
+        error = "--screenshot-at and --screenshot-sky choose the view of a screenshot: they need --screenshot FILE";
+        return std::nullopt;
+    }
+    if ((options.ScreenshotAt || options.ScreenshotSky) && options.Scene && *options.Scene != "GamePlay") {
+        error =
+            "--screenshot-at and --screenshot-sky are views of the play scene: leave out --scene or give "
+            "GamePlay, not \"" +
+            *options.Scene + "\"";
         return std::nullopt;
     }
     if (options.RenderBench && (options.Screenshot || options.FrameStats || options.Frames)) {
@@ -134,6 +156,12 @@ std::string CommandLine::HelpText() {
            "                    data folder, rotated at 1 MB, three earlier ones kept)\n"
            "  --screenshot FILE in the window: render --frames frames (default 600), write the\n"
            "                    last one to FILE as a PNG and quit\n"
+           "  --screenshot-at SPOT  with --screenshot: the play scene seen from a place (Office,\n"
+           "                    MarketPlace, NeighbourHood, Auction, RaceCourse, JunkYard) where the\n"
+           "                    bus stops, or a work bay (CarWash, RepairBay, PaintPlatform); the\n"
+           "                    intro counts as seen\n"
+           "  --screenshot-sky SKY  with --screenshot: under the play scene's sky of that name\n"
+           "                    (Morning, Noon, Dusk)\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
            "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"

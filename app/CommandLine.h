@@ -12,7 +12,8 @@ namespace carlot {
 
 // What the player or a script asked for when starting the game.
 //   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
-//          [--log-file FILE] [--screenshot FILE.png] [--frame-stats N] [--render-bench N] [--remote-config URL]
+//          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
+//          [--frame-stats N] [--render-bench N] [--remote-config URL]
 //   carlot --help | --version
 // Every option taking a value accepts it as the next argument or after '=' (--seed=7).
 struct CommandLine {
@@ -29,6 +30,8 @@ struct CommandLine {
     std::optional<std::string> Scene;
     std::optional<std::string> LogFile;
     std::optional<std::filesystem::path> Screenshot;  ///< window: after --frames frames, the last one as a PNG
+    std::optional<std::string> ScreenshotAt;          ///< the play scene's place or work bay it is taken from
+    std::optional<std::string> ScreenshotSky;         ///< the play scene's sky it is taken under
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
     std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
     std::optional<std::string> RemoteConfig;          ///< the OFREP server of the remote ad switches, for this run

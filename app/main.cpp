@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
+#include "app/ScreenshotSpot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
@@ -112,10 +113,18 @@ int main(int argc, char** argv) {
         // Only the window opens web pages in the player's browser; a headless run just notes them.
         engine.Service<WebOpener>().UseSystemOpener();
         DesktopOptions window;
-        window.Scene = options->Scene.value_or(DefaultSceneName(engine));
+        // A view of a place is a view of the play scene, whatever scene a start would open.
+        const bool placeView = options->ScreenshotAt || options->ScreenshotSky;
+        window.Scene = options->Scene.value_or(placeView ? std::string("GamePlay") : DefaultSceneName(engine));
         window.Frames = options->Frames;
         if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
         window.Screenshot = options->Screenshot;
+        if (options->ScreenshotAt || options->ScreenshotSky) {
+            const std::string spot = options->ScreenshotAt.value_or("");
+            const std::string sky = options->ScreenshotSky.value_or("");
+            if (!spot.empty()) ScreenshotSpot::BeforeLoad(engine, spot);
+            window.ArrangeView = [spot, sky](Engine& running) { return ScreenshotSpot::Arrange(running, spot, sky); };
+        }
         window.FrameStats = options->FrameStats;
         window.RenderBench = options->RenderBench;
         return RunDesktop(engine, window);

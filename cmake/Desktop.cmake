@@ -18,10 +18,10 @@ add_dependencies(carlot carlot_screenshot_check)
 
 # The window's pure logic (rich text, hotkeys and slider keys, input mapping, frame statistics, the screenshot
 # check, the sound mix and synthesis, the player's settings and key bindings, the HUD's scale, where driven wheels
-# are drawn) includes no SDL, GL or ImGui: the tests in tests/desktop/ compile it in directly, since the test binary
-# never links the window.
+# are drawn, the sun's view for the shadows) includes no SDL, GL or ImGui: the tests in tests/desktop/ compile it in
+# directly, since the test binary never links the window.
 set(CARLOT_DESKTOP_PURE_SOURCES
     desktop/AudioSynth.cpp desktop/DesktopSettings.cpp desktop/FrameStats.cpp desktop/HotkeyAssigner.cpp
     desktop/InputMapper.cpp desktop/RichText.cpp desktop/RichTextLayout.cpp desktop/ScreenshotCheck.cpp
     desktop/VoiceMix.cpp desktop/CarWheelPlacement.cpp desktop/SliderKeys.cpp desktop/KeyNames.cpp
-    desktop/KeyBindings.cpp desktop/HudScaler.cpp)
+    desktop/KeyBindings.cpp desktop/HudScaler.cpp desktop/Mat4.cpp desktop/SunView.cpp)

@@ -16,6 +16,7 @@
 #include "desktop/AudioOutput.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/DriverGraphicsMemory.h"
 #include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
 #include "desktop/Gl.h"
@@ -33,6 +34,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FrameInput.h"
 #include "platform/core/Notices.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/visuals/Camera.h"
@@ -70,6 +72,45 @@ public:
 private:
     Camera* m_camera = nullptr;
 };
+
+// The renderer's side of the player's choices of picture quality; a machine short of memory goes without shadows
+// and smoothed edges.
+SceneRenderer::Quality QualityOf(const DesktopSettings& settings, bool shortOfMemory) {
+    SceneRenderer::Quality quality;
+    switch (settings.Shadows) {
+        case DesktopSettings::ShadowQuality::Off:
+            quality.ShadowMapSize = 0;
+            break;
+        case DesktopSettings::ShadowQuality::Low:
+            quality.ShadowMapSize = 1024;
+            quality.ShadowTaps = 1;
+            quality.ShadowDistance = 80;
+            break;
+        case DesktopSettings::ShadowQuality::High:
+            quality.ShadowMapSize = 2048;
+            quality.ShadowTaps = 4;
+            quality.ShadowDistance = 120;
+            break;
+    }
+    quality.Samples = settings.Multisampling;
+    if (shortOfMemory) {
+        quality.ShadowMapSize = 0;
+        quality.Samples = 1;
+    }
+    return quality;
+}
+
+const char* ShadowsName(DesktopSettings::ShadowQuality shadows) {
+    switch (shadows) {
+        case DesktopSettings::ShadowQuality::Off:
+            return "off";
+        case DesktopSettings::ShadowQuality::Low:
+            return "low";
+        case DesktopSettings::ShadowQuality::High:
+            return "high";
+    }
+    return "?";
+}
 
 double Seconds(std::uint64_t counter) {
     return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -129,6 +170,7 @@ private:
     bool m_vsync = false;       ///< the screen is synced
     bool m_vsyncAsked = false;  ///< what was last asked of the window
     double m_hintFrom = -1;     ///< real time the start hint came up; below 0 before it has
+    bool m_lightened = false;   ///< the picture went without shadows and smoothing for a machine short of memory
 };
 
 DesktopApp::~DesktopApp() {
@@ -156,6 +198,7 @@ std::string DesktopApp::Start() {
     if (m_settings.Fullscreen && !Scripted()) m_window.ToggleFullscreen();
     m_settings.ApplyTo(m_engine.Service<AudioMixer>());
     if (auto error = m_renderer.Init(); !error.empty()) return "the GPU refused the renderer's shaders: " + error;
+    m_renderer.SetQuality(QualityOf(m_settings, m_engine.Service<DeviceInfo>().ShortOfMemory()));
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -175,6 +218,7 @@ std::string DesktopApp::Start() {
         m_engine.Service<Notices>().Post("The game runs without sound this time: " + m_audio.Problem() + ".");
     m_engine.Logger().Info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (auto megabytes = DriverGraphicsMemory()) m_engine.Service<DeviceInfo>().SetGraphicsMemorySize(megabytes);
     return {};
 }
 
@@ -395,6 +439,7 @@ UiButton* DesktopApp::RecoverButton() {
 void DesktopApp::ApplySettings(bool save) {
     m_settings.Clamp();
     m_settings.ApplyTo(m_engine.Service<AudioMixer>());
+    m_renderer.SetQuality(QualityOf(m_settings, m_engine.Service<DeviceInfo>().ShortOfMemory()));
     if (!Scripted()) {
         if (m_settings.Fullscreen != m_window.Fullscreen()) m_window.ToggleFullscreen();
         if (m_settings.Vsync != m_vsyncAsked) {
@@ -460,9 +505,14 @@ void DesktopApp::RenderFrame() {
     } else {
         m_renderer.Collect(m_engine);
         m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
-        m_renderer.DrawMain(m_engine, pixelW, pixelH);
+        m_renderer.DrawMain(m_engine, m_target, pixelW, pixelH);
+    }
+    if (std::string problem = m_renderer.TakeProblem(); !problem.empty()) {
+        m_engine.Logger().Warning("window: " + problem);
+        std::string text = problem + ".";
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        m_engine.Service<Notices>().Post(text);
     }
 
     // ImGui moves through the settings panel with the keys while it is open, and keeps off them otherwise.
@@ -507,7 +557,9 @@ void DesktopApp::ReportRenderBench(const FrameStats& render, const FrameStats& f
     std::cout << "render bench: " << m_engine.ActiveScene().Name() << ", " << render.Count()
               << " frames of 1/60 s after " << kBenchWarmUpFrames << " to warm up, " << kWindowWidth << "x"
               << kWindowHeight << " offscreen on " << SDL_GetCurrentVideoDriver() << ", "
-              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << "\n"
+              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << ", shadows "
+              << ShadowsName(m_settings.Shadows) << ", multisampling "
+              << (m_settings.Multisampling > 1 ? std::to_string(m_settings.Multisampling) + "x" : "off") << "\n"
               << "render: " << render.MedianAndP99() << "\n"
               << "frame: " << frame.MedianAndP99() << std::endl;
 }
@@ -560,6 +612,18 @@ int DesktopApp::Run() {
         m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
+        if (!m_lightened && m_engine.Service<DeviceInfo>().ShortOfMemory()) {
+            m_lightened = true;
+            m_renderer.SetQuality(QualityOf(m_settings, true));
+            m_engine.Logger().Info(
+                "window: the machine is short of memory, so shadows and smooth edges are off until the game restarts");
+        }
+        if (frames == 0 && m_options.ArrangeView) {
+            if (std::string problem = m_options.ArrangeView(m_engine); !problem.empty()) {
+                std::cerr << "carlot: " << problem << "\n";
+                return 1;
+            }
+        }
         m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here
         m_audio.Update(m_engine);
         std::uint64_t drawBegin = SDL_GetPerformanceCounter();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ constexpr const char* kUiScaleKey = "desktop.ui-scale";
 constexpr const char* kFullscreenKey = "desktop.fullscreen";
 constexpr const char* kVsyncKey = "desktop.vsync";
 constexpr const char* kFieldOfViewKey = "desktop.field-of-view";
+constexpr const char* kShadowsKey = "desktop.shadows";
+constexpr const char* kMultisamplingKey = "desktop.multisampling";
 
 // The main menu's controller and the operations of it the panel stands in for.
 constexpr const char* kMenuType = "MenuHandler";
@@ -61,6 +64,28 @@ void LoadSwitch(const PreferencesStore& prefs, Log& log, const char* key, bool& 
         return;
     }
     value = prefs.GetInt(key, value ? 1 : 0) != 0;
+}
+
+// A stored whole number that must be one of `choices`; `value` keeps its default otherwise.
+void LoadChoice(const PreferencesStore& prefs, Log& log, const char* key, std::span<const int> choices,
+                std::string_view meaning, int& value) {
+    if (!prefs.HasKey(key)) return;
+    const bool whole = prefs.KindOf(key) == PreferencesStore::Kind::Int;
+    const int stored = whole ? prefs.GetInt(key, value) : value;
+    if (whole && std::find(choices.begin(), choices.end(), stored) != choices.end()) {
+        value = stored;
+        return;
+    }
+    const std::string what = whole ? " " + std::to_string(stored) + " is not " + std::string(meaning)
+                                   : " is not a whole number (it must be " + std::string(meaning) + ")";
+    log.Warning(key + what + ": using " + std::to_string(value));
+}
+
+int MultisamplingWithin(int samples) {
+    int kept = DesktopSettings::kMultisamplingChoices[0];
+    for (int choice : DesktopSettings::kMultisamplingChoices)
+        if (choice <= samples) kept = choice;
+    return kept;
 }
 
 void LoadKeys(const PreferencesStore& prefs, Log& log, KeyBindings& bindings) {
@@ -116,6 +141,11 @@ DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
     LoadSwitch(prefs, log, kVsyncKey, s.Vsync);
     LoadFloat(prefs, log, kFieldOfViewKey, kMinFieldOfView, kMaxFieldOfView, s.FieldOfView);
     LoadSwitch(prefs, log, kGuideKey, s.Guide);
+    constexpr int kShadowChoices[] = {0, 1, 2};
+    int shadows = static_cast<int>(s.Shadows);
+    LoadChoice(prefs, log, kShadowsKey, kShadowChoices, "0 (off), 1 (low) or 2 (high)", shadows);
+    s.Shadows = static_cast<ShadowQuality>(shadows);
+    LoadChoice(prefs, log, kMultisamplingKey, kMultisamplingChoices, "1 (off), 2 or 4", s.Multisampling);
     WarnUnlessInt(prefs, log, kControlsKey, "0, touch buttons");
     s.ControlMode = prefs.GetInt(kControlsKey, 0);
     WarnUnlessInt(prefs, log, kSkipIntroKey, "0, the logo and the splash first");
@@ -140,6 +170,8 @@ void DesktopSettings::Save(PreferencesStore& prefs) const {
     prefs.SetInt(kFullscreenKey, s.Fullscreen ? 1 : 0);
     prefs.SetInt(kVsyncKey, s.Vsync ? 1 : 0);
     prefs.SetFloat(kFieldOfViewKey, s.FieldOfView);
+    prefs.SetInt(kShadowsKey, static_cast<int>(s.Shadows));
+    prefs.SetInt(kMultisamplingKey, s.Multisampling);
     if (s.Guide != StoredGuide(prefs)) prefs.SetInt(kGuideKey, s.Guide ? 1 : 0);
     if (s.SkipIntro != StoredSkipIntro(prefs)) prefs.SetInt(kSkipIntroKey, s.SkipIntro ? 1 : 0);
     prefs.Save();
@@ -192,6 +224,9 @@ void DesktopSettings::Clamp() {
         Within(Look.MouseSensitivity, kMinSensitivity, kMaxSensitivity, defaults.Look.MouseSensitivity);
     UiScale = Within(UiScale, kMinUiScale, kMaxUiScale, defaults.UiScale);
     FieldOfView = Within(FieldOfView, kMinFieldOfView, kMaxFieldOfView, defaults.FieldOfView);
+    if (Shadows != ShadowQuality::Off && Shadows != ShadowQuality::Low && Shadows != ShadowQuality::High)
+        Shadows = defaults.Shadows;
+    Multisampling = MultisamplingWithin(Multisampling);
 }
 
 void DesktopSettings::ApplyTo(AudioMixer& mixer) const {

@@ -13,8 +13,8 @@ class PreferencesStore;
 class Scene;
 
 // The player's settings for playing in the window, as the settings panel edits them and the store keeps them:
-// under keys of ours ("desktop.mouse-sensitivity", "desktop.invert-y", "desktop.keys.walk-forward"...) beside the
-// game's, and three of the game's own: the first-step guide's switch "Guide" (1 shows it, 0 hides it), the
+// under keys of ours ("desktop.mouse-sensitivity", "desktop.invert-y", "desktop.keys.walk-forward", "desktop.shadows"
+// 0 off 1 low 2 high, "desktop.multisampling" 1, 2 or 4...) beside the game's, and three of the game's own: the first-step guide's switch "Guide" (1 shows it, 0 hides it), the
 // driving control mode "Controls" the main menu keeps, and "SkipIntroScenes" (1 starts at the main menu).
 // Every value is kept within its range: a stored one out of range, or of the wrong kind, is replaced by the
 // nearest good one (or the default) with a log line, and the game goes on.
@@ -28,6 +28,10 @@ struct DesktopSettings {
     static constexpr const char* kSkipIntroKey = "SkipIntroScenes";  ///< int: 1 straight to the main menu
     static constexpr int kControlModes = 3;
 
+    // The picture's quality: shadows, and the samples a pixel that smooth the edges of things.
+    enum class ShadowQuality : int { Off = 0, Low = 1, High = 2 };
+    static constexpr int kMultisamplingChoices[] = {1, 2, 4};
+
     float MasterVolume = 1;  ///< 0 to 1, each
     float MusicVolume = 1;
     float EffectsVolume = 1;
@@ -38,6 +42,8 @@ struct DesktopSettings {
     bool Vsync = true;
     float FieldOfView = kDefaultFieldOfView;
     bool Guide = true;
+    ShadowQuality Shadows = ShadowQuality::Low;
+    int Multisampling = 1;  ///< samples a pixel: 1 (off), 2 or 4
     // The driving control mode of a touch screen, as stored (the main menu reads it the same way: a mode the
     // driving kit does not have marks no button). Never written by Save(): ChooseControlMode() keeps it.
     int ControlMode = 0;
@@ -62,7 +68,8 @@ struct DesktopSettings {
     // The panel closed. Opened from the main menu, it hid the menu as the menu's own settings did; the menu's own
     // way back (MenuHandler.SettingsNOButton) brings it back.
     static void PanelClosed(Scene& scene, Log& log);
-    // Brings every value into its range (a value that is no number takes its default).
+    // Brings every value into its range (a value that is no number takes its default; a number of samples that is
+    // no choice, the nearest choice below it).
     void Clamp();
     // The volumes, at once.
     void ApplyTo(AudioMixer& mixer) const;

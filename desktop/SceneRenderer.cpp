@@ -17,7 +17,9 @@ namespace carlot {
 
 namespace {
 
-constexpr const char* kLitVertex = R"(#version 330 core
+// The lit shapes. SHADOW_TAPS (0, 1 or 4) is set before the source: how many filtered lookups of the sun's depth a
+// pixel makes; 0 leaves the shadows out altogether.
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aSlot;
@@ -28,66 +30,180 @@ uniform vec4 uColors[4];
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+#if SHADOW_TAPS > 0
+uniform mat4 uSunMap;
+uniform vec3 uSunDirection;
+uniform float uNormalOffset;
+out vec3 vSunMap;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColor = uColors[int(aSlot + 0.5)];
+#if SHADOW_TAPS > 0
+    // The point looked up is pushed off its face, the more the face turns from the sun, so that a face never
+    // shades itself.
+    vec3 n = normalize(vNormal);
+    float facing = clamp(dot(n, -uSunDirection), 0.0, 1.0);
+    vSunMap = (uSunMap * vec4(world.xyz + n * (uNormalOffset * (1.5 - facing)), 1.0)).xyz;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
+// What the sky and the haze share: the sky's colour along a ray, and the conversion of linear light for the screen.
+// Both run for every pixel on a software renderer too, so they keep to square roots and products.
+constexpr const char* kSkyColour = R"(
+uniform vec3 uTop;
+uniform vec3 uHorizon;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, -uSunDirection), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uSunColor * sun);
-    float fog = clamp((distance(vWorld, uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog * fog), vColor.a);
+// The sun's glow about it, strongest along the horizon below a low sun.
+vec3 SunGlow(vec3 ray) {
+    float s = max(dot(ray, -uSunDirection), 0.0);
+    float s4 = (s * s) * (s * s);
+    return uSunColor * (0.3 * s4 * s4 * s4);
+}
+vec3 SkyColour(vec3 ray) {
+    float up = ray.y;
+    vec3 above = mix(uHorizon, uTop, sqrt(clamp(up, 0.0, 1.0)));
+    vec3 below = uHorizon * mix(1.0, 0.8, clamp(-up * 4.0, 0.0, 1.0));
+    return (up >= 0.0 ? above : below) + SunGlow(ray);
+}
+// Linear light to sRGB: within a quarter of a step of 255 of the exact curve, but for the darkest shades (up to
+// 2.5 steps there).
+vec3 ForScreen(vec3 linear) {
+    linear = clamp(linear, 0.0, 1.0);
+    vec3 s1 = sqrt(linear);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return max(0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * linear, 0.0);
 }
 )";
 
-// One triangle over the whole screen; each pixel looks up its view ray and takes the sky's colour at that height.
+constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
+uniform vec3 uEye;
+uniform float uHazeDensity;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec4 fragColor;
+#if SHADOW_TAPS > 0
+in vec3 vSunMap;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform vec3 uForward;
+uniform float uShadowReach;
+// 1 in the sun, 0 in shadow. Every lookup compares four texels and blends them. The shadows fade out towards their
+// reach, so no line shows where they end; the map covers everything the view shows nearer than that.
+float Sunlit() {
+#if SHADOW_TAPS == 1
+    float lit = texture(uShadowMap, vSunMap);
+#else
+    float d = 0.75 * uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, vSunMap + vec3(-d, -d, 0.0)) + texture(uShadowMap, vSunMap + vec3(d, -d, 0.0)) +
+                        texture(uShadowMap, vSunMap + vec3(-d, d, 0.0)) + texture(uShadowMap, vSunMap + vec3(d, d, 0.0)));
+#endif
+    return mix(lit, 1.0, smoothstep(0.8 * uShadowReach, uShadowReach, dot(vWorld - uEye, uForward)));
+}
+#else
+float Sunlit() { return 1.0; }
+#endif
+void main() {
+    vec3 n = normalize(vNormal);
+    float facing = dot(n, -uSunDirection);
+    float sun = max(facing, 0.0) * Sunlit();
+    vec3 ambient = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
+    vec3 lit = vColor.rgb * (ambient + uSunColor * sun);
+    // A light haze over distance, thickening to the sky's own colour at the horizon by the far clip, so nothing
+    // ends at an edge.
+    vec3 seen = vWorld - uEye;
+    float away = length(seen);
+    float edge = clamp((away - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+    float haze = 1.0 - exp2(-uHazeDensity * away) * (1.0 - edge * edge);
+    vec3 level = vec3(seen.x, 0.0, seen.z) * inversesqrt(max(seen.x * seen.x + seen.z * seen.z, 1e-6));
+    fragColor = vec4(ForScreen(mix(lit, uHorizon + SunGlow(level), haze)), vColor.a);
+}
+)";
+
+// The depth the sun sees; nothing else.
+constexpr const char* kSunDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uSunViewProjection;
+uniform mat4 uModel;
+void main() {
+    gl_Position = uSunViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kSunDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole screen; each pixel looks up its view ray and takes the sky's colour along it, with
+// the sun's disc.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vClip;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vClip = p;
+    // From the eye to the far plane, scaled by w: linear across the screen, so it can be carried to every pixel.
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uEye * far.w;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only pixels nothing covers take it
 }
 )";
 
-constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vClip;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
+constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
-    vec3 ray = normalize(far.xyz / far.w - uEye);
-    float up = ray.y;
-    vec3 above = mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.55));
-    vec3 below = uHorizon * mix(1.0, 0.8, clamp(-up * 4.0, 0.0, 1.0));
-    fragColor = vec4(up >= 0.0 ? above : below, 1.0);
+    vec3 ray = normalize(vRay);
+    float disc = smoothstep(0.99984, 0.99991, dot(ray, -uSunDirection));  // about a degree across
+    fragColor = vec4(ForScreen(SkyColour(ray) + uSunColor * (3.0 * disc)), 1.0);
 }
 )";
 
-const Vec3 kSunDirection = Vec3{-0.35f, -0.85f, 0.4f}.Normalized();
-constexpr Vec3 kSunColor{0.78f, 0.75f, 0.68f};
+constexpr const char* kVersion = "#version 330 core\n";
+
+// The minimap's even light from above: the same for every sky, so the map reads the same at any time of day.
+const Vec3 kMapSunDirection = Vec3{-0.35f, -0.85f, 0.4f}.Normalized();
+constexpr Vec3 kMapSunColor{0.55f, 0.52f, 0.46f};
+constexpr Vec3 kMapAmbient{0.5f, 0.5f, 0.5f};
+
+// How the sky's colours turn into light on the city (linear terms).
+constexpr float kSkyLightHorizon = 0.15f;  ///< of the light from above, the share of the horizon's colour
+constexpr float kSkyLightPale = 0.4f;      ///< how much of its colour it loses
+constexpr float kSkyLightStrength = 0.6f;
+constexpr float kLeastSkyLight = 0.2f;     ///< luminance
+constexpr float kLightOnGround = 0.8f;     ///< luminance of the light on level ground the eye gets used to...
+constexpr float kMostExposure = 1.6f;      ///< ...making up for a dim sky no more than this
+constexpr float kGroundAlbedo = 0.18f;     ///< of the light that reaches the ground, what it throws back up
+constexpr float kHazeAtKilometre = 0.35f;  ///< of a thing's colour the haze takes at 1000 m, far clip aside
+// How far the sun's depth is pushed back, by the slope of a face and in steps of the map, and the point looked up
+// pushed off its face (in texels): without them a lit face shades itself in speckles.
+constexpr float kShadowSlopeBias = 2.0f, kShadowBias = 2.0f;
+constexpr float kNormalOffsetTexels = 1.0f;
+constexpr float kReachPerHeight = 2;      ///< metres the shadows reach farther for each metre over the highest roof
+constexpr float kGroundThickness = 0.1f;  ///< metres: what rises no more than this above the ground lies on it
+
+float ToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+Vec3 Linear(Color c) {
+    return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)};
+}
+
+float Luminance(Vec3 linear) {
+    return 0.2126f * linear.x + 0.7152f * linear.y + 0.0722f * linear.z;
+}
 
 Vec3 WorldScale(const SceneObject& object) {
     Vec3 s = object.LocalScale();
@@ -132,26 +248,41 @@ SceneRenderer::~SceneRenderer() {
 }
 
 std::string SceneRenderer::Init() {
-    if (auto error = m_lit.Build(kLitVertex, kLitFragment); !error.empty()) return error;
-    if (auto error = m_sky.Build(kSkyVertex, kSkyFragment); !error.empty()) return error;
+    constexpr int kTaps[3] = {0, 1, 4};
+    for (int i = 0; i < 3; ++i) {
+        const std::string header = std::string(kVersion) + "#define SHADOW_TAPS " + std::to_string(kTaps[i]) + "\n";
+        if (auto error = m_lit[i].Build(header + kLitVertex, header + kSkyColour + kLitFragment); !error.empty())
+            return error;
+    }
+    if (auto error = m_sunDepth.Build(kSunDepthVertex, kSunDepthFragment); !error.empty()) return error;
+    if (auto error = m_sky.Build(kSkyVertex, std::string(kVersion) + kSkyColour + kSkyFragment); !error.empty())
+        return error;
     if (auto error = m_signs.Init(); !error.empty()) return error;
     glGenVertexArrays(1, &m_emptyVertexArray);
     return {};
 }
 
-void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius,
-                             const Color (&colors)[4]) {
+void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec3 center, float radius, Vec3 halfSize,
+                             const Color (&colors)[4], bool shadowOnly) {
     DrawItem item;
     item.Model = model;
     item.Mesh = &mesh;
-    std::copy(std::begin(colors), std::end(colors), item.Colors);
+    for (int slot = 0; slot < 4; ++slot) {
+        Vec3 linear = Linear(colors[slot]);
+        item.Colors[slot] = {linear.x, linear.y, linear.z, colors[slot].a};
+    }
     item.Center = center;
     item.Radius = radius;
+    const float halfHeight = std::abs(model.At(1, 0)) * halfSize.x + std::abs(model.At(1, 1)) * halfSize.y +
+                             std::abs(model.At(1, 2)) * halfSize.z;
+    item.Lowest = center.y - halfHeight;
+    item.Highest = center.y + halfHeight;
     item.Transparent = colors[0].a < 0.99f;
     float det = model.At(0, 0) * (model.At(1, 1) * model.At(2, 2) - model.At(1, 2) * model.At(2, 1)) -
                 model.At(0, 1) * (model.At(1, 0) * model.At(2, 2) - model.At(1, 2) * model.At(2, 0)) +
                 model.At(0, 2) * (model.At(1, 0) * model.At(2, 1) - model.At(1, 1) * model.At(2, 0));
     item.Mirrored = det < 0;
+    item.ShadowOnly = shadowOnly;
     m_items.push_back(item);
 }
 
@@ -169,33 +300,30 @@ bool SceneRenderer::AddDrivenCar(const SceneObject& object, Vec3 size, Vec3 scal
 
     Vec3 position = object.Position();
     AddShape(m_meshes.Get(MeshBuilder::Part::CarBodyWithoutWheels, size),
-             Mat4::Pose(position, object.Rotation(), scale), position, bodySize.Length() * 0.5f, colors);
+             Mat4::Pose(position, object.Rotation(), scale), position, bodySize.Length() * 0.5f, size * 0.5f, colors);
     Vec3 wheelSize = CarWheelPlacement::WheelSize(car->WheelRadius, bodySize);
     const MeshCache::Mesh& wheelMesh = m_meshes.Get(MeshBuilder::Part::Wheel, wheelSize);
     for (const auto& wheel : wheels)
         AddShape(wheelMesh, Mat4::Pose(wheel.Position, wheel.Rotation, {1, 1, 1}), wheel.Position,
-                 wheelSize.Length() * 0.5f, colors);
+                 wheelSize.Length() * 0.5f, wheelSize * 0.5f, colors);
     return true;
 }
 
 void SceneRenderer::Collect(Engine& engine) {
     m_items.clear();
-    // The body a camera rides on (the walker's, seen from its own eyes) is not drawn in front of those eyes.
+    // The body a camera rides on (the walker's, seen from its own eyes) is not drawn in front of those eyes; only
+    // its shadow shows.
     const Camera* camera = Camera::Rendering(engine);
     auto carriesCamera = [&](const SceneObject& object) {
         for (const SceneObject* p = camera ? camera->Owner().Parent() : nullptr; p; p = p->Parent())
             if (p == &object) return true;
         return camera && &camera->Owner() == &object;
     };
-    const auto& sky = engine.Service<Sky>().Current();
-    if (sky) {
-        m_skyTop = sky->MainColor;
-        m_skyHorizon = sky->HorizonColor;
-    }
+    m_skyMaterial = engine.Service<Sky>().Current();
     for (MeshRenderer* renderer : engine.ActiveScene().FindComponents<MeshRenderer>()) {
         if (!renderer->IsDrawn()) continue;
         const SceneObject& object = renderer->Owner();
-        if (carriesCamera(object)) continue;
+        const bool shadowOnly = carriesCamera(object);
         Vec3 scale = WorldScale(object);
         Vec3 position = object.Position();
         Color colors[4];
@@ -205,10 +333,11 @@ void SceneRenderer::Collect(Engine& engine) {
                 colors[slot] = renderer->Materials[slot]->MainColor;
         }
         Vec3 size = renderer->Size;
-        if (renderer->Shape == MeshRenderer::Kind::CarBody && AddDrivenCar(object, size, scale, colors)) continue;
+        if (!shadowOnly && renderer->Shape == MeshRenderer::Kind::CarBody && AddDrivenCar(object, size, scale, colors))
+            continue;
         Vec3 extent{std::abs(size.x * scale.x), std::abs(size.y * scale.y), std::abs(size.z * scale.z)};
         AddShape(m_meshes.Get(renderer->Shape, size), Mat4::Pose(position, object.Rotation(), scale), position,
-                 extent.Length() * 0.5f, colors);
+                 extent.Length() * 0.5f, size * 0.5f, colors, shadowOnly);
     }
     for (Collider* collider : engine.ActiveScene().FindComponents<Collider>()) {
         if (!collider->Enabled() || !ColliderNeedsShape(*collider)) continue;
@@ -224,26 +353,199 @@ void SceneRenderer::Collect(Engine& engine) {
         size = {std::abs(size.x), std::abs(size.y), std::abs(size.z)};
         const Color colors[4] = {kBareColliderColor, kBareColliderColor, kBareColliderColor, kBareColliderColor};
         AddShape(m_meshes.Get(kind, size), Mat4::Pose(center, rotation, {1, 1, 1}), center, size.Length() * 0.5f,
-                 colors);
+                 size * 0.5f, colors);
     }
 }
 
-void SceneRenderer::DrawItems(const Mat4& viewProjection, Vec3 eye, float farClip, Color fog, float fogStart,
-                              Vec3 ambient, bool cullByDistance, bool transparent) {
-    m_lit.Use();
-    glUniformMatrix4fv(m_lit.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m);
-    glUniform3f(m_lit.Uniform("uSunDirection"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(m_lit.Uniform("uSunColor"), kSunColor.x, kSunColor.y, kSunColor.z);
-    glUniform3f(m_lit.Uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
-    glUniform3f(m_lit.Uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(m_lit.Uniform("uFogColor"), fog.r, fog.g, fog.b);
-    glUniform1f(m_lit.Uniform("uFogStart"), fogStart);
-    glUniform1f(m_lit.Uniform("uFogEnd"), farClip);
-    const int model = m_lit.Uniform("uModel"), normal = m_lit.Uniform("uNormalMatrix"),
-              colors = m_lit.Uniform("uColors");
+SceneRenderer::Frustum SceneRenderer::Frustum::Of(const Mat4& m) {
+    // Each plane is the last row of the matrix plus or minus one of the others (clip space's -w <= x, y, z <= w).
+    Frustum f;
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = (i % 2) ? -1.0f : 1.0f;
+        float length = 0;
+        for (int col = 0; col < 4; ++col) {
+            f.Planes[i][col] = m.At(3, col) + sign * m.At(row, col);
+            if (col < 3) length += f.Planes[i][col] * f.Planes[i][col];
+        }
+        length = std::sqrt(std::max(length, 1e-20f));
+        for (float& v : f.Planes[i]) v /= length;
+    }
+    return f;
+}
 
+bool SceneRenderer::Frustum::Sees(Vec3 c, float radius) const {
+    for (const auto& p : Planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+    return true;
+}
+
+SceneRenderer::Lighting SceneRenderer::SkyLighting(const Material& sky) const {
+    Lighting light;
+    light.SunDirection =
+        sky.SunDirection.Length() > 1e-6f ? sky.SunDirection.Normalized() : Material::SunTravelling(140, 58);
+    light.SunColor = Linear(sky.SunColor);
+    light.Top = Linear(sky.MainColor);
+    light.Horizon = Linear(sky.HorizonColor);
+    // The light from the sky above is mostly the colour overhead, paler; never so dim that the shade is black.
+    const Vec3 overhead = light.Top * (1 - kSkyLightHorizon) + light.Horizon * kSkyLightHorizon;
+    const float grey = Luminance(overhead);
+    Vec3 skyLight = overhead * (1 - kSkyLightPale) + Vec3{grey, grey, grey} * kSkyLightPale;
+    const float wanted = std::max(grey * kSkyLightStrength, kLeastSkyLight);
+    light.SkyLight = skyLight * (wanted / std::max(Luminance(skyLight), 1e-4f));
+    // A low sun lights the city less; the eye makes up for part of it, as it does at dusk.
+    const float sunHeight = std::max(-light.SunDirection.y, 0.0f);
+    const float onGround = Luminance(light.SunColor) * sunHeight + Luminance(light.SkyLight);
+    const float exposure = std::clamp(kLightOnGround / std::max(onGround, 1e-4f), 1.0f, kMostExposure);
+    light.SunColor = light.SunColor * exposure;
+    light.SkyLight = light.SkyLight * exposure;
+    // The ground throws back some of what falls on it: the sun, as high as it stands, and the sky.
+    light.GroundLight = (light.SunColor * sunHeight + light.SkyLight) * kGroundAlbedo;
+    return light;
+}
+
+ShaderProgram& SceneRenderer::Lit(bool shadows) {
+    if (!shadows) return m_lit[0];
+    return m_quality.ShadowTaps > 1 ? m_lit[2] : m_lit[1];
+}
+
+// Draws the sun's depth for the view of `eye`; false when no shadows are drawn this frame.
+bool SceneRenderer::PrepareShadows(const SunView::Eye& eye, const Lighting& light, SunView& sun) {
+    if (m_quality.ShadowMapSize <= 0 || m_shadowsRefused) return false;
+    if (auto error = m_shadowMap.Resize(m_quality.ShadowMapSize); !error.empty()) {
+        m_shadowsRefused = true;
+        m_problem = "the GPU refused " + error + ": the city is drawn without shadows";
+        return false;
+    }
+    float lowest = 1e30f, highest = -1e30f;
+    const DrawItem* widest = nullptr;
+    for (const auto& item : m_items) {
+        if (item.Transparent) continue;
+        lowest = std::min(lowest, item.Lowest), highest = std::max(highest, item.Highest);
+        if (!widest || item.Radius > widest->Radius) widest = &item;
+    }
+    // The ground, and what lies flat on it (roads, marks), has nothing below it to shade: left out, it saves
+    // filling most of the map every frame. The ground is the widest thing, when it is flat.
+    float groundLevel = lowest;
+    if (widest && widest->Highest - widest->Lowest < widest->Radius * 0.1f)
+        groundLevel = widest->Highest + kGroundThickness;
+    // A camera high over the roofs sees the city from farther off, and its shadows reach as much farther.
+    m_shadowReach =
+        std::min(m_quality.ShadowDistance + kReachPerHeight * std::max(eye.Position.y - highest, 0.0f), eye.FarClip);
+    sun = SunView::Fit(eye, m_shadowReach, light.SunDirection, lowest, highest, m_shadowMap.Size());
+    if (sun.Empty) return false;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowMap.Framebuffer());
+    glViewport(0, 0, m_shadowMap.Size(), m_shadowMap.Size());
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // Both sides of every face: thin things (a sign, a roof) cast as well as solid ones.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(kShadowSlopeBias, kShadowBias);
+    m_sunDepth.Use();
+    glUniformMatrix4fv(m_sunDepth.Uniform("uSunViewProjection"), 1, GL_FALSE, sun.ViewProjection.m);
+    const int model = m_sunDepth.Uniform("uModel");
+    const Frustum box = Frustum::Of(sun.ViewProjection);
+    for (const auto& item : m_items) {
+        if (item.Transparent || item.Highest <= groundLevel || !box.Sees(item.Center, item.Radius)) continue;
+        glUniformMatrix4fv(model, 1, GL_FALSE, item.Model.m);
+        glBindVertexArray(item.Mesh->VertexArray);
+        glDrawElements(GL_TRIANGLES, item.Mesh->IndexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+// The framebuffer the view is drawn into: `target` itself, or a multisampled one of the same size.
+unsigned SceneRenderer::PrepareMultisampling(unsigned target, int width, int height) {
+    if (m_quality.Samples <= 1 || m_multisamplingRefused) {
+        if (m_multisampled.Framebuffer()) m_multisampled.Release();
+        return target;
+    }
+    if (m_multisampled.Width() != width || m_multisampled.Height() != height ||
+        m_multisampled.Samples() != m_quality.Samples) {
+        if (auto error = m_multisampled.Create(width, height, m_quality.Samples); !error.empty()) {
+            m_multisamplingRefused = true;
+            m_problem = "the GPU refused " + error + ": edges are drawn without smoothing";
+            return target;
+        }
+    }
+    return m_multisampled.Framebuffer();
+}
+
+// The multisampled picture into `target`. A GPU resolves samples only into a framebuffer of the same format, which
+// the window's may not be: the first time it refuses, the picture goes through one of the same format on its way.
+void SceneRenderer::Resolve(unsigned multisampled, unsigned target, int width, int height) {
+    auto blit = [&](unsigned from, unsigned to) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    if (!m_resolveThrough) {
+        const bool checking = !m_resolveChecked;
+        if (checking)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        blit(multisampled, target);
+        if (!checking) return;
+        m_resolveChecked = true;
+        if (glGetError() == GL_NO_ERROR) return;
+        m_resolveThrough = true;
+    }
+    if (m_resolved.Width() != width || m_resolved.Height() != height) {
+        if (auto error = m_resolved.Create(width, height); !error.empty()) {
+            m_multisamplingRefused = true;
+            m_problem = "the GPU refused " + error + ": edges are drawn without smoothing";
+            return;
+        }
+    }
+    blit(multisampled, m_resolved.Framebuffer());
+    blit(m_resolved.Framebuffer(), target);
+}
+
+void SceneRenderer::UseLit(ShaderProgram& lit, const Mat4& viewProjection, const Lighting& light, const SunView* sun) {
+    lit.Use();
+    glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m);
+    auto vec3 = [&](const char* name, Vec3 v) { glUniform3f(lit.Uniform(name), v.x, v.y, v.z); };
+    vec3("uSunDirection", light.SunDirection);
+    vec3("uSunColor", light.SunColor);
+    vec3("uSkyLight", light.SkyLight);
+    vec3("uGroundLight", light.GroundLight);
+    vec3("uTop", light.Top);
+    vec3("uHorizon", light.Horizon);
+    vec3("uEye", light.Eye);
+    glUniform1f(lit.Uniform("uHazeDensity"), light.HazeDensity);
+    glUniform1f(lit.Uniform("uFogStart"), light.FogStart);
+    glUniform1f(lit.Uniform("uFogEnd"), light.FarClip);
+    if (!sun) return;
+    glUniformMatrix4fv(lit.Uniform("uSunMap"), 1, GL_FALSE, sun->ToMap.m);
+    glUniform1f(lit.Uniform("uNormalOffset"), sun->TexelSize * kNormalOffsetTexels);
+    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(m_shadowMap.Size()));
+    vec3("uForward", light.Forward);
+    glUniform1f(lit.Uniform("uShadowReach"), m_shadowReach);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_shadowMap.Texture());
+    glUniform1i(lit.Uniform("uShadowMap"), 0);
+}
+
+void SceneRenderer::SortFrom(Vec3 eye) {
+    m_order.resize(m_items.size());
+    std::vector<float> keys(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        m_order[i] = i;
+        keys[i] = Vec3::Distance(m_items[i].Center, eye) + m_items[i].Radius;
+    }
+    std::sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+}
+
+void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent) {
+    const int model = lit.Uniform("uModel"), normal = lit.Uniform("uNormalMatrix"), colors = lit.Uniform("uColors");
     auto draw = [&](const DrawItem& item) {
-        if (cullByDistance && Vec3::Distance(item.Center, eye) - item.Radius > farClip) return;
+        if (item.ShadowOnly || !view.Sees(item.Center, item.Radius)) return;
         glUniformMatrix4fv(model, 1, GL_FALSE, item.Model.m);
         float normalMatrix[9];
         Mat4::NormalMatrix(item.Model, normalMatrix);
@@ -261,16 +563,17 @@ void SceneRenderer::DrawItems(const Mat4& viewProjection, Vec3 eye, float farCli
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     if (!transparent) {
+        // Nearest first, the ground last: what is hidden is then mostly skipped before it is shaded.
         glDisable(GL_BLEND);
-        for (const auto& item : m_items)
-            if (!item.Transparent) draw(item);
+        for (std::size_t i : m_order)
+            if (!m_items[i].Transparent) draw(m_items[i]);
     } else {
-        // See-through shapes go over what is behind them, without hiding each other.
+        // See-through shapes go over what is behind them, farthest first, without hiding each other.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& item : m_items)
-            if (item.Transparent) draw(item);
+        for (auto it = m_order.rbegin(); it != m_order.rend(); ++it)
+            if (m_items[*it].Transparent) draw(m_items[*it]);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -279,36 +582,15 @@ void SceneRenderer::DrawItems(const Mat4& viewProjection, Vec3 eye, float farCli
     glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawMain(Engine& engine, int width, int height) {
-    m_drawn = 0;
-    glViewport(0, 0, width, height);
-    glClear(GL_DEPTH_BUFFER_BIT);  // every colour pixel is drawn: by a shape or by the sky
-
-    Vec3 eye{0, 1.7f, 0};
-    Quat rotation;
-    float fov = 60, nearClip = 0.3f, farClip = 1000;
-    Camera* camera = Camera::Rendering(engine);
-    if (camera) {
-        eye = camera->Owner().Position();
-        rotation = camera->Owner().Rotation();
-        fov = std::clamp(camera->FieldOfView, 1.0f, 179.0f);
-        farClip = std::max(camera->FarClip, 0.02f);
-        nearClip = std::clamp(camera->NearClip, 0.01f, farClip * 0.5f);
-    }
-    float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    Mat4 viewProjection = Mat4::Perspective(fov, aspect, nearClip, farClip) * Mat4::View(eye, rotation);
-
-    // Without a camera on, the screen shows only the sky (menus draw their HUD over it).
-    Vec3 ambient{0.32f + 0.125f * (m_skyTop.r + m_skyHorizon.r), 0.32f + 0.125f * (m_skyTop.g + m_skyHorizon.g),
-                 0.32f + 0.125f * (m_skyTop.b + m_skyHorizon.b)};
-    if (camera) DrawItems(viewProjection, eye, farClip, m_skyHorizon, farClip * 0.6f, ambient, true, false);
-
-    // The sky last, only where nothing was drawn: on a software renderer every pixel saved counts.
+void SceneRenderer::DrawSky(const Mat4& viewProjection, const Lighting& light) {
     m_sky.Use();
     glUniformMatrix4fv(m_sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, viewProjection.Inverse().m);
-    glUniform3f(m_sky.Uniform("uEye"), eye.x, eye.y, eye.z);
-    glUniform3f(m_sky.Uniform("uTop"), m_skyTop.r, m_skyTop.g, m_skyTop.b);
-    glUniform3f(m_sky.Uniform("uHorizon"), m_skyHorizon.r, m_skyHorizon.g, m_skyHorizon.b);
+    auto vec3 = [&](const char* name, Vec3 v) { glUniform3f(m_sky.Uniform(name), v.x, v.y, v.z); };
+    vec3("uEye", light.Eye);
+    vec3("uTop", light.Top);
+    vec3("uHorizon", light.Horizon);
+    vec3("uSunDirection", light.SunDirection);
+    vec3("uSunColor", light.SunColor);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -317,9 +599,61 @@ void SceneRenderer::DrawMain(Engine& engine, int width, int height) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+}
 
-    if (camera) DrawItems(viewProjection, eye, farClip, m_skyHorizon, farClip * 0.6f, ambient, true, true);
-    if (camera) m_signs.Draw(engine, viewProjection, eye, farClip);
+void SceneRenderer::DrawMain(Engine& engine, unsigned target, int width, int height) {
+    m_drawn = 0;
+    if (m_quality != m_refusedAt) {  // a new choice is asked of the GPU afresh
+        m_shadowsRefused = m_multisamplingRefused = false;
+        m_refusedAt = m_quality;
+    }
+    SunView::Eye eye;
+    eye.Position = {0, 1.7f, 0};
+    Camera* camera = Camera::Rendering(engine);
+    if (camera) {
+        eye.Position = camera->Owner().Position();
+        eye.Rotation = camera->Owner().Rotation();
+        eye.FieldOfView = std::clamp(camera->FieldOfView, 1.0f, 179.0f);
+        eye.FarClip = std::max(camera->FarClip, 0.02f);
+        eye.NearClip = std::clamp(camera->NearClip, 0.01f, eye.FarClip * 0.5f);
+    }
+    eye.Aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const Mat4 viewProjection = Mat4::Perspective(eye.FieldOfView, eye.Aspect, eye.NearClip, eye.FarClip) *
+                                Mat4::View(eye.Position, eye.Rotation);
+
+    Lighting light = SkyLighting(m_skyMaterial ? *m_skyMaterial : *engine.Service<Sky>().Current());
+    light.Eye = eye.Position;
+    light.Forward = eye.Rotation.Rotate(Vec3::Forward());
+    light.FarClip = eye.FarClip;
+    light.FogStart = eye.FarClip * 0.6f;
+    light.HazeDensity = -std::log2(1 - kHazeAtKilometre) / 1000.0f;  // the shader raises 2 to it
+
+    SunView sun;
+    const bool shadows = camera && PrepareShadows(eye, light, sun);
+    const unsigned into = PrepareMultisampling(target, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);  // every colour pixel is drawn: by a shape or by the sky
+
+    // Without a camera on, the screen shows only the sky (menus draw their HUD over it).
+    const Frustum view = Frustum::Of(viewProjection);
+    SortFrom(eye.Position);
+    ShaderProgram& lit = Lit(shadows);
+    if (camera) {
+        UseLit(lit, viewProjection, light, shadows ? &sun : nullptr);
+        DrawItems(lit, view, false);
+    }
+    // The sky after the solid shapes, only where nothing was drawn: on a software renderer every pixel saved counts.
+    DrawSky(viewProjection, light);
+    if (camera) {
+        UseLit(lit, viewProjection, light, shadows ? &sun : nullptr);
+        DrawItems(lit, view, true);
+        m_signs.Draw(engine, viewProjection, eye.Position, eye.FarClip);
+    }
+    if (shadows) glBindTexture(GL_TEXTURE_2D, 0);
+
+    if (into != target) Resolve(into, target, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 SceneRenderer::TopDownFrame SceneRenderer::FrameOf(const MinimapCamera& camera) {
@@ -348,8 +682,17 @@ void SceneRenderer::DrawTopDown(const MinimapCamera& camera, int width, int heig
     Quat look = Quat::LookRotation({0, -1, 0}, frame.Up);
     float half = frame.Size * 0.5f;
     Mat4 viewProjection = Mat4::Ortho(-half, half, -half, half, 1, kHeight * 2) * Mat4::View(eye, look);
-    for (bool transparent : {false, true})
-        DrawItems(viewProjection, eye, kHeight * 2, background, kHeight * 2, {0.75f, 0.75f, 0.75f}, false, transparent);
+    Lighting light;
+    light.SunDirection = kMapSunDirection;
+    light.SunColor = kMapSunColor;
+    light.SkyLight = light.GroundLight = kMapAmbient;
+    light.Top = light.Horizon = Linear(background);
+    light.Eye = eye;
+    light.FarClip = light.FogStart = kHeight * 2;
+    const Frustum view = Frustum::Of(viewProjection);
+    SortFrom(eye);
+    UseLit(m_lit[0], viewProjection, light, nullptr);
+    for (bool transparent : {false, true}) DrawItems(m_lit[0], view, transparent);
 }
 
 }  // namespace carlot

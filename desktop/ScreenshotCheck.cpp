@@ -20,6 +20,9 @@ constexpr int kSkyStep = 4;              ///< the most a sky's gradient changes 
 constexpr int kSkyMinBrightness = 12;    ///< a sky darker than this on every channel reads as nothing drawn
 constexpr int kStandOut = 24;            ///< channel difference that makes a pixel stand out from its row
 constexpr double kMinObjectShare = 0.002;
+// The world's part of a place picture, in shares of the frame: the HUD keeps to the corners and the edges.
+constexpr double kWorldLeft = 0.15, kWorldRight = 0.8, kWorldTop = 0.15, kWorldBottom = 0.9;
+constexpr double kMinWorldObjectShare = 0.005;
 
 struct Rgb {
     int r, g, b;
@@ -109,6 +112,34 @@ ScreenshotVerdict CheckScreenshot(std::span<const std::uint8_t> rgb, int width, 
     else {
         v.Ok = true;
         v.Reason = summary;
+    }
+    return v;
+}
+
+ScreenshotVerdict CheckPlaceScreenshot(std::span<const std::uint8_t> rgb, int width, int height) {
+    ScreenshotVerdict v = CheckScreenshot(rgb, width, height);
+    if (!v.Ok) return v;
+    const int x0 = static_cast<int>(width * kWorldLeft), x1 = static_cast<int>(width * kWorldRight);
+    const int y0 = static_cast<int>(height * kWorldTop), y1 = static_cast<int>(height * kWorldBottom);
+    long standOut = 0;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = rgb.data() + (static_cast<std::size_t>(y) * width + x0) * 3;
+        Rgb main = RowMainColor(row, x1 - x0);
+        for (int x = 0; x < x1 - x0; ++x) {
+            const std::uint8_t* p = row + 3 * x;
+            if (std::abs(p[0] - main.r) > kStandOut || std::abs(p[1] - main.g) > kStandOut ||
+                std::abs(p[2] - main.b) > kStandOut)
+                ++standOut;
+        }
+    }
+    const double area = static_cast<double>(x1 - x0) * (y1 - y0);
+    v.WorldObjectShare = area > 0 ? static_cast<double>(standOut) / area : 0;
+    char summary[80];
+    std::snprintf(summary, sizeof summary, ", %.2f%% of the world's part", 100 * v.WorldObjectShare);
+    v.Reason += summary;
+    if (v.WorldObjectShare < kMinWorldObjectShare) {
+        v.Ok = false;
+        v.Reason = "the place is not in the picture, only ground and sky where the HUD leaves room: " + v.Reason;
     }
     return v;
 }

@@ -269,6 +269,26 @@ void SettingsPanel::Toggle(const char* id, const char* off, const char* on, bool
     ImGui::PopID();
 }
 
+bool SettingsPanel::Choice(const char* id, std::span<const char* const> labels, int& chosen) {
+    ImGui::PushID(id);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float count = static_cast<float>(labels.size());
+    const float width = (ImGui::GetContentRegionAvail().x - spacing * (count - 1)) / count;
+    bool changed = false;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const int choice = static_cast<int>(i);
+        if (StyledButton(labels[i], chosen == choice ? kButton : kQuiet, {width, ImGui::GetFrameHeight()}) &&
+            chosen != choice) {
+            chosen = choice;
+            changed = true;
+            m_outcome.Changed = m_outcome.Complete = true;
+        }
+    }
+    ImGui::PopID();
+    return changed;
+}
+
 void SettingsPanel::DrawSound(DesktopSettings& settings, float scale) {
     ImGui::Dummy({0, 6 * scale});
     Label("Master volume", scale);
@@ -397,6 +417,17 @@ void SettingsPanel::DrawDisplay(DesktopSettings& settings, float scale) {
     if (moved) fov = std::round(fov);
     Track(moved);
     Nudge(fov, DesktopSettings::kMinFieldOfView, DesktopSettings::kMaxFieldOfView, 1);
+    Label("Shadows", scale);
+    constexpr const char* kShadows[] = {"Off", "Low", "High"};
+    int shadows = static_cast<int>(settings.Shadows);
+    if (Choice("shadows", kShadows, shadows)) settings.Shadows = static_cast<DesktopSettings::ShadowQuality>(shadows);
+    Label("Smooth edges", scale);
+    constexpr const char* kSamples[] = {"Off", "2\xC3\x97", "4\xC3\x97"};
+    const auto& choices = DesktopSettings::kMultisamplingChoices;
+    int samples = 0;
+    for (int i = 0; i < static_cast<int>(std::size(choices)); ++i)
+        if (choices[i] == settings.Multisampling) samples = i;
+    if (Choice("multisampling", kSamples, samples)) settings.Multisampling = choices[samples];
     Label("First-step guide", scale);
     Toggle("guide", "Hidden", "Shown", settings.Guide);
     DrawPrivacy(scale);

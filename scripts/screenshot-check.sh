@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Renders the test city in a virtual X display with Mesa's software renderer, checks that the picture shows a
-# world (real pixel variation, the sky and at least one object), and prints the frame-time figures.
+# world (real pixel variation, the sky and at least one object), then renders every place and work bay of the play
+# scene (scripts/location-pictures.sh) and checks that each picture shows its place, and prints the frame-time
+# figures.
 #   scripts/screenshot-check.sh [BUILD_DIR]      (default: build, or $CARLOT_BUILD_DIR)
 # Needs xvfb-run (Debian's xvfb and xauth) and Mesa's libgl1-mesa-dri. Exits non-zero when the check fails.
 set -euo pipefail
@@ -25,6 +27,18 @@ export LIBGL_ALWAYS_SOFTWARE=1
 echo "screenshot check: rendering the test city"
 "${screen[@]}" "$game" --data-dir "$data" --screenshot "$out/x.png" --frames 120 --scene TestCity
 "$check" "$out/x.png"
+
+echo "screenshot check: rendering every place and work bay of the play scene"
+failed=0
+# Taken first, so that a picture the game could not draw fails the check rather than leaving it one short.
+pictures="$("$here/scripts/location-pictures.sh" "$out/places" "$build")"
+count=0
+for picture in $pictures; do
+  "$check" --place "$picture" || failed=1
+  count=$((count + 1))
+done
+[ "$count" = 9 ] || { echo "screenshot check: $count pictures of places and bays, not 9" >&2; failed=1; }
+[ "$failed" = 0 ] || { echo "screenshot check: a place's picture does not show it" >&2; exit 1; }
 
 echo "screenshot check: frame times of the test city (software renderer)"
 "${screen[@]}" "$game" --data-dir "$data" --frame-stats 300 --scene TestCity

@@ -8,8 +8,9 @@ namespace carlot {
 
 class Engine;
 
-// The sky the renderer draws behind the scene: one sky material at a time, reached as a service of the run
-// (engine.Service<Sky>()). It stays as set across scene loads; a scene that wants its own sky sets it when it starts.
+// The sky the renderer draws behind the scene, whose sun lights the city: one sky material at a time, reached as a
+// service of the run (engine.Service<Sky>()). It stays as set across scene loads; a scene that wants its own sky sets
+// it when it starts.
 class Sky {
 public:
     explicit Sky(Engine& engine);

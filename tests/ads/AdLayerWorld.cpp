@@ -6,10 +6,12 @@
 
 #include "ads/AdConstants.h"
 #include "ads/ConnectionManager.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/WebsiteSettings.h"
 #include "app/AdLayer.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/services/Ads.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/OfrepRemoteConfig.h"
 #include "platform/services/RemoteConfig.h"
 #include "tests/platform/RuntimeFixture.h"
@@ -41,6 +43,13 @@ AdLayerWorld::AdLayerWorld() : engine(QuietOptions()) {
     });
     server.Start();
     Addresses({server.Url("/ok")});
+
+    // A machine of no particular weakness, whatever the one running the tests is.
+    DeviceInfo& device = engine.Service<DeviceInfo>();
+    device.SetOperatingSystem("Linux 6.1.0-18-amd64 Debian GNU/Linux 12 (bookworm)");
+    device.SetSystemMemorySize(16384);
+    device.SetGraphicsMemorySize(4096);
+    device.SetBatteryLevel(0.8f);
 
     m_house = engine.Service<Ads>().House();
     HouseAdProfile instant;
@@ -78,6 +87,7 @@ void AdLayerWorld::UseOfrep() {
 
 AdController& AdLayerWorld::Start(const std::function<void(AdController&)>& configure, bool withScreen) {
     engine.RegisterScene("AdFixture", [configure, withScreen](Scene& scene) {
+        scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
         SceneObject& object = scene.Create("AdController");
         auto& controller = object.Add<AdController>();
         if (configure) configure(controller);

@@ -31,6 +31,11 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(bench->RenderBench, 600);
     EXPECT_FALSE(bench->Headless);
 
+    auto shot = Parse({"--screenshot", "x.png", "--screenshot-at=RepairBay", "--screenshot-sky", "Dusk"}, error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->ScreenshotAt, "RepairBay");
+    EXPECT_EQ(shot->ScreenshotSky, "Dusk");
+
     auto defaults = Parse({}, error);
     ASSERT_TRUE(defaults);
     EXPECT_FALSE(defaults->Headless);
@@ -69,6 +74,14 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
          "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console"},
         {{"--render-bench=600", "--frames", "5"},
          "--render-bench N runs N frames of its own: it cannot go with --frames, --screenshot or --frame-stats"},
+        {{"--screenshot", "x.png", "--screenshot-at", "Moon"},
+         "--screenshot-at takes a place or work bay of the city (Office, MarketPlace, NeighbourHood, Auction, "
+         "RaceCourse, JunkYard, CarWash, RepairBay, PaintPlatform), got \"Moon\""},
+        {{"--screenshot-sky", "Dusk"},
+         "--screenshot-at and --screenshot-sky choose the view of a screenshot: they need --screenshot FILE"},
+        {{"--screenshot", "x.png", "--screenshot-at", "Office", "--scene", "Home"},
+         "--screenshot-at and --screenshot-sky are views of the play scene: leave out --scene or give GamePlay, not "
+         "\"Home\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -34,6 +34,12 @@ TEST_F(Settings, EverySettingComesBackAsSaved) {
     s.Vsync = false;
     s.FieldOfView = 75;
     s.Guide = false;
+    s.Shadows = DesktopSettings::ShadowQuality::High;
+    s.Multisampling = 4;
+    s.Save(*prefs);
+    EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
+    EXPECT_EQ(prefs->GetInt("desktop.shadows", 0), 2);
+    EXPECT_EQ(prefs->GetInt("desktop.multisampling", 0), 4);
     s.SkipIntro = true;
     s.Save(*prefs);
     EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
@@ -93,6 +99,12 @@ TEST_F(Settings, BadStoredValuesFallBackWithAMessage) {
          [](const DesktopSettings& s) { return s.FieldOfView == 90; }},
         {"volume above full", [](PreferencesStore& p) { p.SetFloat("desktop.music-volume", 4); },
          [](const DesktopSettings& s) { return s.MusicVolume == 1; }},
+        {"shadows of no quality", [](PreferencesStore& p) { p.SetInt("desktop.shadows", 7); },
+         [](const DesktopSettings& s) { return s.Shadows == DesktopSettings().Shadows; }},
+        {"shadows as text", [](PreferencesStore& p) { p.SetString("desktop.shadows", "high"); },
+         [](const DesktopSettings& s) { return s.Shadows == DesktopSettings().Shadows; }},
+        {"three samples a pixel", [](PreferencesStore& p) { p.SetInt("desktop.multisampling", 3); },
+         [](const DesktopSettings& s) { return s.Multisampling == DesktopSettings().Multisampling; }},
         {"a key the game does not know", [](PreferencesStore& p) { p.SetString("desktop.keys.run", "Hyper"); },
          [](const DesktopSettings& s) { return s.Keys == KeyBindings(); }},
         {"two controls on one key",
@@ -131,12 +143,21 @@ TEST_F(Settings, ValuesStayInTheirRangesAndApplyToTheSound) {
     s.MasterVolume = -1;
     s.MusicVolume = 0.4f;
     s.Look.MouseSensitivity = 0;
+    s.Shadows = static_cast<DesktopSettings::ShadowQuality>(5);
+    s.Multisampling = 16;
     s.Save(*prefs);
+    EXPECT_EQ(prefs->GetInt("desktop.shadows", 0), static_cast<int>(DesktopSettings().Shadows));
+    EXPECT_EQ(prefs->GetInt("desktop.multisampling", 0), 4) << "the most there is";
     EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.ui-scale", 0), 1.5f);
     EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.field-of-view", 0), 60);
     EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.mouse-sensitivity", 0), 0.1f);
     s.Clamp();
     EXPECT_EQ(s.MasterVolume, 0);
+    for (auto [asked, kept] : {std::pair{0, 1}, {1, 1}, {3, 2}, {-2, 1}}) {
+        s.Multisampling = asked;
+        s.Clamp();
+        EXPECT_EQ(s.Multisampling, kept) << asked;
+    }
 
     EngineOptions quiet;
     quiet.QuietLog = true;

@@ -59,6 +59,27 @@ TEST(ScreenshotCheck, TellsAWorldFromABlankOrBrokenFrame) {
     }
 }
 
+// A place's picture shows the place where the HUD leaves room for the world: its boxes in the corners and along
+// the edges do not count.
+TEST(ScreenshotCheck, APlacePictureShowsThePlaceBetweenTheHud) {
+    Picture field;
+    field.World();
+    field.Fill(2, 2, 40, 10, 30, 35, 45);        // the cash box
+    field.Fill(130, 2, 158, 30, 90, 140, 80);    // the minimap
+    field.Fill(132, 50, 158, 58, 40, 100, 220);  // a button
+    Picture place = field;
+    place.Fill(50, 30, 100, 50, 180, 170, 150);  // a building
+    place.Fill(60, 50, 110, 56, 50, 70, 45);     // its shadow
+
+    EXPECT_TRUE(CheckScreenshot(field.px, field.w, field.h).Ok) << "the HUD alone stands out enough for a frame";
+    auto empty = CheckPlaceScreenshot(field.px, field.w, field.h);
+    EXPECT_FALSE(empty.Ok);
+    EXPECT_NE(empty.Reason.find("the place is not in the picture"), std::string::npos) << empty.Reason;
+    auto seen = CheckPlaceScreenshot(place.px, place.w, place.h);
+    EXPECT_TRUE(seen.Ok) << seen.Reason;
+    EXPECT_GT(seen.WorldObjectShare, 0.05);
+}
+
 TEST(ScreenshotCheck, RefusesAPictureSmallerThanItsSize) {
     std::vector<std::uint8_t> few(10);
     EXPECT_FALSE(CheckScreenshot(few, 100, 100).Ok);
