@@ -74,6 +74,7 @@ void AdController::OnCreated() {
         return;
     }
     instance = SelfAs<AdController>();
+    crossPromoManager = Owner().GetRef<CrossPromoManager>();
     // The cross-promotion manager and the banner backdrop join the controller's object with the formats that use
     // them.
     if (const SceneObject* original = GetScene().FindTemplate("RemoteDeviceSettings")) {

@@ -8,6 +8,7 @@
 
 #include "ads/AdEnumerations.h"
 #include "ads/AdEvent.h"
+#include "ads/CrossPromoManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Sequence.h"
 #include "platform/services/AdsSdk.h"
@@ -71,6 +72,7 @@ public:
     Ref<UiText> RewardConfirmationText;        ///< the question, written by the game's offer
     Ref<SceneObject> RewardAdsCounter;         ///< loading cover before a rewarded ad
     Ref<SceneObject> internetNotAvailable, rewardedAdNotAvailable;
+    Ref<CrossPromoManager> crossPromoManager;  ///< on the same object, when the game has cards to promote
 
     // Run-time state.
     bool canShowAds = false;

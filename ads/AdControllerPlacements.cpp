@@ -189,16 +189,14 @@ Sequence AdController::showingIOSRate(std::string) {
     co_await NextFrame();
 }
 
-// The cross-promotion of the publisher's other games needs its manager on this object; the game has none, so
-// every fallback to it shows nothing.
 bool AdController::CanShowCrossPromotions() {
-    return false;
+    return showCrossPromotions && crossPromoManager && AdConstants::GetInternetStatus();
 }
 
+// Without connectivity no dialog shows, rewarded or not: CanShowCrossPromotions asks for it too.
 void AdController::ShowCrossPromo(bool isRewarded) {
-    if ((AdConstants::GetInternetStatus() || isRewarded) && CanShowCrossPromotions()) {
-        // The manager's ShowCrossPromotion(isRewarded) goes here once the game has one.
-    }
+    if ((AdConstants::GetInternetStatus() || isRewarded) && CanShowCrossPromotions())
+        crossPromoManager->ShowCrossPromotion(isRewarded);
 }
 
 }  // namespace carlot

@@ -5,6 +5,8 @@
 #include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
 #include "ads/ConnectionManager.h"
+#include "ads/CrossPromoManager.h"
+#include "ads/CrossPromotionDialog.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/DummyAds_TimeController.h"
 #include "ads/GDPRScript.h"
@@ -19,6 +21,8 @@ void RegisterAdsTypes() {
     TypeRegistry::Register<GDPRScript>();
     TypeRegistry::Register<AdsCounter>();
     TypeRegistry::Register<AdShowcase>();
+    TypeRegistry::Register<CrossPromoManager>();
+    TypeRegistry::Register<CrossPromotionDialog>();
     TypeRegistry::Register<HouseAdScreen>();
     TypeRegistry::Register<ZeltInternetAvailability::ConnectionManager>();
     TypeRegistry::Register<DummyAds_TimeController>();

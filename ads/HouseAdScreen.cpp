@@ -5,6 +5,7 @@
 
 #include "ads/AdController.h"
 #include "ads/AdsCounter.h"
+#include "ads/CrossPromotionDialog.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -204,6 +205,13 @@ std::vector<std::string> HouseAdScreen::OnScreen(Scene& scene) {
         const UiText* question = controller->RewardConfirmationText.Get();
         lines.push_back("RewardConfirmationPanel: " + (question ? question->Text : std::string()));
     }
+    if (auto* promotions = controller->crossPromoManager.Get())
+        if (SceneObject* dialog = promotions->CPObbject.Get())
+            if (auto* shown = dialog->Get<CrossPromotionDialog>()) {
+                const UiText* title = shown->txt_Title.Get();
+                lines.push_back(std::string("ZeltCrossPromotions") + (shown->isRewarded ? " (rewarded)" : "") + ": " +
+                                (title ? title->Text : std::string()));
+            }
     for (const char* notice : {"rewardedAdNotAvailable", "internetNotAvailable"})
         for (SceneObject* root : scene.Roots())
             if (root->Name == notice && root->ActiveInHierarchy() && !root->DestroyRequested())

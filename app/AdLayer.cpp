@@ -7,6 +7,8 @@
 #include "ads/AdController.h"
 #include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
+#include "ads/CrossPromoManager.h"
+#include "ads/CrossPromotionDialog.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "ads/HouseAdScreen.h"
@@ -115,6 +117,13 @@ void AddAdScreen(SceneObject& controllerObject, const std::filesystem::path& ass
         counter.OnEnd = c.onEnd;
         if (SceneObject* text = layout.Find(c.text)) counter.CounterText = text->GetRef<UiText>();
     }
+    auto& promotions = controllerObject.Add<CrossPromoManager>();
+    std::filesystem::path cards = assets / "cross_promos.json";
+    if (!std::filesystem::exists(cards)) cards = CrossPromoManager::CardsFile;
+    promotions.crossPromos = CrossPromoManager::ReadCards(cards, log);
+    layout.WireFields(promotions, {"ZeltCrossPromotions"});
+    if (SceneObject* dialog = layout.Find("ZeltCrossPromotions"))
+        layout.WireFields(dialog->Add<CrossPromotionDialog>());
     // The controller living on through the loads answers every button, whichever scene built the screen.
     layout.Connect([](std::string_view target) -> UiBindTarget {
         UiBindTarget found;

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "ads/AdConstants.h"
+#include "ads/CrossPromoManager.h"
+#include "ads/CrossPromotionDialog.h"
 #include "ads/HouseAdScreen.h"
 #include "app/Console.h"
 #include "economy/PlayerWallet.h"
@@ -446,6 +448,73 @@ TEST(FullScreenAds, ListenerListsAreReplacedWholeOnAddAndRemove) {
     ads.SetEnabled(true);
     EXPECT_EQ(AdController::noRewardedVideoMethod.Count(), 1u);
     EXPECT_EQ(AdController::crossPromotiongMethod.Count(), 0u);
+}
+
+}  // namespace carlot::testing
+
+namespace carlot::testing {
+
+// Three cards in turn; one dialog at a time; the rewarded one pays only once it can be closed, after six seconds.
+TEST(CrossPromotions, CardsComeInTurnOneAtATimeAndTheRewardedOnePaysAfterItsTimer) {
+    AdLayerWorld world;
+    AdController& ads = world.StartQuiet([](AdController& c) { c.showCrossPromotions = true; });
+    CrossPromoManager::seq_CrossPromo = 0;
+    CrossPromoManager& manager = *ads.crossPromoManager;
+    for (const char* title : {"Tow Truck Tycoon", "Bus Driver 3", "Paint Shop"}) {
+        CrossPromoCreater card;
+        card.game_Title = title;
+        card.bundle_Id = "com.example.game";
+        manager.crossPromos.push_back(card);
+    }
+    auto shownTitle = [&] {
+        SceneObject* dialog = manager.CPObbject.Get();
+        return dialog ? dialog->Get<CrossPromotionDialog>()->txt_Title->Text : std::string();
+    };
+    auto close = [&] {
+        ASSERT_TRUE(manager.CPObbject);
+        ASSERT_TRUE(manager.CPObbject->Get<CrossPromotionDialog>()->btn_Cross->Get<UiButton>()->Click());
+        world.Frames(1);
+    };
+    int staticClosed = 0;
+    AdConstants::showStaticAd = false;  // the static format is off: every static moment falls back to a card
+    ads.cur_AdType = AdType::STATIC;
+    auto token = AdController::staticAdClosedMethod.Add([&] { ++staticClosed; });
+
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        ads.ShowAd(AdType::STATIC);
+        shown.push_back(shownTitle());
+        ads.ShowAd(AdType::STATIC);  // a dialog is open: nothing more, the turn stays
+        EXPECT_EQ(shownTitle(), shown.back());
+        close();
+        EXPECT_FALSE(manager.CPObbject);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Tow Truck Tycoon", "Bus Driver 3", "Paint Shop", "Tow Truck Tycoon"}));
+    EXPECT_EQ(staticClosed, 4);
+    AdController::staticAdClosedMethod.Remove(token);
+
+    // No rewarded video: the rewarded card, which can be closed only after its count-down.
+    MenuHandler& menu = LoadHome(world);
+    const float before = PlayerWallet::Instance->Balance;
+    menu.RewardCoinsMenu = true;
+    ads.showNoRewardedAdDialog();
+    world.Frames(20);
+    ASSERT_TRUE(manager.CPObbject);
+    auto* dialog = manager.CPObbject->Get<CrossPromotionDialog>();
+    EXPECT_TRUE(dialog->isRewarded);
+    EXPECT_EQ(dialog->rewardedTimer->Text, "REWARD IN 5s");
+    EXPECT_FALSE(dialog->btn_Cross->Get<UiButton>()->Click());
+    world.Frames(350);  // just under six seconds in all
+    EXPECT_FALSE(dialog->btn_Cross->Get<UiButton>()->Click());
+    world.Frames(12);
+    EXPECT_TRUE(dialog->btn_Cross->Get<UiButton>()->Click());
+    EXPECT_EQ(PlayerWallet::Instance->Balance, before + 100);
+    EXPECT_FALSE(menu.RewardCoinsMenu);
+
+    // A store page only for what is a package id.
+    EXPECT_EQ(CrossPromotionDialog::StorePage("com.example.game"),
+              "https://play.google.com/store/apps/details?id=com.example.game");
+    EXPECT_EQ(CrossPromotionDialog::StorePage("x&redirect=https://elsewhere"), "");
 }
 
 }  // namespace carlot::testing

@@ -150,7 +150,7 @@ TEST_F(PlayWithAds, TheAdScreensButtonsHaveKeysOfTheirOwnOverAnythingBelow) {
             EXPECT_TRUE(keys.insert(key).second) << button->Owner().Name << " shares " << key;
         }
     }
-    EXPECT_EQ(panelsWithButtons, 2);  // the question and the full-screen ad
+    EXPECT_EQ(panelsWithButtons, 3);  // the question, the full-screen ad and the cross-promotion
 }
 
 TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {
