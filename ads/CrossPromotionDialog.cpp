@@ -66,18 +66,18 @@ void CrossPromotionDialog::SetCrossPromotion(const CrossPromoCreater& crossPromo
     if (SceneObject* get = btn_Get.Get())
         if (auto* button = get->Get<UiButton>()) {
             button->OnClick.clear();
-            button->Listeners = {[self] {
+            button->Listeners.push_back([self] {
                 if (auto* dialog = self.Get()) dialog->GetGame();
-            }};
+            });
         }
     // The small cross in the corner closes the dialog as the close button does.
     for (const Ref<SceneObject>* cross : {&btn_Cross, &btn_cross_Menu})
         if (SceneObject* object = cross->Get())
             if (auto* button = object->Get<UiButton>()) {
                 button->OnClick.clear();
-                button->Listeners = {[self] {
+                button->Listeners.push_back([self] {
                     if (auto* dialog = self.Get()) dialog->CloseAd();
-                }};
+                });
             }
     if (isRewarded) {
         StartSequence(StartRewarded());

@@ -12,6 +12,7 @@
 #include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "ads/HouseAdScreen.h"
+#include "frontend/AudioManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -20,6 +21,7 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiLayout.h"
 
@@ -139,6 +141,10 @@ void AddAdScreen(SceneObject& controllerObject, const std::filesystem::path& ass
         }
         return found;
     });
+    for (UiButton* button : layout.Buttons())
+        button->Listeners.push_back([] {
+            if (auto* audio = AudioManager::Instance.Get()) audio->PlayButtonClick();
+        });
 }
 
 void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remoteConfigUrl) {
