@@ -21,39 +21,58 @@ std::string AdController::adtypeToShow = "Interstial";
 std::string AdController::androidID;
 std::string AdController::iosId;
 std::vector<std::function<void(const RemoteValues&)>> AdController::onRemoteConfigSuccess;
-BannerNotice AdController::bannerLoadingSuccessfulMethod, AdController::bannerLoadingFailedMethod,
-    AdController::adaptiveBannerLoadingSuccessfulMethod, AdController::adaptiveBannerLoadingFailedMethod,
-    AdController::nativeBannerShowMethod, AdController::nativeBannerLoadingFailedMethod;
+AdEvent<> AdController::reviewDialogMethod, AdController::loadNextScene, AdController::rewardedInterstitialAdLoadMethod,
+    AdController::rewardedInterstitialAdLoadFailedMethod, AdController::rewardedInterstitialAdShowingMethod,
+    AdController::rewardedInterstitialAdShowingFailedMethod, AdController::gaveRewardMethod,
+    AdController::rewardedAdLoadMethod, AdController::rewardedAdLoadFailedMethod, AdController::rewardedAdShowingMethod,
+    AdController::rewardedAdShowingFailedMethod, AdController::noRewardedVideoMethod,
+    AdController::cancelRewardedAdMethod, AdController::crossPromotiongMethod, AdController::bannerLoadingFailedMethod,
+    AdController::bannerLoadingSuccessfulMethod, AdController::adaptiveBannerLoadingFailedMethod,
+    AdController::adaptiveBannerLoadingSuccessfulMethod, AdController::nativeBannerLoadingFailedMethod,
+    AdController::nativeBannerShowMethod, AdController::staticAdLoadMethod, AdController::staticAdLoadFailedMethod,
+    AdController::staticAdShowingMethod, AdController::staticAdShowingFailedMethod, AdController::staticAdClosedMethod,
+    AdController::videoAdLoadMethod, AdController::videoAdLoadFailedMethod, AdController::videoAdShowingMethod,
+    AdController::videoAdShowingFailedMethod, AdController::videoAdClosedMethod, AdController::adsLoadingUIMethod;
 
-CARLOT_REFLECT(AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtypeToShow), FIELD(androidID), FIELD(iosId),
-               FIELD(ANDROID_AppID), FIELD(ANDROID_Banner), FIELD(ANDROID_NativeBanner), FIELD(ANDROID_Static),
-               FIELD(ANDROID_Interstitial), FIELD(ANDROID_Rewarded), FIELD(ANDROID_Rewarded_Interstitial),
-               FIELD(ANDROID_OPEN_ADS), FIELD(IOS_AppID), FIELD(IOS_Banner), FIELD(IOS_NativeBanner), FIELD(IOS_Static),
-               FIELD(IOS_Interstitial), FIELD(IOS_Rewarded), FIELD(IOS_Rewarded_Interstitial), FIELD(IOS_OPEN_ADS),
-               FIELD(android_TestingDeviceId), FIELD(ios_TestingDeviceId), FIELD(showLogs), FIELD(sendAdPaidEvents),
-               FIELD(showAdsOnBecomeActive), FIELD(Active_DontdestroyOnLoad), FIELD(delayForGaveReward),
-               FIELD(delayForNoReward), FIELD(rewardMethod), FIELD(showCrossPromotions), FIELD(showBannerBackground),
-               FIELD(useRemoteConfig), FIELD(remoteConfigJsonVariablsName), FIELD(jsonDefaultValue),
-               FIELD(showAndroidIds), FIELD(showIOSIds), FIELD(showTestingSettings), FIELD(showBannerSettings),
-               FIELD(showRewardedAdsSettings), FIELD(canShowAds), FIELD(isFirstAdsFlowdone),
-               FIELD(isStaticAdBeingRequested), FIELD(isInterstitialAdBeingRequested),
-               FIELD(isRewardedAdBeingRequested), FIELD(isRewardedInterstitialAdBeingRequested),
-               FIELD(isOpenAdBeingRequested), FIELD(isBannerAdBeingRequested), FIELD(isAdaptiveBannerBeingRequested),
-               FIELD(isNativeBannerAdBeingRequested), FIELD(isStaticAdLoaded), FIELD(isInterstitialLoaded),
-               FIELD(isRewardedAdLoaded), FIELD(isRewardedInterstitialLoaded), FIELD(checkInternetDuringGame),
-               FIELD(staticAdCount), FIELD(cur_AdType), FIELD(RewardedAdTypeToShow), FIELD(deviceSettingMode),
-               FIELD(deviceModel), FIELD(deviceGraphicsMemory), FIELD(fetchValue), OP(CheckMyInternet),
-               OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig),
-               OP(RemoteConfigSuccess), OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck),
-               OP(TimeScaleValue), FIELD(banner_Position), FIELD(HasSmartbanner), FIELD(adaptiveBannerPosition),
-               FIELD(nativebannerPosition), FIELD(bannerBGScript), OP(showNativeBannerAd), OP(hideNativeBannerAd),
-               OP(ShowBanner), OP(ShowAdaptivebanner), OP(ShowAdaptiveBannerAd), OP(ShowNativebanner), OP(Hidebanner),
-               OP(HideAdaptivebanner), OP(HideAdaptiveBannerAd), OP(HideNativebanner), OP(DestroyBanner),
-               OP(DestroyAdatvebanner), OP(DestroyNativebanner), OP(HideSdkBannerAd), OP(HideSdkAdaptiveBannerAd),
-               OP(HideSdkNativeAd), OP(DestroySdkBannerAd), OP(DestroySdkAdaptiveAd), OP(DestroySdkNativeAd),
-               OP(RequestBannerAd), OP(RequestAdaptiveBannerAd), OP(RequestNativeBannerAd),
-               OP(RequestAppOpenAtStartOfGame), OP(RequestAndLoadOpenAd), OP(ShowAdIfAvailable),
-               OP(ShowAppOpenAdAtFirstTimeIfAvailable), FIELD(fbhandler));
+CARLOT_REFLECT(
+    AdController, FIELD(instance), FIELD(isInitialized), FIELD(adtypeToShow), FIELD(androidID), FIELD(iosId),
+    FIELD(ANDROID_AppID), FIELD(ANDROID_Banner), FIELD(ANDROID_NativeBanner), FIELD(ANDROID_Static),
+    FIELD(ANDROID_Interstitial), FIELD(ANDROID_Rewarded), FIELD(ANDROID_Rewarded_Interstitial), FIELD(ANDROID_OPEN_ADS),
+    FIELD(IOS_AppID), FIELD(IOS_Banner), FIELD(IOS_NativeBanner), FIELD(IOS_Static), FIELD(IOS_Interstitial),
+    FIELD(IOS_Rewarded), FIELD(IOS_Rewarded_Interstitial), FIELD(IOS_OPEN_ADS), FIELD(android_TestingDeviceId),
+    FIELD(ios_TestingDeviceId), FIELD(showLogs), FIELD(sendAdPaidEvents), FIELD(showAdsOnBecomeActive),
+    FIELD(Active_DontdestroyOnLoad), FIELD(delayForGaveReward), FIELD(delayForNoReward), FIELD(rewardMethod),
+    FIELD(showCrossPromotions), FIELD(showBannerBackground), FIELD(useRemoteConfig),
+    FIELD(remoteConfigJsonVariablsName), FIELD(jsonDefaultValue), FIELD(showAndroidIds), FIELD(showIOSIds),
+    FIELD(showTestingSettings), FIELD(showBannerSettings), FIELD(showRewardedAdsSettings), FIELD(canShowAds),
+    FIELD(isFirstAdsFlowdone), FIELD(isStaticAdBeingRequested), FIELD(isInterstitialAdBeingRequested),
+    FIELD(isRewardedAdBeingRequested), FIELD(isRewardedInterstitialAdBeingRequested), FIELD(isOpenAdBeingRequested),
+    FIELD(isBannerAdBeingRequested), FIELD(isAdaptiveBannerBeingRequested), FIELD(isNativeBannerAdBeingRequested),
+    FIELD(isStaticAdLoaded), FIELD(isInterstitialLoaded), FIELD(isRewardedAdLoaded),
+    FIELD(isRewardedInterstitialLoaded), FIELD(checkInternetDuringGame), FIELD(staticAdCount), FIELD(cur_AdType),
+    FIELD(RewardedAdTypeToShow), FIELD(deviceSettingMode), FIELD(deviceModel), FIELD(deviceGraphicsMemory),
+    FIELD(fetchValue), FIELD(AdsCounterPanel), FIELD(RewardConfirmationPanel), FIELD(RewardConfirmationText),
+    FIELD(RewardAdsCounter), FIELD(internetNotAvailable), FIELD(rewardedAdNotAvailable), OP(CheckMyInternet),
+    OP(InitializeAds), OP(LoadAds), OP(FetchRemoteConfig), OP(FetchKeysFromRemoteConfig), OP(RemoteConfigSuccess),
+    OP(OnLowMemory), OP(LimitDevice), OP(unLimitDevice), OP(LowDeviceCheck), OP(TimeScaleValue), OP(RequestStatic),
+    OP(RequestInterstitial), OP(RequestRewarded), OP(RequestRewardedInterstitial), OP(LoadAd), OP(ShowStaticAd),
+    OP(ShowInterstitialAd), OP(ShowRewardedAd), OP(ShowRewardedInterstitialAd), OP(ShowRewardedInterstitialAdFunc),
+    OP(DestroyStaticAd), OP(DestroyInterstitialAd), OP(OnAdLoadingComplete), OP(ShowAd), OP(ChangeState),
+    OP(ShowStatic), OP(ShowInterstitial), OP(ShowRewarded), OP(ShowRewardedInterstitial), OP(CheckWhichAdToShow),
+    OP(EnableCounterBeforeAd), OP(ShowAdAfterTheCounter), OP(ShowInterstitialAfterCounter),
+    OP(ShowStaticAdAfterCounter), OP(ShowRewardedAdAfterCounter), OP(ShowAdsLoadingUI), OP(DestroyAdsLoadingUI),
+    OP(PromptRateMenu), OP(ShowCrossPromo), OP(ShowRewardedAdWithOrWithoutConfirmatation), OP(DeclineRewardedAd),
+    OP(GaveReward), OP(CancelRewardedAd), OP(NoReward), OP(showNoRewardedAdDialog), OP(NoRewardedAdAvailable),
+    OP(RewardUser), OP(DontRewardUser), OP(RewardedAdNotAvailable), OP(CustomAnalyticsEvent),
+
+    FIELD(banner_Position), FIELD(HasSmartbanner), FIELD(adaptiveBannerPosition), FIELD(nativebannerPosition),
+    FIELD(bannerBGScript), OP(showNativeBannerAd), OP(hideNativeBannerAd), OP(ShowBanner), OP(ShowAdaptivebanner),
+    OP(ShowAdaptiveBannerAd), OP(ShowNativebanner), OP(Hidebanner), OP(HideAdaptivebanner), OP(HideAdaptiveBannerAd),
+    OP(HideNativebanner), OP(DestroyBanner), OP(DestroyAdatvebanner), OP(DestroyNativebanner), OP(HideSdkBannerAd),
+    OP(HideSdkAdaptiveBannerAd), OP(HideSdkNativeAd), OP(DestroySdkBannerAd), OP(DestroySdkAdaptiveAd),
+    OP(DestroySdkNativeAd), OP(RequestBannerAd), OP(RequestAdaptiveBannerAd), OP(RequestNativeBannerAd),
+    OP(RequestAppOpenAtStartOfGame), OP(RequestAndLoadOpenAd), OP(ShowAdIfAvailable),
+    OP(ShowAppOpenAdAtFirstTimeIfAvailable), FIELD(fbhandler));
 
 // Creation: the first controller of the run is the one; a later one's object goes at the end of the frame.
 void AdController::OnCreated() {
@@ -62,6 +81,7 @@ void AdController::OnCreated() {
         return;
     }
     instance = SelfAs<AdController>();
+    crossPromoManager = Owner().GetRef<CrossPromoManager>();
     // The banner backdrop and the device profile join the controller's object, with the formats that use them.
     if (showBannerBackground) {
         bannerBGScript = Owner().Get<BannerBgManager>() ? Owner().Get<BannerBgManager>()->SelfAs<BannerBgManager>()
@@ -119,7 +139,7 @@ void AdController::InitializeAds() {
         m_lowMemoryHandler = GetEngine().Service<MemoryPressure>().Register([self = SelfAs<AdController>()] {
             if (auto* controller = self.Get()) controller->OnLowMemory();
         });
-    // The loadNextScene listener event is raised here once the listener events exist.
+    LoadNextSceneMethod();
     if (!AdConstants::GetInternetStatus()) {
         LogLine("------ ADS INITIALIZING FAILED -------");
         isFirstAdsFlowdone = true;
@@ -155,9 +175,9 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& initstat
     RequestAppOpenAtStartOfGame();
 }
 
-// The staggered first loads come with the full-screen formats.
 void AdController::LoadAds() {
     StartSequence(WaitAndLogAnalytics(10));
+    StartSequence(LoadingAds());
 }
 
 void AdController::OnLowMemory() {
@@ -178,6 +198,15 @@ void AdController::OnFrame() {
     screen.Clear();
     if (auto* drawer = bannerBGScript.Get()) drawer->DrawPass();
     Banners().Publish(screen);
+    // The second path of the reward, by its flag: nothing in the game sets the flag, so it stays quiet.
+    if (rewardMethod == RewardsMethod::Update && AdConstants::isRewardedAdClosed) {
+        if (AdConstants::sawRewarded)
+            GaveReward();
+        else
+            CancelRewardedAd();
+        AdConstants::sawRewarded = false;
+        AdConstants::isRewardedAdClosed = false;
+    }
 }
 
 void AdController::OnFocusChanged(bool focused) {
@@ -186,11 +215,42 @@ void AdController::OnFocusChanged(bool focused) {
         return;
     }
     LogLine("=============== GAME UNPAUSED ===================");
-    // The rewarded flow's focus step comes with the rewarded formats.
-    if (GetRemoteBool("AppOpen_Ad_Active")) OpenAds().Offer();
+    if (rewardMethod == RewardsMethod::OnApplicationPause && AdConstants::isRewardedAdClosed)
+        StartSequence(DecideForReward());
+    if (GetRemoteBool("AppOpen_Ad_Active")) ShowAd(AdType::OPEN_AD);
+}
+
+// The controller's own listeners, for as long as it is enabled.
+void AdController::OnEnabled() {
+    if (instance.Get() != this || !m_ownSubscriptions.empty()) return;
+    auto self = SelfAs<AdController>();
+    m_ownSubscriptions = {
+        adsLoadingUIMethod.Add([self] {
+            if (auto* c = self.Get()) c->OnAdLoadingComplete();
+        }),
+        gaveRewardMethod.Add([self] {
+            if (auto* c = self.Get()) c->RewardUser();
+        }),
+        cancelRewardedAdMethod.Add([self] {
+            if (auto* c = self.Get()) c->DontRewardUser();
+        }),
+        noRewardedVideoMethod.Add([self] {
+            if (auto* c = self.Get()) c->RewardedAdNotAvailable();
+        }),
+    };
+}
+
+void AdController::OnDisabled() {
+    if (m_ownSubscriptions.size() != 4) return;
+    adsLoadingUIMethod.Remove(m_ownSubscriptions[0]);
+    gaveRewardMethod.Remove(m_ownSubscriptions[1]);
+    cancelRewardedAdMethod.Remove(m_ownSubscriptions[2]);
+    noRewardedVideoMethod.Remove(m_ownSubscriptions[3]);
+    m_ownSubscriptions.clear();
 }
 
 void AdController::OnDestroyed() {
+    OnDisabled();
     if (instance.Get() == this)
         if (auto* screen = GetEngine().FindService<ScreenBanners>()) screen->Clear();
     if (m_lowMemoryHandler)
@@ -356,14 +416,46 @@ void AdController::ResetForTests() {
     androidID.clear();
     iosId.clear();
     onRemoteConfigSuccess.clear();
-    for (auto* listeners :
-         {&bannerLoadingSuccessfulMethod, &bannerLoadingFailedMethod, &adaptiveBannerLoadingSuccessfulMethod,
-          &adaptiveBannerLoadingFailedMethod, &nativeBannerShowMethod, &nativeBannerLoadingFailedMethod})
-        listeners->Clear();
+    for (AdEvent<>* event : {&reviewDialogMethod,
+                             &loadNextScene,
+                             &rewardedInterstitialAdLoadMethod,
+                             &rewardedInterstitialAdLoadFailedMethod,
+                             &rewardedInterstitialAdShowingMethod,
+                             &rewardedInterstitialAdShowingFailedMethod,
+                             &gaveRewardMethod,
+                             &rewardedAdLoadMethod,
+                             &rewardedAdLoadFailedMethod,
+                             &rewardedAdShowingMethod,
+                             &rewardedAdShowingFailedMethod,
+                             &noRewardedVideoMethod,
+                             &cancelRewardedAdMethod,
+                             &crossPromotiongMethod,
+                             &bannerLoadingFailedMethod,
+                             &bannerLoadingSuccessfulMethod,
+                             &adaptiveBannerLoadingFailedMethod,
+                             &adaptiveBannerLoadingSuccessfulMethod,
+                             &nativeBannerLoadingFailedMethod,
+                             &nativeBannerShowMethod,
+                             &staticAdLoadMethod,
+                             &staticAdLoadFailedMethod,
+                             &staticAdShowingMethod,
+                             &staticAdShowingFailedMethod,
+                             &staticAdClosedMethod,
+                             &videoAdLoadMethod,
+                             &videoAdLoadFailedMethod,
+                             &videoAdShowingMethod,
+                             &videoAdShowingFailedMethod,
+                             &videoAdClosedMethod,
+                             &adsLoadingUIMethod})
+        event->Clear();
 }
 
 void AdController::LogLine(std::string_view text) {
     Logger().Info(text);
+}
+
+void AdController::GatedLine(std::string_view text) {
+    if (showLogs) Logger().Info(text);
 }
 
 }  // namespace carlot

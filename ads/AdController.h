@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "ads/AdEnumerations.h"
+#include "ads/AdEvent.h"
 #include "ads/AppOpenAd.h"
 #include "ads/BannerAds.h"
 #include "ads/BannerBgManager.h"
-#include "ads/BannerNotice.h"
+#include "ads/CrossPromoManager.h"
 #include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Sequence.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/ui/UiText.h"
 
 namespace carlot {
 
@@ -31,6 +34,17 @@ public:
     static bool isInitialized;        ///< the SDK initialisation has been started; never reset
     static std::string adtypeToShow;  ///< "Static", "Interstial" or "Rewarded"
     static std::string androidID, iosId;
+
+    // Listener events: any component may follow the ad layer through them (video stands for the interstitial).
+    static AdEvent<> reviewDialogMethod, loadNextScene, rewardedInterstitialAdLoadMethod,
+        rewardedInterstitialAdLoadFailedMethod, rewardedInterstitialAdShowingMethod,
+        rewardedInterstitialAdShowingFailedMethod, gaveRewardMethod, rewardedAdLoadMethod, rewardedAdLoadFailedMethod,
+        rewardedAdShowingMethod, rewardedAdShowingFailedMethod, noRewardedVideoMethod, cancelRewardedAdMethod,
+        crossPromotiongMethod, bannerLoadingFailedMethod, bannerLoadingSuccessfulMethod,
+        adaptiveBannerLoadingFailedMethod, adaptiveBannerLoadingSuccessfulMethod, nativeBannerLoadingFailedMethod,
+        nativeBannerShowMethod, staticAdLoadMethod, staticAdLoadFailedMethod, staticAdShowingMethod,
+        staticAdShowingFailedMethod, staticAdClosedMethod, videoAdLoadMethod, videoAdLoadFailedMethod,
+        videoAdShowingMethod, videoAdShowingFailedMethod, videoAdClosedMethod, adsLoadingUIMethod;
 
     // Ad unit ids and test devices (settings). Every request uses the Android ids, on every platform.
     std::string ANDROID_AppID, ANDROID_Banner, ANDROID_NativeBanner, ANDROID_Static, ANDROID_Interstitial,
@@ -64,15 +78,21 @@ public:
     AdPosition nativebannerPosition = AdPosition::BottomLeft;
     Ref<BannerBgManager> bannerBGScript;  ///< the backdrop drawer, with showBannerBackground
 
-    // Banner notifications, for any code that registers: raised by the raisers below.
-    static BannerNotice bannerLoadingSuccessfulMethod, bannerLoadingFailedMethod, adaptiveBannerLoadingSuccessfulMethod,
-        adaptiveBannerLoadingFailedMethod, nativeBannerShowMethod, nativeBannerLoadingFailedMethod;
+    // The banner notifications (listener events above) are raised by these.
     static void BannerAdLoadingSuccessful();
     static void BannerLoadingFailed();
     static void AdaptiveBannerAdLoadingSuccessful();
     static void AdaptiveBannerLoadingFailed();
     static void NativeBannerShow();
     static void NativeBannerLoadingFailed();
+    // The covers and dialogs of the ad layer's own screen (set by the scene that builds it). The two dialogs are
+    // templates: each notice is a copy of its own.
+    Ref<SceneObject> AdsCounterPanel;          ///< count-down before a static or interstitial ad
+    Ref<SceneObject> RewardConfirmationPanel;  ///< "watch a video for cash?"
+    Ref<UiText> RewardConfirmationText;        ///< the question, written by the game's offer
+    Ref<SceneObject> RewardAdsCounter;         ///< loading cover before a rewarded ad
+    Ref<SceneObject> internetNotAvailable, rewardedAdNotAvailable;
+    Ref<CrossPromoManager> crossPromoManager;  ///< on the same object, when the game has cards to promote
 
     // Run-time state.
     bool canShowAds = false;
@@ -113,6 +133,124 @@ public:
     // After `delay` seconds of real time, the device's settings mode goes to the analytics reporter.
     Sequence WaitAndLogAnalytics(float delay);
 
+    // Full-screen formats: requests, loads and show attempts (AdControllerFullScreen.cpp).
+    void RequestAndLoadStaticlAd();
+    void RequestAndLoadInterstitialAd();
+    void RequestAndLoadRewardedAd();
+    void RequestAndLoadRewardedInterstitialAd();
+    void RequestStatic() { RequestAndLoadStaticlAd(); }
+    void RequestInterstitial() { RequestAndLoadInterstitialAd(); }
+    void RequestRewarded() { RequestAndLoadRewardedAd(); }
+    void RequestRewardedInterstitial() { RequestAndLoadRewardedInterstitialAd(); }
+    void LoadAd(AdType type);
+    void ShowStaticAd();
+    void ShowInterstitialAd();
+    void ShowRewardedAd();
+    void ShowRewardedInterstitialAd();
+    void ShowRewardedInterstitialAdFunc();
+    bool IsStaticAdAvailable() const { return static_cast<bool>(staticAd); }
+    bool IsStaticAdIsAvailable() const { return IsStaticAdAvailable(); }
+    bool IsInterstitialAdAvailable() const { return static_cast<bool>(interstitialAd); }
+    bool IsInterstitialAdIsAvailable() const { return IsInterstitialAdAvailable(); }
+    bool IsRewardedAdAvailable() const { return rewardedAd && rewardedAd->CanShowAd(); }
+    bool IsRewardedAdIsAvailable() const { return IsRewardedAdAvailable(); }
+    bool IsRewardedInterstitialAdAvailable() const { return static_cast<bool>(rewardedInterstitialAd); }
+    bool IsRewardedInterstitialAdIsAvailable() const { return IsRewardedInterstitialAdAvailable(); }
+    void DestroyStaticAd();
+    void DestroyInterstitialAd();
+    void OnAdLoadingComplete();
+    Sequence LoadingAds();
+
+    // The SDK's events, on the main thread.
+    void Callback_StaticAdLoaded();
+    void Callback_StaticAdLoadFailed(const AdError& error);
+    void Callback_StaticAdShowing();
+    void Callback_StaticAdShowingFailed(const AdError& error);
+    void Callback_StaticAdClosed();
+    void Callback_StaticAdPaidEvent(const AdValue& value);
+    void Callback_InterstitialAdLoaded();
+    void Callback_InterstitialAdLoadFailed(const AdError& error);
+    void Callback_InterstitialAdShowing();
+    void Callback_InterstitialAdShowingFailed(const AdError& error);
+    void Callback_InterstitialAdClosed();
+    void Callback_InterstitialAdPaidEvent(const AdValue& value);
+    void Callback_RewardedAdLoaded();
+    void Callback_RewardedAdLoadFailed(const AdError& error);
+    void Callback_RewardedAdShowing();
+    void Callback_RewardedAdShowingFailed(const AdError& error);
+    void Callback_RewardedAdClosed();
+    void Callback_RewardedAdEarnedReward(const Reward& reward);
+    void Callback_RewardedAdPaidEvent(const AdValue& value);
+    void RewardedInterstitialAdLoadCallback(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error);
+    void Callback_RewardedInterstitialAdLoaded();
+    void Callback_RewardedInterstitialAdLoadFailed(const AdError& error);
+    void Callback_RewardedInterstitialAdShowing();
+    void Callback_RewardedInterstitialAdShowingFailed(const AdError& error);
+    void Callback_RewardedInterstitialAdClosed();
+    void Callback_RewardedInterstitialAdEarnedReward(const Reward& reward);
+    void Callback_RewardedInterstitialAdPaidEvents(const AdValue& value);
+
+    // Placements: what a moment of play gets shown (AdControllerPlacements.cpp).
+    void ShowAd(AdType type);
+    void ChangeState();
+    void ShowStatic();
+    void ShowInterstitial();
+    void ShowRewarded();
+    void ShowRewardedInterstitial();
+    void CheckWhichAdToShow();
+    void EnableCounterBeforeAd();
+    void ShowAdAfterTheCounter();
+    void ShowInterstitialAfterCounter();
+    void ShowStaticAdAfterCounter();
+    void ShowRewardedAdAfterCounter();
+    void ShowAdsLoadingUI();
+    void DestroyAdsLoadingUI();
+    void PromptRateMenu(std::string ratePopUp);
+    Sequence showingIOSRate(std::string ratePopUp);
+    bool CanShowCrossPromotions();
+    void ShowCrossPromo(bool isRewarded);
+
+    // The rewarded flow and the listener events' raisers (AdControllerRewarded.cpp).
+    void ShowRewardedAdWithOrWithoutConfirmatation(bool state);
+    Sequence DecideForReward();
+    void GaveReward();
+    void CancelRewardedAd();
+    void NoReward();
+    void showNoRewardedAdDialog();
+    Sequence NoRewardedAdRoutine();
+    void NoRewardedAdAvailable();
+    void RewardUser();
+    void DontRewardUser();
+    void RewardedAdNotAvailable();
+    Sequence ShowDialogue(Ref<SceneObject> dialogue);
+    Sequence GaveRewardWithDelay();
+    void DeclineRewardedAd();  ///< the confirmation's "no": the panel closes and the pending reward is dropped
+    void RewardedInterstitialAdLoaded();
+    void RewardedInterstitialAdLoadFailed();
+    void RewardedInterstitialAdShowing();
+    void RewardedInterstitialAdShowingFailed();
+    void RewardedAdLoaded();
+    void RewardedAdLoadFailed();
+    void RewardedAdShowing();
+    void RewardedAdShowingFailed();
+    void StaticAdLoaded();
+    void StaticAdLoadFailed();
+    void StaticAdShowing();
+    void StaticAdShowingFailed();
+    void StaticAdClosed();
+    void VideoAdLoaded();
+    void VideoAdLoadFailed();
+    void VideoAdShowing();
+    void VideoAdShowingFailed();
+    void VideoAdClosed();
+    void LoadNextSceneMethod();
+
+    // The game's analytics events go through here: never throws, and a fault of the reporter is logged.
+    void SendEvent(std::string_view name);
+    void CustomAnalyticsEvent(std::string text) { SendEvent(text); }
+    // A call site's remote switch: true only with a live controller and the switch on.
+    static bool Active(std::string_view remoteKey);
+
     // The remote switches (AdControllerRemoteConfig.cpp, with the analytics).
     void FetchRemoteConfig();
     void FetchDataAsync();
@@ -127,6 +265,8 @@ public:
     void OnLowMemory();
     void OnFrame() override;
     void OnFocusChanged(bool focused) override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
     void LimitDevice();
     void unLimitDevice();
@@ -220,12 +360,31 @@ public:
 
 private:
     void LogLine(std::string_view text);
+    void GatedLine(std::string_view text);  ///< only with showLogs
+    // The SDK raises its events on a thread of its own: each is taken over to the main thread, and dropped when
+    // the controller has gone by then.
+    std::function<void()> OnMain(std::function<void(AdController&)> work);
+    template <class Arg>
+    std::function<void(const Arg&)> OnMainWith(void (AdController::*handler)(const Arg&));
+    void Subscribe(FullScreenAd& ad, AdType type);
+    bool RequestGuard(const std::string& unitId, bool permission, bool outstanding) const;
+    bool Deferred(AdType type, bool blocked);
+    void Remember(AdType type);
+    bool Forget(AdType type);
+    void RunDeferredStaticAndInterstitial();
+    void ShowRewardedKind(bool interstitialKind);
+    void ShowLoadedAd(std::shared_ptr<FullScreenAd>& ad, bool& outstanding, const char* what);
+    int NextGeneration(AdType type);
     void ReportRemoteConfigStatus(std::string_view eventName);
     void ReportRemoteConfigDeviceStatus(std::string_view eventName);
 
     std::uint64_t m_lowMemoryHandler = 0;  ///< registered with the low-memory warning while non-zero
     BannerAds m_banners;
     AppOpenAd m_appOpen;
+    std::vector<std::uint64_t> m_ownSubscriptions;  ///< the controller's own listeners, while it is enabled
+    int m_generation[4] = {0, 0, 0, 0};             ///< a load answering an older request of its format is dropped
+    SequenceId m_noRewardRoutine = 0;
+    SequenceId m_gaveRewardWithDelay = 0;
 };
 
 }  // namespace carlot

@@ -5,9 +5,15 @@
 #include <sstream>
 
 #include "ads/AdController.h"
+#include "ads/AdShowcase.h"
+#include "ads/AdsCounter.h"
+#include "ads/CrossPromoManager.h"
+#include "ads/CrossPromotionDialog.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "analytics/ZeltAnalysisManager.h"
+#include "ads/HouseAdScreen.h"
+#include "frontend/AudioManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -18,6 +24,9 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiElement.h"
+#include "platform/ui/UiLayout.h"
 
 namespace carlot {
 
@@ -89,9 +98,73 @@ SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets)
     if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads.json";
     ApplySettings(controller, file, scene, scene.GetEngine().Logger());
     object.Add<GDPRScript>();
+    AddAdScreen(object, assets);
+    if (const float seconds = scene.GetEngine().Prefs().GetFloat(AdShowcase::kKey, 0); seconds > 0)
+        object.Add<AdShowcase>().Interval = seconds;
     // Its start-up comes before the scene's own first frames, which may already ask it for a connectivity check.
     scene.SetFirstFrameOrder("AdController", -20);
     return object;
+}
+
+void AddAdScreen(SceneObject& controllerObject, const std::filesystem::path& assets) {
+    Scene& scene = controllerObject.GetScene();
+    Log& log = scene.GetEngine().Logger();
+    // Drawn over every scene's HUD: the screen's root comes last among the scene's.
+    auto* canvas = controllerObject.Get<UiElement>();
+    if (!canvas) canvas = &controllerObject.Add<UiElement>();
+    canvas->Rect = {0, 0, 1280, 720};
+    canvas->Order = 1000;
+    auto& screen = controllerObject.Add<HouseAdScreen>();
+    std::filesystem::path file = assets / "ads_hud.json";
+    if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads_hud.json";
+    UiLayout layout = UiLayout::Load(file, controllerObject, log);
+    if (auto* controller = controllerObject.Get<AdController>())
+        layout.WireFields(*controller, {"AdsCounterPanel", "RewardConfirmationPanel", "RewardConfirmationText",
+                                        "RewardAdsCounter", "internetNotAvailable", "rewardedAdNotAvailable"});
+    layout.WireFields(screen);
+    const struct {
+        const char* cover;
+        const char* text;
+        float seconds;
+        const char* prefix;
+        const char* onEnd;
+    } covers[] = {{"AdsCounterPanel", "AdsCounterText", 2, "Ad in ", "ShowAdAfterTheCounter"},
+                  {"RewardAdsCounter", "RewardAdsCounterText", 3, "", "CheckWhichAdToShow"}};
+    for (const auto& c : covers) {
+        SceneObject* cover = layout.Find(c.cover);
+        if (!cover) continue;
+        auto& counter = cover->Add<AdsCounter>();
+        counter.Seconds = c.seconds;
+        counter.Prefix = c.prefix;
+        counter.OnEnd = c.onEnd;
+        if (SceneObject* text = layout.Find(c.text)) counter.CounterText = text->GetRef<UiText>();
+    }
+    auto& promotions = controllerObject.Add<CrossPromoManager>();
+    std::filesystem::path cards = assets / "cross_promos.json";
+    if (!std::filesystem::exists(cards)) cards = CrossPromoManager::CardsFile;
+    promotions.crossPromos = CrossPromoManager::ReadCards(cards, log);
+    layout.WireFields(promotions, {"ZeltCrossPromotions"});
+    if (SceneObject* dialog = layout.Find("ZeltCrossPromotions"))
+        layout.WireFields(dialog->Add<CrossPromotionDialog>());
+    // The controller living on through the loads answers every button, whichever scene built the screen.
+    layout.Connect([](std::string_view target) -> UiBindTarget {
+        UiBindTarget found;
+        if (target == "AdController") {
+            found.lookup = [] { return static_cast<Component*>(AdController::instance.Get()); };
+            found.lookupType = &AdController::StaticType();
+        } else if (target == "HouseAdScreen") {
+            found.lookup = [] {
+                AdController* ads = AdController::instance.Get();
+                return static_cast<Component*>(ads ? ads->Owner().Get<HouseAdScreen>() : nullptr);
+            };
+            found.lookupType = &HouseAdScreen::StaticType();
+        }
+        return found;
+    });
+    for (UiButton* button : layout.Buttons())
+        button->Listeners.push_back([] {
+            if (auto* audio = AudioManager::Instance.Get()) audio->PlayButtonClick();
+        });
 }
 
 void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remoteConfigUrl) {

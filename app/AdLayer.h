@@ -17,6 +17,10 @@ class SceneObject;
 // soon as it is created.
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets);
 
+// The ad layer's own screen on the controller's object, from ads_hud.json: the covers, the question before a video
+// for cash, the full-screen house ad and the notices, wired to the controller and drawn over every scene's HUD.
+void AddAdScreen(SceneObject& controllerObject, const std::filesystem::path& assets);
+
 // The run's ad services as the command line (--remote-config URL) and the store choose them: the switches come
 // from an OFREP server when one is named ("RemoteConfigUrl"; "RemoteConfigApiKey" or "RemoteConfigToken" as its
 // credentials), else from the file shipped with the game. A named server that is no http or https address is

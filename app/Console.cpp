@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "ads/AdController.h"
+#include "ads/HouseAdScreen.h"
 #include "platform/core/Notices.h"
 #include "platform/core/ObjectPath.h"
 #include "platform/core/Reflection.h"
@@ -166,6 +168,9 @@ const std::vector<Console::Command>& Console::Commands() {
         {"log", "log", "the log lines since the last `log`, as [LEVEL] TEXT", &Console::RunLog},
         {"find-tag", "find-tag TAG", "the paths of the active objects with a tag", &Console::RunFindTag},
         {"children", "children PATH", "the paths of the object's children", &Console::RunChildren},
+        {"ads", "ads [close|click|watch]",
+         "what the ad layer has on screen; closes the full-screen ad, opens it, or watches it to the end",
+         &Console::RunAds},
         {"help", "help", "this list", &Console::RunHelp},
     };
     return commands;
@@ -607,6 +612,23 @@ std::string Console::RunChildren(std::string_view args, std::string& out) {
     if (!object) return error;
     for (auto* child : object->Children()) AddValue(out, child->Path());
     return {};
+}
+
+// The ad's answers reach the game through the ads network's own thread: a few frames later.
+std::string Console::RunAds(std::string_view args, std::string& out) {
+    auto words = Words(args);
+    if (words.size() > 1) return Usage("ads");
+    AdController* controller = AdController::instance.Get();
+    HouseAdScreen* screen = controller ? controller->Owner().Get<HouseAdScreen>() : nullptr;
+    if (words.empty()) {
+        for (const std::string& line : HouseAdScreen::OnScreen(m_engine.ActiveScene())) AddValue(out, line);
+        return {};
+    }
+    if (!screen) return "the game has no ad layer to show ads";
+    if (words[0] == "close") return screen->TryClose();
+    if (words[0] == "click") return screen->TryClick();
+    if (words[0] == "watch") return screen->TryWatch();
+    return Usage("ads");
 }
 
 std::string Console::RunHelp(std::string_view args, std::string& out) {

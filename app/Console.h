@@ -66,6 +66,7 @@ private:
     std::string RunLog(std::string_view args, std::string& out);
     std::string RunFindTag(std::string_view args, std::string& out);
     std::string RunChildren(std::string_view args, std::string& out);
+    std::string RunAds(std::string_view args, std::string& out);
     std::string RunHelp(std::string_view args, std::string& out);
 
     Engine& m_engine;

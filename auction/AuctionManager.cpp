@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdController.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
@@ -310,8 +311,10 @@ void AuctionManager::FinishAuction() {
     } else {
         SetText(PurchasedCarUI, "Try your Luck Next Time You are here.");
     }
-    // The interstitial behind "CarPurchased_InAuction_Ad_Active" and the "Gameplay_AuctionCompleted" event go here,
-    // once the game has an ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        if (AdController::GetRemoteBool("CarPurchased_InAuction_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("Gameplay_AuctionCompleted");
+    }
     if (game) {
         Show(game->OfficeCheckPoint, true);
         Show(game->MiniMap, true);

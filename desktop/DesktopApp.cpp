@@ -496,9 +496,15 @@ void DesktopApp::RenderFrame() {
     // The HUD at the player's scale from here to its drawing (the minimap's picture is made for its rect); no game
     // code runs meanwhile.
     HudScaler scaled(m_engine.ActiveScene(), m_settings.UiScale);
-    m_renderer.Collect(m_engine);
-    m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
-    {
+    // Behind a HUD panel that hides all of it (a full-screen ad) the world and its minimap are not drawn.
+    if (HudRenderer::CoversTheWorld(m_engine.ActiveScene())) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+        glViewport(0, 0, pixelW, pixelH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        m_renderer.Collect(m_engine);
+        m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
         FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
         m_renderer.DrawMain(m_engine, m_target, pixelW, pixelH);
     }

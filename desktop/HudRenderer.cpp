@@ -190,6 +190,27 @@ bool HudRenderer::PointerOverHud(float x, float y) const {
     return TopmostAt(x, y) != nullptr;
 }
 
+namespace {
+
+bool Opaque(const SceneObject& object) {
+    if (!object.ActiveSelf() || !object.Alive()) return false;
+    if (const auto* e = object.Get<UiElement>(); e && e->Enabled() && e->Background.a >= 0.999f && e->Rect.x <= 0 &&
+                                                 e->Rect.y <= 0 && e->Rect.x + e->Rect.width >= kCanvasWidth &&
+                                                 e->Rect.y + e->Rect.height >= kCanvasHeight)
+        return true;
+    for (const SceneObject* child : object.Children())
+        if (Opaque(*child)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool HudRenderer::CoversTheWorld(const Scene& scene) {
+    for (const SceneObject* root : scene.Roots())
+        if (Opaque(*root)) return true;
+    return false;
+}
+
 void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapPainter& paintMinimap) {
     m_engine = &engine;
     m_now = engine.Clock().RealTime;
@@ -202,7 +223,14 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     m_offsetY = free.y + (free.height - kCanvasHeight * m_scale) * 0.5f;
 
     m_entries.clear();
-    for (SceneObject* root : engine.ActiveScene().Roots()) Collect(*root, 0, m_scale);
+    // Roots draw in their Order too: the ad layer's screen, living on through the loads, comes over each scene's HUD.
+    std::vector<SceneObject*> roots = engine.ActiveScene().Roots();
+    std::stable_sort(roots.begin(), roots.end(), [](SceneObject* a, SceneObject* b) {
+        auto* ea = a->Get<UiElement>();
+        auto* eb = b->Get<UiElement>();
+        return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
+    });
+    for (SceneObject* root : roots) Collect(*root, 0, m_scale);
     MarkOffered();
     AssignHotkeys();
 

@@ -41,6 +41,8 @@ public:
     // its rectangle. The pointer and keys below act on what was drawn last.
     using MinimapPainter = std::function<void(ImDrawList&, MinimapRenderer&, float x0, float y0, float x1, float y1)>;
     void Draw(Engine& engine, float width, float height, const MinimapPainter& paintMinimap);
+    // A HUD panel now hides the whole world behind it (a full-screen ad): the world need not be drawn.
+    static bool CoversTheWorld(const Scene& scene);
     // Runs the clicks, slider moves and typing gathered since the last call.
     void ApplyInput(Engine& engine);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ads/AdController.h"
 #include "auction/AuctionManager.h"
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
@@ -404,8 +405,10 @@ void CarInventory::TryToPurchaseCar() {
         Show(hud->GoToOfficeBtn, true);
     }
     if (game) Show(game->FPS_Character, true);
-    // The purchase interstitial behind "CarPurchased_Ad_Active" and the "Gameplay_Car_<id>_Purchased" event go
-    // here, once the game has an ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        if (AdController::GetRemoteBool("CarPurchased_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("Gameplay_Car_" + ActualID + "_Purchased");
+    }
 }
 
 // The sale is of the current car, the last one whose card was shown, at the buyer's offer.
@@ -451,8 +454,10 @@ void CarInventory::SellCar() {
     if (game) Show(game->FPS_Character, true);
     if (TotalCars > std::numeric_limits<int>::min()) TotalCars -= 1;  // the console may have set any count
     Show(MoneyEmoji, true);
-    // The sale interstitial behind "CarSold_Ad_Active" and the "Gameplay_Car_<id>_Sold" event go here, once the
-    // game has an ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        if (AdController::GetRemoteBool("CarSold_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("Gameplay_Car_" + ActualID + "_Sold");
+    }
 }
 
 // The auction sets the highlighted car and the final bid before it calls this, when the player holds the last bid.

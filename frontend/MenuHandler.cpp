@@ -1,5 +1,6 @@
 #include "frontend/MenuHandler.h"
 
+#include "ads/AdController.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
 #include "platform/audio/AudioMixer.h"
@@ -29,8 +30,12 @@ constexpr float kNativeBannerCheckSeconds = 0.2f;
 // The menu reads the stored balance itself rather than waiting for the wallet; the scene has the wallet load it
 // first, so a new player sees the 5000 they start with.
 void MenuHandler::OnFirstFrame() {
-    // Ad layer: the connectivity check, then the standard banner instead of the native one. Skipped: the game has
-    // no ad controller.
+    // The menu starts with the standard banner, not the native one.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->CheckMyInternet();
+        ads->HideBannerAd(BannerAdTypes::NATIVE);
+        ads->ShowBannerAd();
+    }
     SetText(Currency, AmountText(Prefs().GetFloat(PlayerWallet::BALANCE_KEY, 0)));
     GetEngine().Clock().TimeScale = 1;  // a game paused before coming home runs normally again
     CheckControls();
@@ -42,8 +47,12 @@ void MenuHandler::Play() {
     Show(Loading, true);
     GameManager::location = GameManager::CurrentLocation::Office;
     CallLater("SceneLoadWait", kPlayLoadSeconds);
-    // Ad layer: standard banner off, native banner on, the play interstitial behind "PlayButton_Ad_Active", then
-    // the "PlayButton_Clicked" event. Skipped: no ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("PlayButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("PlayButton_Clicked");
+    }
 }
 
 void MenuHandler::SceneLoadWait() {
@@ -57,28 +66,43 @@ void MenuHandler::OpenShowroom() {
 void MenuHandler::SettingsButton() {
     Show(Options, true);
     Show(MainMenu, false);
-    // Ad layer: banners swapped, the interstitial behind "SettingsButton_Ad_Active", the "SettingsButton_Clicked"
-    // event. Skipped: no ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("SettingsButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("SettingsButton_Clicked");
+    }
 }
 
 void MenuHandler::SettingsNOButton() {
     Show(Options, false);
     Show(MainMenu, true);
-    // Ad layer: the banners swapped back. Skipped: no ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::NATIVE);
+        ads->ShowBannerAd();
+    }
 }
 
 void MenuHandler::ExitButton() {
     Show(QUit, true);
     Show(MainMenu, false);
-    // Ad layer: banners swapped, the interstitial behind "ExitButton_Ad_Active", the "ExitButton_Clicked" event.
-    // Skipped: no ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("ExitButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("ExitButton_Clicked");
+    }
 }
 
 void MenuHandler::ExitNoButton() {
     Show(QUit, false);
     Show(MainMenu, true);
-    // Ad layer: the banners swapped back and the "PlayButton_Clicked" event (the name Play sends too). Skipped: no
-    // ad controller.
+    // The event is the one Play sends, as the menu has always reported it.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::NATIVE);
+        ads->ShowBannerAd();
+        ads->SendEvent("PlayButton_Clicked");
+    }
 }
 
 void MenuHandler::Quit() {
@@ -127,13 +151,17 @@ void MenuHandler::RateUS() {
 }
 
 void MenuHandler::HideNativeBannerADIFActive() {
-    // Ad layer: the native banner off. Skipped: no ad controller.
+    if (auto* ads = AdController::instance.Get()) ads->HideBannerAd(BannerAdTypes::NATIVE);
 }
 
 void MenuHandler::WatchVideoToGet1000Cash() {
-    // Ad layer: RewardCoinsMenu set, the ad controller's confirmation reads "Are You Sure Your Want To Watch Reward
-    // Video AD ? \n To Get 100 Cash To Purchase Cars", and a rewarded interstitial is asked for. Without an ad
-    // controller the button does nothing; the game has none.
+    // Paid by GiveCoinsAfterAdSuccessful once the video has been watched to the end.
+    AdController* ads = AdController::instance.Get();
+    if (!ads) return;
+    RewardCoinsMenu = true;
+    SetText(ads->RewardConfirmationText,
+            "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 100 Cash To Purchase Cars");
+    ads->ShowAd(AdType::REWARDED_INTERSTITIAL);
 }
 
 void MenuHandler::GiveCoinsAfterAdSuccessful() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/AdController.h"
 #include "economy/CarInventory.h"
 #include "hud/ChatView.h"
 #include "platform/audio/AudioMixer.h"
@@ -125,14 +126,21 @@ void UI_Manager::TurnOffChatBtn() {
 
 void UI_Manager::Pause() {
     Show(PausePanel, true);
-    // Ad layer: standard banner off, native banner on, the pause interstitial behind "PauseButton_Ad_Active",
-    // then the "PauseButton_Clicked" event. Skipped: the game has no ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("PauseButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("PauseButton_Clicked");
+    }
     GetEngine().Clock().TimeScale = 0;
 }
 
 void UI_Manager::Resume() {
-    // Ad layer: native banner off, standard banner on, the "ResumeButton_Clicked" event. Skipped: no ad
-    // controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::NATIVE);
+        ads->ShowBannerAd();
+        ads->SendEvent("ResumeButton_Clicked");
+    }
     Show(PausePanel, false);
     GetEngine().Clock().TimeScale = 1;
 }
@@ -141,8 +149,12 @@ void UI_Manager::Home() {
     // Refused before the loading cover goes up: a way home that could never arrive is not started.
     if (!GetEngine().CanLoadScene(kHomeScene)) return;
     StartSequence(sceneLoad());
-    // Ad layer: standard banner off, native banner on, the home interstitial behind "HomeButton_Ad_Active", then
-    // the "HomeButton_Clicked" event. Skipped: no ad controller.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("HomeButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("HomeButton_Clicked");
+    }
 }
 
 // Real time, so that the way home also runs from the pause menu, where game time stands still.

@@ -98,9 +98,12 @@ void GameManager::OnFirstFrame() {
     // The game never runs inside an editor, so the touch driving controls are always on.
     GetEngine().Service<VehicleSettings>().TouchControls = true;
     GetEngine().Clock().TargetFrameRate = 60;
-    // The ad layer's connectivity check; native banner off and standard banner on, as in the main menu, come with
-    // the banners.
-    if (auto* ads = AdController::instance.Get()) ads->CheckMyInternet();
+    // The play scene starts with the standard banner, as the main menu does.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->CheckMyInternet();
+        ads->HideBannerAd(BannerAdTypes::NATIVE);
+        ads->ShowBannerAd();
+    }
 }
 
 void GameManager::SetAtStart() {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdController.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
@@ -223,8 +224,16 @@ void GameManager::ChangeComputerStats(std::string Txt) {
     ComputerStats();
 }
 
-// The offer is a rewarded video of the ad controller, which pays through GiveCoinsAfterAdSuccessful; none yet.
-void GameManager::WatchVideoToGet1000Cash() {}
+// The offer is a rewarded video of the ad controller, which pays through GiveCoinsAfterAdSuccessful once the video
+// has been watched to the end.
+void GameManager::WatchVideoToGet1000Cash() {
+    AdController* ads = AdController::instance.Get();
+    if (!ads) return;
+    RewardCoinsGameplay = true;
+    SetText(ads->RewardConfirmationText,
+            "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 1000 Cash To Purchase Cars");
+    ads->ShowAd(AdType::REWARDED_INTERSTITIAL);
+}
 
 void GameManager::GiveCoinsAfterAdSuccessful() {
     RewardCoinsGameplay = false;

@@ -1,3 +1,4 @@
+#include "ads/AdController.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -5,7 +6,6 @@
 #include "platform/vehicles/CarController.h"
 #include "world/GameManager.h"
 #include "world/Locations.h"
-
 namespace carlot {
 
 namespace {
@@ -39,7 +39,12 @@ void GameManager::RideBusTo(std::string Place) {
     if (ui) Show(ui->TravelingPanel, true);
     Charge(kBusFare);
     CallLater("CallLoad", kTravelCover);
-    // Ad layer (banners, "BusRide_Traveling_Ad_Active", "BusRideButton_Booked_Traveling"): no ad controller yet.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("BusRide_Traveling_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("BusRideButton_Booked_Traveling");
+    }
 }
 
 // Cash and the owned cars were saved when they changed; the reload is what parks the delivered car in its slot.
@@ -52,7 +57,12 @@ void GameManager::SaveDataOnOfficeArrival() {
     if (UI_Manager* ui = UI_Manager::Instance.Get()) Show(ui->SavePanel, true);
     location = CurrentLocation::Office;
     CallLater("CallLoad", kTravelCover);
-    // Ad layer (banners, "CarArrived_SavingData_Ad_Active", "CarArrivedAtOffice_SavingData"): no ad controller yet.
+    if (auto* ads = AdController::instance.Get()) {
+        ads->HideBannerAd(BannerAdTypes::BANNER);
+        ads->showNativeBannerAd();
+        if (AdController::GetRemoteBool("CarArrived_SavingData_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
+        ads->SendEvent("CarArrivedAtOffice_SavingData");
+    }
 }
 
 }  // namespace carlot

@@ -109,21 +109,29 @@ public:
         });
         const bool rewarded =
             m_format == FullScreenFormat::Rewarded || m_format == FullScreenFormat::RewardedInterstitial;
-        auto close = [self, rewarded, onUserEarnedReward] {
+        auto close = [self, rewarded, onUserEarnedReward](bool watched) {
             if (self->m_token.expired()) return;
-            self->m_network.Raise(0, [self, rewarded, onUserEarnedReward] {
-                if (rewarded && onUserEarnedReward) onUserEarnedReward({"coins", self->m_ad.RewardAmount});
+            self->m_network.Raise(0, [self, rewarded, watched, onUserEarnedReward] {
+                if (rewarded && watched && onUserEarnedReward) onUserEarnedReward({"coins", self->m_ad.RewardAmount});
                 if (self->Events.OnAdFullScreenContentClosed) self->Events.OnAdFullScreenContentClosed();
             });
         };
         if (m_network.m_adPresenter) {
             auto once = std::make_shared<bool>(false);
-            m_network.m_adPresenter(m_ad, m_format, [close, once] {
+            HouseAdShowing showing;
+            showing.Close = [close, once](bool watched) {
                 if (std::exchange(*once, true)) return;
-                close();
-            });
+                close(watched);
+            };
+            showing.Click = [self, once] {
+                if (*once || self->m_token.expired()) return;
+                self->m_network.Raise(0, [self] {
+                    if (self->Events.OnAdClicked) self->Events.OnAdClicked();
+                });
+            };
+            m_network.m_adPresenter(m_ad, m_format, std::move(showing));
         } else {
-            m_network.Raise(m_network.m_profile.ShowSeconds, [close] { close(); });
+            m_network.Raise(m_network.m_profile.ShowSeconds, [close] { close(true); });
         }
     }
 
@@ -302,8 +310,7 @@ std::optional<bool> HouseAdNetwork::ConsentAccepted() const {
     return std::nullopt;
 }
 
-void HouseAdNetwork::SetAdPresenter(
-    std::function<void(const HouseAd&, FullScreenFormat, std::function<void()>)> presenter) {
+void HouseAdNetwork::SetAdPresenter(std::function<void(const HouseAd&, FullScreenFormat, HouseAdShowing)> presenter) {
     m_adPresenter = std::move(presenter);
 }
 
@@ -368,6 +375,7 @@ void HouseAdNetwork::Initialize(std::function<void(const InitializationStatus&)>
 void HouseAdNetwork::LoadFullScreenAd(FullScreenFormat format, const std::string&, const AdRequest&,
                                       FullScreenLoadCallback done) {
     ++m_loadCalls;
+    if (format == FullScreenFormat::AppOpen) ++m_appOpenLoadCalls;
     const HouseAdOutcome outcome = m_initialized ? NextOutcome() : HouseAdOutcome::InternalError;
     const HouseAd* ad = outcome == HouseAdOutcome::Fill ? PickAd(FormatName(format)) : nullptr;
     if (!ad) {

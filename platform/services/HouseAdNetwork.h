@@ -47,6 +47,13 @@ struct HouseAdProfile {
     bool FormShowFails = false;
 };
 
+// A full-screen house ad on the game's screen: how the game tells the network what the player did with it. Either
+// may be called from the main thread only; a second close does nothing.
+struct HouseAdShowing {
+    std::function<void(bool watched)> Close;  ///< the rewarded kinds earn their reward only when `watched`
+    std::function<void()> Click;
+};
+
 // What one scripted load brings, ahead of the profile.
 enum class HouseAdOutcome { Fill, NoFill, NetworkError, InternalError };
 
@@ -79,12 +86,14 @@ public:
     void AnswerConsent(bool accepted);
     void ForgetConsent();                         ///< the player is asked again at the next start
     std::optional<bool> ConsentAccepted() const;  ///< none while unanswered
-    // Draws a full-screen house ad; `closed` is called once the player closes it. None: it closes after ShowSeconds.
+    // Draws a full-screen house ad and answers through `showing` once the player is done with it. None: it closes
+    // after ShowSeconds, watched.
     void SetAdPresenter(
-        std::function<void(const HouseAd& ad, FullScreenFormat format, std::function<void()> closed)> presenter);
+        std::function<void(const HouseAd& ad, FullScreenFormat format, HouseAdShowing showing)> presenter);
 
     int InitializeCalls() const { return m_initializeCalls; }
     int LoadCalls() const { return m_loadCalls; }
+    int AppOpenLoadCalls() const { return m_appOpenLoadCalls; }  ///< of LoadCalls, those for app-open ads
     const RequestConfiguration& AppliedRequestConfiguration() const { return m_requestConfiguration; }
     std::optional<bool> PartnerConsent(std::string_view partner) const;
 
@@ -129,11 +138,12 @@ private:
     std::mt19937_64 m_random;
     bool m_consentUpdated = false;
     std::function<void(ConsentAnswer)> m_consentPresenter;
-    std::function<void(const HouseAd&, FullScreenFormat, std::function<void()>)> m_adPresenter;
+    std::function<void(const HouseAd&, FullScreenFormat, HouseAdShowing)> m_adPresenter;
     RequestConfiguration m_requestConfiguration;
     std::vector<std::pair<std::string, bool>> m_partnerConsent;
     int m_initializeCalls = 0;
     int m_loadCalls = 0;
+    int m_appOpenLoadCalls = 0;
     bool m_initialized = false;
     std::uint64_t m_responses = 0;
     std::shared_ptr<bool> m_token =

@@ -8,6 +8,7 @@
 #include "ads/ConnectionManager.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/WebsiteSettings.h"
+#include "app/AdLayer.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/services/Ads.h"
 #include "platform/services/DeviceInfo.h"
@@ -84,19 +85,40 @@ void AdLayerWorld::UseOfrep() {
         std::make_unique<OfrepRemoteConfig>(settings, engine.Service<HttpClient>(), engine.Logger()));
 }
 
-AdController& AdLayerWorld::Start(const std::function<void(AdController&)>& configure) {
-    engine.RegisterScene("AdFixture", [configure](Scene& scene) {
+AdController& AdLayerWorld::Start(const std::function<void(AdController&)>& configure, bool withScreen) {
+    engine.RegisterScene("AdFixture", [configure, withScreen](Scene& scene) {
         scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
         SceneObject& object = scene.Create("AdController");
         auto& controller = object.Add<AdController>();
         if (configure) configure(controller);
         object.Add<GDPRScript>();
+        if (withScreen) AddAdScreen(object, CARLOT_ASSETS_DIR);
         scene.SetFirstFrameOrder("AdController", -20);
         scene.Create("ConsentPanel").SetActive(false);
     });
     engine.LoadSceneNow("AdFixture");
     engine.Frame(1.0f / 60);
     return Controller();
+}
+
+AdController& AdLayerWorld::StartQuiet(const std::function<void(AdController&)>& configure) {
+    AdConstants::limitAds = true;  // the first loads end at once
+    AdController& ads = Start(
+        [&](AdController& c) {
+            c.ANDROID_Static = "house-static";
+            c.ANDROID_Interstitial = "house-interstitial";
+            c.ANDROID_Rewarded = "house-rewarded";
+            c.ANDROID_Rewarded_Interstitial = "house-rewarded-interstitial";
+            if (configure) configure(c);
+        },
+        true);
+    PumpUntil([&] { return Saw("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"); });
+    Frames(2);
+    AdConstants::limitAds = false;
+    ads.canShowAds = true;
+    ads.isFirstAdsFlowdone = true;
+    TakeLines();
+    return ads;
 }
 
 void AdLayerWorld::StartWithoutController() {

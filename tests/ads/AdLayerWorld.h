@@ -24,8 +24,12 @@ public:
     void Addresses(const std::vector<std::string>& urls);
     // The switches come from the loopback OFREP server (`Ofrep` answers it).
     void UseOfrep();
-    // Builds the scene; `configure` sets the controller's settings before it is created.
-    AdController& Start(const std::function<void(AdController&)>& configure = {});
+    // Builds the scene; `configure` sets the controller's settings before it is created. With `withScreen` the
+    // controller carries the game's ad screen (covers, question, full-screen ad, notices).
+    AdController& Start(const std::function<void(AdController&)>& configure = {}, bool withScreen = false);
+    // A controller with the game's ad units and screen, started and settled with no first loads: the ads may show,
+    // nothing is requested yet, and the first-load phase is over.
+    AdController& StartQuiet(const std::function<void(AdController&)>& configure = {});
     void StartWithoutController();  ///< a scene of nothing, for the connectivity check alone
 
     bool PumpUntil(const std::function<bool()>& done, double wallSeconds = 10);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <set>
+
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/GDPRScript.h"
@@ -7,12 +11,16 @@
 #include "app/AdLayer.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
+#include "hud/UI_Manager.h"
+#include "platform/net/NetworkReachability.h"
 #include "platform/services/Ads.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiElement.h"
 #include "tests/platform/LoopbackServer.h"
 #include "tests/platform/RuntimeFixture.h"
 #include "tests/world/PlaySceneFixture.h"
+#include "world/GameManager.h"
 
 namespace carlot::testing {
 
@@ -80,6 +88,77 @@ TEST_F(PlayWithAds, TheHudsConsentDialogAsksAndKeepsTheAnswer) {
     // The shipped switches, once the fetch that follows the connectivity check has brought them.
     ASSERT_TRUE(PumpUntil(play.engine, [] { return !AdController::instance->fetchValue.empty(); }));
     EXPECT_NE(console.Execute("get AdController.fetchValue").find("\nBigBanner_Ad_Active=true\n"), std::string::npos);
+}
+
+// The moments of play whose shipped switch is on ask for an interstitial (none is loaded in a test, so the ad
+// layer says so); the cash video asks its question first.
+TEST_F(PlayWithAds, TheGamesAdMomentsAskTheAdLayer) {
+    play.Start();
+    ASSERT_TRUE(PumpUntil(play.engine, [] { return !AdController::instance->fetchValue.empty(); }));
+    NetworkReachability::Override(NetworkReachabilityState::ReachableViaLocalAreaNetwork);
+    AdConstants::isInternetAvaialble = true;
+    AdController& ads = *AdController::instance;
+    ads.canShowAds = ads.isFirstAdsFlowdone = true;  // as after the first loads
+    const struct {
+        const char* moment;
+        std::function<void()> act;
+    } moments[] = {
+        {"bus ride", [&] { GameManager::Instance->RideBusTo("Auction"); }},
+        {"office arrival", [&] { GameManager::Instance->SaveDataOnOfficeArrival(); }},
+        {"pause", [&] { UI_Manager::Instance->Pause(); }},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        play.engine.Logger().TakeCaptured();
+        ads.cur_AdType = AdType::STATIC;
+        m.act();
+        EXPECT_EQ(ads.cur_AdType, AdType::INTERSTITIAL);
+        int notReady = 0;
+        for (const auto& line : play.engine.Logger().TakeCaptured())
+            notReady += line.text == "------ INTERSTITIAL AD IS NOT READY YET -------";
+        EXPECT_EQ(notReady, 1);
+    }
+
+    GameManager::Instance->WatchVideoToGet1000Cash();
+    EXPECT_TRUE(GameManager::Instance->RewardCoinsGameplay);
+    ASSERT_TRUE(ads.RewardConfirmationPanel && ads.RewardConfirmationPanel->ActiveInHierarchy());
+    EXPECT_EQ(ads.RewardConfirmationText->Text,
+              "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 1000 Cash To Purchase Cars");
+    ASSERT_TRUE(play.ActiveScene().Find("RewardConfirmationNoBtn")->Get<UiButton>()->Click());
+    EXPECT_FALSE(GameManager::Instance->RewardCoinsGameplay) << "declined: nothing stays pending";
+    NetworkReachability::Override(std::nullopt);
+}
+
+// Each panel of the ad screen with buttons covers the whole canvas, so only its own buttons are on screen with it:
+// each declares a key of its own there, none of those that move the player.
+TEST_F(PlayWithAds, TheAdScreensButtonsHaveKeysOfTheirOwnOverAnythingBelow) {
+    play.Start();
+    int panelsWithButtons = 0;
+    for (SceneObject* panel : AdController::instance->Owner().Children()) {
+        SCOPED_TRACE(panel->Name);
+        std::vector<UiButton*> buttons;
+        std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+            if (auto* b = o.Get<UiButton>()) buttons.push_back(b);
+            for (SceneObject* child : o.Children()) collect(*child);
+        };
+        collect(*panel);
+        if (buttons.empty()) continue;
+        ++panelsWithButtons;
+        const auto* element = panel->Get<UiElement>();
+        ASSERT_TRUE(element);
+        EXPECT_GT(element->Background.a, 0.5f);
+        EXPECT_EQ(element->Rect.width, 1280.0f);
+        EXPECT_EQ(element->Rect.height, 720.0f);
+        std::set<char> keys;
+        for (UiButton* button : buttons) {
+            ASSERT_EQ(button->Key.size(), 1u) << button->Owner().Name << " declares no key in ads_hud.json";
+            const char key = button->Key[0];
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(key)) || std::isdigit(static_cast<unsigned char>(key)));
+            EXPECT_EQ(std::string("WASD").find(key), std::string::npos) << button->Owner().Name;
+            EXPECT_TRUE(keys.insert(key).second) << button->Owner().Name << " shares " << key;
+        }
+    }
+    EXPECT_EQ(panelsWithButtons, 3);  // the question, the full-screen ad and the cross-promotion
 }
 
 TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {

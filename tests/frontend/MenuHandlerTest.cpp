@@ -35,7 +35,7 @@ TEST(MainMenu, ShowsTheStoredCashAndANewPlayersFirst) {
 TEST(MainMenu, AVideoRewardAddsAHundredAndTheCashShowsItAtOnce) {
     GameRun run;
     run.StartAt("Home");
-    EXPECT_FALSE(run.On("WatchVideoBtn")) << "no video to offer while the game has no ads";
+    EXPECT_TRUE(run.On("WatchVideoBtn")) << "the video is offered with the game's ads";
     MenuHandler& menu = Menu(run);
     menu.RewardCoinsMenu = true;
     menu.GiveCoinsAfterAdSuccessful();

@@ -266,8 +266,8 @@ TEST(PlayerModes, TheCashVideoPaysOnlyWhenWatched) {
     play.Start();
     GameManager& game = play.Game();
 
-    game.WatchVideoToGet1000Cash();  // no ad to show: nothing happens
-    EXPECT_FALSE(game.RewardCoinsGameplay);
+    game.WatchVideoToGet1000Cash();  // the offer asks first: nothing is paid before a video is watched
+    EXPECT_TRUE(game.RewardCoinsGameplay);
     EXPECT_EQ(PlayerWallet::Instance->Balance, 250.5f);
 
     game.RewardCoinsGameplay = true;
