@@ -7,6 +7,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -364,19 +365,21 @@ void AdController::Callback_RewardedInterstitialAdLoadFailed(const AdError&) {
 // On screen.
 void AdController::Callback_StaticAdShowing() {
     LogLine("(------ SHOWING STATIC AD ------");
-    // The analytics reporter's AdAnalysis("STATIC") comes with the reporter.
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis("STATIC");
     isStaticAdBeingRequested = false;
     StaticAdShowing();
 }
 
 void AdController::Callback_InterstitialAdShowing() {
     LogLine("(------ SHOWING INTERSTITIAL AD ------");
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis("INTERSTITIAL");
     isInterstitialAdBeingRequested = false;
     VideoAdShowing();
 }
 
 void AdController::Callback_RewardedAdShowing() {
     LogLine("(------ SHOWING REWARDED AD ------");
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis("REWARDED");
     if (!ANDROID_Rewarded_Interstitial.empty()) AdConstants::previousRewardedAdShown = RewardedAdsShowState::Rewarded;
     RewardedAdShowing();
     isRewardedAdBeingRequested = false;
@@ -384,6 +387,7 @@ void AdController::Callback_RewardedAdShowing() {
 
 void AdController::Callback_RewardedInterstitialAdShowing() {
     LogLine("(------ SHOWING REWARDED INTERSTITIAL AD ------");
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis("REWARDED_INTERSTITIAL");
     AdConstants::previousRewardedAdShown = RewardedAdsShowState::RewardedInterstitial;
     RewardedInterstitialAdShowing();
     isRewardedInterstitialAdBeingRequested = false;
@@ -464,18 +468,30 @@ void AdController::Callback_RewardedInterstitialAdEarnedReward(const Reward&) {
     AdConstants::sawCompleteRewardedAd = true;
 }
 
-// Paid: the revenue goes to the analytics reporter's paid-impression cache once the reporter is there.
-void AdController::Callback_StaticAdPaidEvent(const AdValue&) {
+// Paid: the revenue goes to the analytics reporter's paid-impression cache, with the ad's response info.
+namespace {
+template <class Ad>
+void ReportPaid(std::string_view adString, const std::shared_ptr<Ad>& ad, const AdValue& value) {
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get())
+        reporter->PaidAdAnalytics(adString, ad ? ad->GetResponseInfo() : ResponseInfo{}, value);
+}
+}  // namespace
+
+void AdController::Callback_StaticAdPaidEvent(const AdValue& value) {
     LogLine("(------ PAID EVENT STATIC AD ------");
+    ReportPaid("STATIC", staticAd, value);
 }
-void AdController::Callback_InterstitialAdPaidEvent(const AdValue&) {
+void AdController::Callback_InterstitialAdPaidEvent(const AdValue& value) {
     LogLine("(------ PAID EVENT INTERSTITIAL AD ------");
+    ReportPaid("INTERSTITIAL", interstitialAd, value);
 }
-void AdController::Callback_RewardedAdPaidEvent(const AdValue&) {
+void AdController::Callback_RewardedAdPaidEvent(const AdValue& value) {
     LogLine("(------ PAID EVENT REWARDED AD ------");
+    ReportPaid("REWARDED", rewardedAd, value);
 }
-void AdController::Callback_RewardedInterstitialAdPaidEvents(const AdValue&) {
+void AdController::Callback_RewardedInterstitialAdPaidEvents(const AdValue& value) {
     LogLine("(------ PAID EVENT REWARDED INTERSTITIAL AD ------");
+    ReportPaid("REWARDED_INTERSTITIAL", rewardedInterstitialAd, value);
 }
 
 // The first loads, staggered so that start-up is not one burst of requests: nothing on a weak or limited device.

@@ -5,6 +5,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -107,7 +108,7 @@ void AdController::NoRewardedAdAvailable() {
         ShowCrossPromo(true);
         return;
     }
-    // The analytics reporter's AdAnalysis("NO_REWARD") comes with the reporter.
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis("NO_REWARD");
     GatedLine("------ NO REWARDED AD AVAILABLE -------");
     NoReward();
 }
@@ -212,6 +213,7 @@ void AdController::LoadNextSceneMethod() {
 void AdController::SendEvent(std::string_view name) {
     if (name.empty()) return;
     try {
+        if (auto* reporter = fbhandler.Get()) reporter->CustomEvent(name);
     } catch (const std::exception& e) {
         Logger().Error(std::string("the analytics event \"") + std::string(name) + "\" was not sent: " + e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -104,10 +105,9 @@ void AppOpenAd::Callback_OpenAdLoadFailed() {
     LogGated("------ LOAD FAILED OPEN AD -------");
 }
 
-// The analytics reporter's AdAnalysis("OPEN AD") and PaidAdAnalytics("OPEN_AD", ...) come in here once the reporter
-// exists; until then there is none to tell, as when it is missing from a run.
 void AppOpenAd::Callback_OpenAdAdShowing() {
     LogGated("------ SHOWING OPEN AD -------");
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis("OPEN AD");
 }
 
 void AppOpenAd::Callback_OpenAdShowingFailed() {
@@ -130,8 +130,10 @@ void AppOpenAd::Callback_OpenAdClosed() {
     RequestAndLoadOpenAd();
 }
 
-void AppOpenAd::CallBack_OpenAdPaidEvent(const AdValue&) {
+void AppOpenAd::CallBack_OpenAdPaidEvent(const AdValue& value) {
     Ads().Logger().Info("------ PAID EVENT OPEN AD -------");
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get())
+        reporter->PaidAdAnalytics("OPEN_AD", Ads().openAd ? Ads().openAd->GetResponseInfo() : ResponseInfo{}, value);
 }
 
 void AppOpenAd::LogGated(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/BannerBgManager.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ScreenBanners.h"
@@ -158,10 +159,20 @@ void BannerAds::RequestNativeBannerAd() {
     Ads().nativeBannerView->LoadAd(Ads().CreateAdRequest());
 }
 
-// The analytics reporter's AdAnalysis and PaidAdAnalytics come in here once the reporter exists; until then there
-// is none to tell, as when it is missing from a run.
+// Each answer tells the analytics reporter, when the run has one, what showed and what an impression paid.
+namespace {
+void ReportShown(std::string_view adType) {
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get()) reporter->AdAnalysis(adType);
+}
+void ReportPaid(std::string_view adString, const std::shared_ptr<BannerView>& view, const AdValue& value) {
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get())
+        reporter->PaidAdAnalytics(adString, view ? view->GetResponseInfo() : ResponseInfo{}, value);
+}
+}  // namespace
+
 void BannerAds::Callback_BannerAdLoaded() {
     LogGated("------ BANNER AD LOADED -------");
+    ReportShown("BANNER");
     Ads().isBannerAdBeingRequested = false;
     m_loaded[Index(BannerAdTypes::BANNER)] = true;
     AdController::BannerAdLoadingSuccessful();
@@ -177,14 +188,17 @@ void BannerAds::Callback_BannerAdLoadFailed() {
 void BannerAds::Callback_BannerAdShowing() {
     LogGated("------ SHOWING BANNER AD -------");
     Ads().isBannerAdBeingRequested = false;
+    ReportShown("BANNER");
 }
 
-void BannerAds::Callback_BannerAdPaidEvent(const AdValue&) {
+void BannerAds::Callback_BannerAdPaidEvent(const AdValue& value) {
     Ads().Logger().Info("------ PAID EVENT BannerAd -------");
+    ReportPaid("BANNER", Ads().bannerView, value);
 }
 
 void BannerAds::Callback_AdaptiveBannerAdLoaded() {
     LogGated("------ ADAPTIVE BANNER AD LOADED -------");
+    ReportShown("ADAPTIVE_BANNER");
     Ads().isAdaptiveBannerBeingRequested = false;
     m_loaded[Index(BannerAdTypes::ADAPTIVE)] = true;
     AdController::AdaptiveBannerAdLoadingSuccessful();
@@ -199,15 +213,18 @@ void BannerAds::Callback_AdaptiveBannerAdLoadFailed() {
 
 void BannerAds::Callback_AdaptiveBannerAdShowing() {
     LogGated("------ SHOWING ADAPTIVE BANNER AD -------");
+    ReportShown("ADAPTIVE_BANNER");
     Ads().isAdaptiveBannerBeingRequested = false;
 }
 
-void BannerAds::Callback_AdaptiveBannerAdPaidEvent(const AdValue&) {
+void BannerAds::Callback_AdaptiveBannerAdPaidEvent(const AdValue& value) {
     Ads().Logger().Info("------ PAID EVENT Adaptive BannerAd -------");
+    ReportPaid("ADAPTIVE", Ads().adaptiveBannerView, value);
 }
 
 void BannerAds::Callback_NativeBannerAdLoaded() {
     LogGated("------ NATIVE BANNER AD LOADED -------");
+    ReportShown("NATIVE_BANNER");
     Ads().isNativeBannerAdBeingRequested = false;
     m_loaded[Index(BannerAdTypes::NATIVE)] = true;
     AdController::NativeBannerShow();
@@ -225,7 +242,8 @@ void BannerAds::Callback_NativeBannerAdShowing() {
     Ads().isNativeBannerAdBeingRequested = false;
 }
 
-void BannerAds::Callback_NativeBannerAdPaidEvent(const AdValue&) {
+void BannerAds::Callback_NativeBannerAdPaidEvent(const AdValue& value) {
+    ReportPaid("NATIVE", Ads().nativeBannerView, value);
     Ads().Logger().Info("------ PAID EVENT NATIVE BANNER -------");
 }
 

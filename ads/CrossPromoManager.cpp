@@ -2,6 +2,7 @@
 
 #include "ads/AdController.h"
 #include "ads/CrossPromotionDialog.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -29,7 +30,8 @@ void CrossPromoManager::ShowCrossPromotion(bool isRewarded) {
 void CrossPromoManager::ShowCrossPromo(bool isRewarded) {
     if (CPObbject) return;
     if (crossPromos.empty()) return;
-    // The analytics reporter's AdAnalysis("CP_REWARD" or "CP_INTERSTITIAL") comes with the reporter.
+    if (auto* reporter = ZeltAnalysisManager::Instance.Get())
+        reporter->AdAnalysis(isRewarded ? "CP_REWARD" : "CP_INTERSTITIAL");
     if (seq_CrossPromo < 0 || static_cast<std::size_t>(seq_CrossPromo) >= crossPromos.size()) seq_CrossPromo = 0;
     CrossPromoCreater& card = crossPromos[static_cast<std::size_t>(seq_CrossPromo)];
     card.isRewarded = isRewarded;

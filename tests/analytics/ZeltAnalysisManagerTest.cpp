@@ -293,3 +293,20 @@ TEST(AnalyticsCollector, EventsLeaveOnlyOnceThePlayerAcceptedAds) {
 }
 
 }  // namespace carlot::testing
+
+namespace carlot::testing {
+
+// The ad layer reports through the reporter on its object: the game's events, what showed and what it paid.
+TEST_F(Reporter, TheAdLayerReportsTheGamesEventsWhatShowedAndWhatItPaid) {
+    AdController& ads = *AdController::instance;
+    reporter().isFirstTime = false;  // the version event is not what this is about
+    ads.SendEvent("PauseButton_Clicked");
+    ads.Callback_StaticAdShowing();
+    ads.Callback_StaticAdPaidEvent(Micros(25000));
+    EXPECT_EQ(Sent(engine),
+              (std::vector<std::string>{"service PauseButton_Clicked", "service Ads_Analysis Ads=STATIC",
+                                        "service paid_ad_impressions_new value=0.025 currency=USD precision=Precise "
+                                        "network="}));
+}
+
+}  // namespace carlot::testing
