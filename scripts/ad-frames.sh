@@ -44,6 +44,10 @@ mkdir "$data/page"
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 python3 -m http.server --bind 127.0.0.1 --directory "$data/page" "$port" >/dev/null 2>&1 &
 server=$!
+for _ in $(seq 100); do  # the check runs at the scene's start: the page must be up by then
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.1
+done
 printf '{ "websitesToPing": ["http://127.0.0.1:%s/"] }\n' "$port" >"$data/WebsiteSettingsData.json"
 printf 'pref setint desktop.shadows %s\npref setint desktop.multisampling %s\npref settext AdsConsent accepted\npref setfloat AdsShowcase %s\nquit\n' \
   "$shadow_level" "$samples" "$interval" |
