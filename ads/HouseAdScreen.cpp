@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/Ads.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/UiButton.h"
 
 namespace carlot {
@@ -62,6 +63,9 @@ void HouseAdScreen::OnFirstFrame() {
     HouseAdNetwork* house = GetEngine().Service<Ads>().House();
     if (!house) return;
     m_presenting = true;
+    // Each ad that shows is reported, and the first report would open the analytics outbox (its database made and
+    // checked on disk) in the frame the ad comes: it is opened now, with the scene's start.
+    GetEngine().Service<Analytics>();
     house->SetAdPresenter(
         [self = SelfAs<HouseAdScreen>()](const HouseAd& ad, FullScreenFormat format, HouseAdShowing showing) {
             if (auto* screen = self.Get())

@@ -114,6 +114,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.AnalyticsEndpoint = value;
         } else if (arg == "--analytics-dump") {
             options.AnalyticsDump = true;
+        } else if (arg == "--frame-phases") {
+            options.FramePhases = true;
         } else if (arg == "--render-bench") {
             int frames = 0;
             if (!ParseWhole(value, frames) || frames < 1) {
@@ -145,6 +147,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
         error = "--screenshot, --frame-stats and --render-bench draw: they cannot go with --headless or --console";
+        return std::nullopt;
+    }
+    if (options.FramePhases && !options.FrameStats) {
+        error = "--frame-phases times the phases of --frame-stats N: give --frame-stats too";
         return std::nullopt;
     }
     if ((options.ScreenshotAt || options.ScreenshotSky) && !options.Screenshot) {
@@ -192,6 +198,9 @@ std::string CommandLine::HelpText() {
            "                    (Morning, Noon, Dusk)\n"
            "  --frame-stats N   in the window: render N frames, print the median, 95th and 99th\n"
            "                    percentile frame times and the time to reload the scene, then quit\n"
+           "  --frame-phases    with --frame-stats: time each phase of the frame (each drawing waits\n"
+           "                    for the GPU) and print the frames around each show and hide of a\n"
+           "                    full-screen ad; the store's \"AdsShowcase\" makes the ads come\n"
            "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
            "                    https) instead of the file shipped with the game\n"
            "  --analytics-endpoint URL  send the analytics events to the OpenTelemetry (OTLP/HTTP)\n"

@@ -13,7 +13,7 @@ namespace carlot {
 // What the player or a script asked for when starting the game.
 //   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
-//          [--frame-stats N] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
+//          [--frame-stats N [--frame-phases]] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
 //   carlot --analytics-dump [--data-dir DIR]
 //   carlot --autoplay MINUTES [--headless] [--seed N] [--data-dir DIR] [--verbose] [--log-file FILE]
 //   carlot --help | --version
@@ -35,11 +35,12 @@ struct CommandLine {
     std::optional<std::string> ScreenshotAt;          ///< the play scene's place or work bay it is taken from
     std::optional<std::string> ScreenshotSky;         ///< the play scene's sky it is taken under
     std::optional<int> FrameStats;                    ///< window: frame times over this many frames, then quit
-    std::optional<int> RenderBench;                   ///< offscreen: render and frame times over this many frames
-    std::optional<std::string> RemoteConfig;          ///< the OFREP server of the remote ad switches, for this run
-    std::optional<std::string> AnalyticsEndpoint;     ///< the OTLP/HTTP collector of the analytics, for this run
-    bool AnalyticsDump = false;                       ///< print the analytics outbox as JSON lines and quit
-    std::optional<float> AutoplayMinutes;             ///< the game plays itself this long; implies Headless
+    bool FramePhases = false;                 ///< with FrameStats: per phase, and the frames around each full-screen ad
+    std::optional<int> RenderBench;           ///< offscreen: render and frame times over this many frames
+    std::optional<std::string> RemoteConfig;  ///< the OFREP server of the remote ad switches, for this run
+    std::optional<std::string> AnalyticsEndpoint;  ///< the OTLP/HTTP collector of the analytics, for this run
+    bool AnalyticsDump = false;                    ///< print the analytics outbox as JSON lines and quit
+    std::optional<float> AutoplayMinutes;          ///< the game plays itself this long; implies Headless
     static constexpr float kMaxAutoplayMinutes = 100000;
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`

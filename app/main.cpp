@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/WebsiteSettings.h"
 #include "app/AdLayer.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
+#include "platform/net/NetworkReachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
@@ -156,6 +158,14 @@ int main(int argc, char** argv) {
     }
     RegisterScenes(engine);
     ConfigureAdServices(engine, options->RemoteConfig);
+    // The frames around ads are measured with ads on screen, in a run that reaches only the loopback: its connection
+    // check asks the addresses listed in the data folder, when the folder has a list (scripts/ad-frames.sh serves
+    // one on the loopback).
+    if (options->FramePhases && engineOptions.DataDir &&
+        std::filesystem::exists(*engineOptions.DataDir / "WebsiteSettingsData.json")) {
+        WebsiteSettings::ResourceFolder = *engineOptions.DataDir;
+        NetworkReachability::Override(NetworkReachabilityState::ReachableViaLocalAreaNetwork);
+    }
     ConfigureAnalytics(engine, options->AnalyticsEndpoint);
     if (options->AutoplayMinutes) return RunAutoplay(engine, *options, std::cout, std::cerr);
 
@@ -177,6 +187,7 @@ int main(int argc, char** argv) {
             window.ArrangeView = [spot, sky](Engine& running) { return ScreenshotSpot::Arrange(running, spot, sky); };
         }
         window.FrameStats = options->FrameStats;
+        window.FramePhases = options->FramePhases;
         window.RenderBench = options->RenderBench;
         return RunDesktop(engine, window);
     }

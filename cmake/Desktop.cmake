@@ -21,8 +21,8 @@ add_dependencies(carlot carlot_screenshot_check)
 # are drawn, the sun's view for the shadows, the geometry of every shape and model) includes no SDL, GL or ImGui:
 # the tests in tests/desktop/ compile it in directly, since the test binary never links the window.
 set(CARLOT_DESKTOP_PURE_SOURCES
-    desktop/AudioSynth.cpp desktop/DesktopSettings.cpp desktop/FrameStats.cpp desktop/HotkeyAssigner.cpp
-    desktop/InputMapper.cpp desktop/RichText.cpp desktop/RichTextLayout.cpp desktop/ScreenshotCheck.cpp
+    desktop/AudioSynth.cpp desktop/DesktopSettings.cpp desktop/FrameStats.cpp desktop/FrameStatsAroundCovers.cpp
+    desktop/HotkeyAssigner.cpp desktop/InputMapper.cpp desktop/RichText.cpp desktop/RichTextLayout.cpp desktop/ScreenshotCheck.cpp
     desktop/VoiceMix.cpp desktop/CarWheelPlacement.cpp desktop/SliderKeys.cpp desktop/KeyNames.cpp
     desktop/KeyBindings.cpp desktop/HudScaler.cpp desktop/Mat4.cpp desktop/SunView.cpp desktop/MeshBuilder.cpp
     desktop/CarModel.cpp desktop/FigureModel.cpp desktop/BuildingModel.cpp desktop/StreetModel.cpp

@@ -19,6 +19,7 @@
 #include "desktop/DriverGraphicsMemory.h"
 #include "desktop/FrameInputFeed.h"
 #include "desktop/FrameStats.h"
+#include "desktop/FrameStatsAroundCovers.h"
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
 #include "desktop/HudScaler.h"
@@ -48,7 +49,8 @@ constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) 
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
 constexpr const char* kPausePanel = "PausePanel";  ///< the HUD element whose pause the start hint tells of
-constexpr int kBenchWarmUpFrames = 10;  ///< the render bench leaves out the first frames: shaders, meshes, fonts
+constexpr int kBenchWarmUpFrames =
+    10;  ///< the render bench and the frame phases leave out the first frames: shaders, meshes, fonts
 constexpr const char* kSettingsButton = "SettingsBtn";   ///< the pause panel's and the main menu's: open the settings
 constexpr const char* kRecoverOperation = "RecoverCar";  ///< the HUD button the recover key presses
 constexpr int kButtonSearchFrames = 30;                  ///< how often a scene without that button is searched again
@@ -140,6 +142,7 @@ private:
     void ReportRenderBench(const FrameStats& render, const FrameStats& frame) const;
     bool Scripted() const { return m_options.Screenshot || m_options.FrameStats || m_options.RenderBench; }
     bool Offscreen() const { return m_options.RenderBench.has_value(); }
+    void EndPhase(double& milliseconds, bool drawing);
 
     Engine& m_engine;
     const DesktopOptions& m_options;
@@ -171,6 +174,8 @@ private:
     bool m_vsyncAsked = false;  ///< what was last asked of the window
     double m_hintFrom = -1;     ///< real time the start hint came up; below 0 before it has
     bool m_lightened = false;   ///< the picture went without shadows and smoothing for a machine short of memory
+    FrameStatsAroundCovers::Frame m_phases;  ///< this frame's, while the frame statistics time its phases
+    std::uint64_t m_phaseBegin = 0;
 };
 
 DesktopApp::~DesktopApp() {
@@ -482,6 +487,16 @@ void DesktopApp::DrawOverlays(float fit) {
     list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
 }
 
+// With the frame's phases timed, a drawing phase waits for the GPU (the software renderer draws on its own
+// threads, behind the calls) so that its work is counted in it, not in the swap.
+void DesktopApp::EndPhase(double& milliseconds, bool drawing) {
+    if (!m_options.FramePhases) return;
+    if (drawing) glFinish();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    milliseconds += Seconds(now - m_phaseBegin) * 1000.0;
+    m_phaseBegin = now;
+}
+
 void DesktopApp::RenderFrame() {
     int pixelW = kWindowWidth, pixelH = kWindowHeight, pointW = kWindowWidth, pointH = kWindowHeight;
     if (!Offscreen()) {
@@ -497,17 +512,21 @@ void DesktopApp::RenderFrame() {
     // code runs meanwhile.
     HudScaler scaled(m_engine.ActiveScene(), m_settings.UiScale);
     // Behind a HUD panel that hides all of it (a full-screen ad) the world and its minimap are not drawn.
-    if (HudRenderer::CoversTheWorld(m_engine.ActiveScene())) {
+    m_phases.Covered = HudRenderer::CoversTheWorld(m_engine.ActiveScene());
+    if (m_phases.Covered) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         glViewport(0, 0, pixelW, pixelH);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         m_renderer.Collect(m_engine);
+        EndPhase(m_phases.World, false);
         m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
+        EndPhase(m_phases.Minimap, true);
         FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
         m_renderer.DrawMain(m_engine, m_target, pixelW, pixelH);
     }
+    EndPhase(m_phases.World, true);
     if (std::string problem = m_renderer.TakeProblem(); !problem.empty()) {
         m_engine.Logger().Warning("window: " + problem);
         std::string text = problem + ".";
@@ -534,6 +553,7 @@ void DesktopApp::RenderFrame() {
     ImGui::Render();
     glViewport(0, 0, pixelW, pixelH);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    EndPhase(m_phases.Hud, true);
 }
 
 std::string DesktopApp::WriteScreenshot(const std::filesystem::path& file) {
@@ -581,12 +601,15 @@ int DesktopApp::Run() {
     std::optional<int> frameLimit = m_options.FrameStats ? m_options.FrameStats : m_options.Frames;
     if (m_options.RenderBench) frameLimit = kBenchWarmUpFrames + *m_options.RenderBench;
     FrameStats stats, gameStats, drawStats, benchRender, benchFrame;
+    FrameStatsAroundCovers aroundCovers;
     std::uint64_t last = SDL_GetPerformanceCounter();
     int frames = 0;
     std::string screenshotError;
 
     while (!m_quit && !m_engine.QuitRequested() && (!frameLimit || frames < *frameLimit)) {
         std::uint64_t begin = SDL_GetPerformanceCounter();
+        m_phases = {};
+        m_phaseBegin = begin;
         float realSeconds = Scripted()
                                 ? kScriptedFrame
                                 : static_cast<float>(std::clamp(Seconds(begin - last), 0.0, double(kLongestFrame)));
@@ -610,6 +633,7 @@ int DesktopApp::Run() {
         int pointW = 0, pointH = 0;
         m_window.PointSize(pointW, pointH);
         m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
+        EndPhase(m_phases.Input, false);
         std::uint64_t gameBegin = SDL_GetPerformanceCounter();
         m_engine.Frame(realSeconds);
         if (!m_lightened && m_engine.Service<DeviceInfo>().ShortOfMemory()) {
@@ -626,6 +650,7 @@ int DesktopApp::Run() {
         }
         m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here
         m_audio.Update(m_engine);
+        EndPhase(m_phases.Game, false);
         std::uint64_t drawBegin = SDL_GetPerformanceCounter();
         RenderFrame();
         // The panel's changes are played at once and saved when the player lets go of a control. The pause
@@ -655,6 +680,8 @@ int DesktopApp::Run() {
             continue;
         }
         m_window.Swap();
+        EndPhase(m_phases.Present, false);
+        if (m_options.FramePhases && frames > kBenchWarmUpFrames) aroundCovers.Add(m_phases);
         std::uint64_t end = SDL_GetPerformanceCounter();
         stats.Add(Seconds(end - begin) * 1000.0);
         gameStats.Add(Seconds(drawBegin - gameBegin) * 1000.0);
@@ -686,6 +713,10 @@ int DesktopApp::Run() {
         std::snprintf(split, sizeof split, "of which, medians: game %.2f ms, drawing and presenting %.2f ms",
                       gameStats.Median(), drawStats.Median());
         std::cout << split << "\n";
+        if (m_options.FramePhases) {
+            const std::string report = aroundCovers.Report();
+            std::cout << (report.empty() ? "no full-screen panel came or went in these frames\n" : report);
+        }
         // A reload of the same scene, drawn once: the engine's rebuild plus whatever the GPU side has to redo.
         std::string current = m_engine.ActiveScene().Name();
         auto begin = SDL_GetPerformanceCounter();

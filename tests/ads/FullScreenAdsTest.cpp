@@ -11,6 +11,7 @@
 #include "frontend/MenuHandler.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/UiButton.h"
 #include "tests/ads/AdLayerWorld.h"
 
@@ -520,6 +521,15 @@ TEST(CrossPromotions, CardsComeInTurnOneAtATimeAndTheRewardedOnePaysAfterItsTime
     EXPECT_EQ(CrossPromotionDialog::StorePage("com.example.game"),
               "https://play.google.com/store/apps/details?id=com.example.game");
     EXPECT_EQ(CrossPromotionDialog::StorePage("x&redirect=https://elsewhere"), "");
+}
+
+// Each ad that shows is reported; the first report must not be the one that opens the analytics outbox on disk,
+// which held the frame the first ad came in for a twentieth of a second and more.
+TEST(FullScreenAds, TheAnalyticsOutboxIsOpenBeforeTheFirstAdShows) {
+    AdLayerWorld world;
+    ASSERT_EQ(world.engine.FindService<Analytics>(), nullptr);
+    world.StartQuiet();
+    EXPECT_NE(world.engine.FindService<Analytics>(), nullptr);
 }
 
 }  // namespace carlot::testing
