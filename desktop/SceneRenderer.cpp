@@ -28,6 +28,8 @@ uniform vec4 uColors[4];
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+// Shapes beyond the shadows' reach are drawn without them: the same point must land on the same depth either way.
+invariant gl_Position;
 #if SHADOW_TAPS > 0
 uniform mat4 uSunMap;
 uniform vec3 uSunDirection;
@@ -190,6 +192,7 @@ constexpr float kShadowSlopeBias = 2.0f, kShadowBias = 2.0f;
 constexpr float kNormalOffsetTexels = 1.0f;
 constexpr float kReachPerHeight = 2;      ///< metres the shadows reach farther for each metre over the highest roof
 constexpr float kGroundThickness = 0.1f;  ///< metres: what rises no more than this above the ground lies on it
+constexpr float kWideGround = 20;         ///< metres round: the least of a piece of the ground (a slab or a tile)
 
 float ToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
@@ -305,6 +308,19 @@ void SceneRenderer::Collect(Engine& engine) {
         AddShape(m_meshes.Get(kind, size), Mat4::Pose(center, rotation, {1, 1, 1}), center, size.Length() * 0.5f,
                  size * 0.5f, colors);
     }
+    MarkGround();
+}
+
+// The ground is what lies lowest of the wide flat things: one slab, or the tiles it is laid in.
+void SceneRenderer::MarkGround() {
+    auto flatAndWide = [](const DrawItem& item) {
+        return !item.Transparent && item.Radius >= kWideGround && item.Highest - item.Lowest < item.Radius * 0.1f;
+    };
+    float top = 1e30f;
+    for (const auto& item : m_items)
+        if (flatAndWide(item)) top = std::min(top, item.Highest);
+    m_groundTop = top < 1e29f ? std::optional<float>(top) : std::nullopt;
+    for (auto& item : m_items) item.Ground = flatAndWide(item) && item.Highest <= top + 1e-3f;
 }
 
 SceneRenderer::Frustum SceneRenderer::Frustum::Of(const Mat4& m) {
@@ -368,17 +384,13 @@ bool SceneRenderer::PrepareShadows(const SunView::Eye& eye, const Lighting& ligh
         return false;
     }
     float lowest = 1e30f, highest = -1e30f;
-    const DrawItem* widest = nullptr;
     for (const auto& item : m_items) {
         if (item.Transparent) continue;
         lowest = std::min(lowest, item.Lowest), highest = std::max(highest, item.Highest);
-        if (!widest || item.Radius > widest->Radius) widest = &item;
     }
     // The ground, and what lies flat on it (roads, marks), has nothing below it to shade: left out, it saves
-    // filling most of the map every frame. The ground is the widest thing, when it is flat.
-    float groundLevel = lowest;
-    if (widest && widest->Highest - widest->Lowest < widest->Radius * 0.1f)
-        groundLevel = widest->Highest + kGroundThickness;
+    // filling most of the map every frame.
+    const float groundLevel = m_groundTop ? *m_groundTop + kGroundThickness : lowest;
     // A camera high over the roofs sees the city from farther off, and its shadows reach as much farther.
     m_shadowReach =
         std::min(m_quality.ShadowDistance + kReachPerHeight * std::max(eye.Position.y - highest, 0.0f), eye.FarClip);
@@ -487,13 +499,20 @@ void SceneRenderer::SortFrom(Vec3 eye) {
     std::vector<float> keys(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         m_order[i] = i;
-        keys[i] = Vec3::Distance(m_items[i].Center, eye) + m_items[i].Radius;
+        // The ground after everything that stands on it, nearest tile first.
+        keys[i] = Vec3::Distance(m_items[i].Center, eye) + m_items[i].Radius + (m_items[i].Ground ? 1e7f : 0.0f);
     }
     std::sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 }
 
-void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent) {
-    const int model = lit.Uniform("uModel"), normal = lit.Uniform("uNormalMatrix"), colors = lit.Uniform("uColors");
+void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent, const Beyond* beyond) {
+    int model = 0, normal = 0, colors = 0;
+    auto use = [&](ShaderProgram& program) {
+        program.Use();
+        model = program.Uniform("uModel"), normal = program.Uniform("uNormalMatrix"),
+        colors = program.Uniform("uColors");
+    };
+    use(lit);
     auto draw = [&](const DrawItem& item) {
         if (item.ShadowOnly || !view.Sees(item.Center, item.Radius)) return;
         glUniformMatrix4fv(model, 1, GL_FALSE, item.Model.m);
@@ -513,10 +532,21 @@ void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool tran
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     if (!transparent) {
-        // Nearest first, the ground last: what is hidden is then mostly skipped before it is shaded.
+        // Nearest first, the ground last: what is hidden is then mostly skipped before it is shaded. Beyond the
+        // shadows' reach a pixel is in the sun whatever the map holds, so what lies wholly there skips the lookup.
         glDisable(GL_BLEND);
-        for (std::size_t i : m_order)
-            if (!m_items[i].Transparent) draw(m_items[i]);
+        auto far = [&](const DrawItem& item) {
+            return beyond && Vec3::Dot(item.Center - beyond->Eye, beyond->Forward) - item.Radius >= beyond->Reach;
+        };
+        for (bool ground : {false, true})
+            for (bool farOff : {false, true}) {
+                if (farOff && !beyond) continue;
+                use(farOff ? *beyond->Program : lit);
+                for (std::size_t i : m_order) {
+                    const DrawItem& item = m_items[i];
+                    if (!item.Transparent && item.Ground == ground && far(item) == farOff) draw(item);
+                }
+            }
     } else {
         // See-through shapes go over what is behind them, farthest first, without hiding each other.
         glEnable(GL_BLEND);
@@ -591,7 +621,9 @@ void SceneRenderer::DrawMain(Engine& engine, unsigned target, int width, int hei
     ShaderProgram& lit = Lit(shadows);
     if (camera) {
         UseLit(lit, viewProjection, light, shadows ? &sun : nullptr);
-        DrawItems(lit, view, false);
+        Beyond beyond{&m_lit[0], light.Eye, light.Forward, m_shadowReach};
+        if (shadows) UseLit(m_lit[0], viewProjection, light, nullptr);
+        DrawItems(lit, view, false, shadows ? &beyond : nullptr);
     }
     // The sky after the solid shapes, only where nothing was drawn: on a software renderer every pixel saved counts.
     DrawSky(viewProjection, light);
