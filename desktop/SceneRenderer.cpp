@@ -261,6 +261,10 @@ void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec
                              std::abs(model.At(1, 2)) * halfSize.z;
     item.Lowest = center.y - halfHeight;
     item.Highest = center.y + halfHeight;
+    item.Level = std::abs(model.At(0, 1)) < 1e-6f && std::abs(model.At(0, 2)) < 1e-6f &&
+                 std::abs(model.At(2, 0)) < 1e-6f && std::abs(model.At(2, 1)) < 1e-6f;
+    item.HalfX = std::abs(model.At(0, 0)) * halfSize.x;
+    item.HalfZ = std::abs(model.At(2, 2)) * halfSize.z;
     item.Transparent = colors[0].a < 0.99f;
     float det = model.At(0, 0) * (model.At(1, 1) * model.At(2, 2) - model.At(1, 2) * model.At(2, 1)) -
                 model.At(0, 1) * (model.At(1, 0) * model.At(2, 2) - model.At(1, 2) * model.At(2, 0)) +
@@ -321,6 +325,20 @@ void SceneRenderer::MarkGround() {
         if (flatAndWide(item)) top = std::min(top, item.Highest);
     m_groundTop = top < 1e29f ? std::optional<float>(top) : std::nullopt;
     for (auto& item : m_items) item.Ground = flatAndWide(item) && item.Highest <= top + 1e-3f;
+
+    // Whether the ground's tiles make one whole rectangle, level and square to the axes, that hides the sky.
+    m_groundCover.reset();
+    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+    double area = 0;
+    for (const auto& item : m_items) {
+        if (!item.Ground) continue;
+        if (!item.Level || item.ShadowOnly) return;
+        x0 = std::min(x0, item.Center.x - item.HalfX), x1 = std::max(x1, item.Center.x + item.HalfX);
+        z0 = std::min(z0, item.Center.z - item.HalfZ), z1 = std::max(z1, item.Center.z + item.HalfZ);
+        area += 4.0 * item.HalfX * item.HalfZ;
+    }
+    const double whole = (static_cast<double>(x1) - x0) * (static_cast<double>(z1) - z0);
+    if (area > 0 && std::abs(area - whole) <= whole * 1e-4) m_groundCover = GroundCover{x0, z0, x1, z1, *m_groundTop};
 }
 
 SceneRenderer::Frustum SceneRenderer::Frustum::Of(const Mat4& m) {
@@ -625,8 +643,15 @@ void SceneRenderer::DrawMain(Engine& engine, unsigned target, int width, int hei
         if (shadows) UseLit(m_lit[0], viewProjection, light, nullptr);
         DrawItems(lit, view, false, shadows ? &beyond : nullptr);
     }
-    // The sky after the solid shapes, only where nothing was drawn: on a software renderer every pixel saved counts.
-    DrawSky(viewProjection, light);
+    // The sky after the solid shapes, only where nothing was drawn: on a software renderer every pixel saved counts,
+    // even those only tested against the depth.
+    const int underGround = camera && m_groundCover ? m_groundCover->RowsUnder(viewProjection, width, height) : 0;
+    if (underGround > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, underGround, width, height - underGround);
+    }
+    if (underGround < height) DrawSky(viewProjection, light);
+    if (underGround > 0) glDisable(GL_SCISSOR_TEST);
     if (camera) {
         UseLit(lit, viewProjection, light, shadows ? &sun : nullptr);
         DrawItems(lit, view, true);

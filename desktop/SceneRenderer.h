@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/GroundCover.h"
 #include "desktop/Mat4.h"
 #include "desktop/MeshCache.h"
 #include "desktop/OffscreenTarget.h"
@@ -86,6 +87,8 @@ private:
         bool ShadowOnly =
             false;            ///< the body the camera rides in, the walker's own: not seen, but it throws its shadow
         bool Ground = false;  ///< the ground itself, or one of its tiles: drawn after what stands on it
+        bool Level = false;   ///< its box lies square to the world's axes
+        float HalfX = 0, HalfZ = 0;  ///< half its extent along the world's x and z, when level
     };
     // Where the shadows end along the view, and the program for what lies wholly beyond.
     struct Beyond {
@@ -139,8 +142,9 @@ private:
     bool m_resolveChecked = false;  ///< the frame took a resolve straight from the multisampled picture, or not
     bool m_resolveThrough = false;  ///< it did not: the picture goes through m_resolved
     Quality m_quality;
-    float m_shadowReach = 0;           ///< this frame's, metres along the view
-    std::optional<float> m_groundTop;  ///< the height of the ground's face, when there is a ground
+    float m_shadowReach = 0;                   ///< this frame's, metres along the view
+    std::optional<float> m_groundTop;          ///< the height of the ground's face, when there is a ground
+    std::optional<GroundCover> m_groundCover;  ///< the ground's face, when its tiles make one whole rectangle
     std::string m_problem;
     bool m_shadowsRefused = false;  ///< at this quality: not asked of the GPU again until it changes
     bool m_multisamplingRefused = false;
