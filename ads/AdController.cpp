@@ -199,14 +199,7 @@ void AdController::OnFrame() {
     if (auto* drawer = bannerBGScript.Get()) drawer->DrawPass();
     Banners().Publish(screen);
     // The second path of the reward, by its flag: nothing in the game sets the flag, so it stays quiet.
-    if (rewardMethod == RewardsMethod::Update && AdConstants::isRewardedAdClosed) {
-        if (AdConstants::sawRewarded)
-            GaveReward();
-        else
-            CancelRewardedAd();
-        AdConstants::sawRewarded = false;
-        AdConstants::isRewardedAdClosed = false;
-    }
+    if (rewardMethod == RewardsMethod::Update && AdConstants::isRewardedAdClosed) SettleReward();
 }
 
 void AdController::OnFocusChanged(bool focused) {

@@ -213,6 +213,7 @@ public:
     // The rewarded flow and the listener events' raisers (AdControllerRewarded.cpp).
     void ShowRewardedAdWithOrWithoutConfirmatation(bool state);
     Sequence DecideForReward();
+    void SettleReward();  ///< the reward, or none, for the rewarded ad that closed
     void GaveReward();
     void CancelRewardedAd();
     void NoReward();

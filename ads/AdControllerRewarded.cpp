@@ -65,6 +65,11 @@ Sequence AdController::DecideForReward() {
         m_gaveRewardWithDelay = 0;
     }
     co_await WaitRealSeconds(delayForGaveReward);
+    SettleReward();
+}
+
+// The ad has closed: a reward when it was watched, none otherwise; then the flags wait for the next ad.
+void AdController::SettleReward() {
     if (AdConstants::sawRewarded)
         GaveReward();
     else

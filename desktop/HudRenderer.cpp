@@ -217,6 +217,8 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     m_paused = engine.Clock().TimeScale == 0;
     // The canvas goes into what the ad banners leave of the window: none of them covers a button.
     const ScreenBanners* banners = engine.FindService<ScreenBanners>();
+    // A full-screen ad covers the banners as it covers the world: it takes the whole window, and they wait behind it.
+    if (banners && CoversTheWorld(engine.ActiveScene())) banners = nullptr;
     const ScreenRect free = banners ? banners->FreeArea(width, height) : ScreenRect{0, 0, width, height};
     m_scale = std::min(free.width / kCanvasWidth, free.height / kCanvasHeight);
     m_offsetX = free.x + (free.width - kCanvasWidth * m_scale) * 0.5f;

@@ -10,14 +10,16 @@
 namespace carlot {
 
 namespace {
-constexpr float kPanelWidth = 760;  ///< canvas points
-constexpr float kTextSize = 20;     ///< canvas points
+constexpr float kPanelWidth = 760;    ///< canvas points
+constexpr float kTextSize = 20;       ///< canvas points
+constexpr float kTopRowHeight = 112;  ///< canvas points: the HUD's cash box and next-step line end above it
 }  // namespace
 
 void NoticePanel::Draw(Notices& notices, float width, float scale) {
     if (notices.Shown().empty()) return;
     const float margin = 8 * scale;
-    ImGui::SetNextWindowPos({width * 0.5f, margin}, ImGuiCond_Always, {0.5f, 0});
+    // Below the HUD's top row (cash, the video offer, the next step, pause), so no button of it is hidden.
+    ImGui::SetNextWindowPos({width * 0.5f, kTopRowHeight * scale}, ImGuiCond_Always, {0.5f, 0});
     ImGui::SetNextWindowSize({std::min(width - 2 * margin, kPanelWidth * scale), 0}, ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(20, 20, 30, 225));
     ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(255, 230, 120, 200));

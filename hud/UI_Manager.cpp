@@ -125,6 +125,8 @@ void UI_Manager::TurnOffChatBtn() {
 }
 
 void UI_Manager::Pause() {
+    // The slider shows the volume as it is: the settings panel or an earlier run may have changed it.
+    if (auto* slider = VolumeSlider.Get()) slider->Value = GetEngine().Service<AudioMixer>().Volume();
     Show(PausePanel, true);
     if (auto* ads = AdController::instance.Get()) {
         ads->HideBannerAd(BannerAdTypes::BANNER);

@@ -94,7 +94,9 @@ Vec3 GameManager::GetRandomSpawnPosition() {
     int side = Rand().Range(0, 3);
     while (side == lastSpawnDirection) side = Rand().Range(0, 3);
     lastSpawnDirection = side;
-    Vec3 offset = side == 0 ? forward + Vec3{0, 0, -1} : side == 1 ? -right : right;
+    // Side 0 is in front of the car, twice as far as the sides (2.4 to 5 m from its middle, clear of the bonnet).
+    // Its forward plus world -z, as it once was, put the buyer inside a car facing +z, where nobody could reach him.
+    Vec3 offset = side == 0 ? forward * 2.0f : side == 1 ? -right : right;
     float distance = Rand().Range(kBuyerNearest, kBuyerFarthest);
     return car->Position() + offset * distance;
 }

@@ -4,23 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/services/SmallFile.h"
 
 namespace carlot {
 
 namespace {
-
-std::string ReadSmallFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The number after `name` on the line starting with `line` ("some", "avg10=") or -1.
 double NumberAfter(std::string_view text, std::string_view line, std::string_view name) {

@@ -63,7 +63,8 @@ std::string Profile(const std::string& platform, const std::vector<std::string>&
 }
 
 struct Machine {
-    std::string os = "Android OS 8.1.0 / API-27 (OPM1.171019.011)";
+    const char* os = "Android OS 8.1.0 / API-27 (OPM1.171019.011)";  // text, not std::string: GCC 12 at -O3 thinks a
+                                                                     // defaulted string member may be uninitialised
     int ram = 4096;
     std::optional<int> graphics = 2048;
     float battery = 0.9f;

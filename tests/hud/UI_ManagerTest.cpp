@@ -246,6 +246,12 @@ TEST(UI_Manager, TheVolumeSliderSetsTheMasterVolume) {
     ASSERT_TRUE(play.Hud().VolumeSlider);
     play.Hud().VolumeSlider->SetValue(0.25f);
     EXPECT_FLOAT_EQ(play.engine.Service<AudioMixer>().Volume(), 0.25f);
+
+    // Changed elsewhere (the settings panel), the volume is what the slider shows when the game is paused.
+    play.engine.Service<AudioMixer>().SetVolume(0.7f);
+    play.Hud().Pause();
+    EXPECT_FLOAT_EQ(play.Hud().VolumeSlider->Value, 0.7f);
+    EXPECT_FLOAT_EQ(play.engine.Service<AudioMixer>().Volume(), 0.7f);
 }
 
 }  // namespace carlot::testing

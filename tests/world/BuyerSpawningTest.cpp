@@ -10,11 +10,11 @@ namespace carlot::testing {
 
 namespace {
 
-// The side a buyer stands on, read back from where it stands: 0 along the car's forward plus world -z, 1 the
+// The side a buyer stands on, read back from where it stands: 0 in front of the car (twice its forward), 1 the
 // car's left, 2 its right, each 1.2 to 2.5 times that offset away; -1 for anywhere else.
 int SideOf(const SceneObject& car, Vec3 buyer) {
     const Vec3 offset = buyer - car.Position();
-    const Vec3 sides[] = {car.Forward() + Vec3{0, 0, -1}, -car.Right(), car.Right()};
+    const Vec3 sides[] = {car.Forward() * 2.0f, -car.Right(), car.Right()};
     for (int side = 0; side < 3; ++side) {
         Vec3 unit = sides[side];
         if (unit.Length() < 1e-4f) {
@@ -68,11 +68,11 @@ TEST(BuyerSpawning, BuyersComeToAParkedCarFromSidesThatChangeAndFaceIt) {
     EXPECT_NE(SideOf(car, buyers[1]->Position()), first);
 }
 
-TEST(BuyerSpawning, SidesNeverRepeatAndSideZeroFollowsTheCarsForwardPlusWorldBack) {
+TEST(BuyerSpawning, SidesNeverRepeatAndSideZeroIsInFrontOfTheCarWhereverItFaces) {
     const struct {
         float yaw;
         Vec3 sideZero;  ///< the offset of side 0 per unit of distance
-    } headings[] = {{0, {0, 0, 0}}, {180, {0, 0, -2}}, {90, {1, 0, -1}}};
+    } headings[] = {{0, {0, 0, 2}}, {180, {0, 0, -2}}, {90, {2, 0, 0}}};
     for (const auto& heading : headings) {
         SCOPED_TRACE(heading.yaw);
         PlayScene play;
@@ -90,8 +90,8 @@ TEST(BuyerSpawning, SidesNeverRepeatAndSideZeroFollowsTheCarsForwardPlusWorldBac
             EXPECT_NE(side, previous) << "two buyers in a row from the same side";
             previous = side;
             sides.insert(side);
-            if (side == 0 && heading.yaw == 0) {
-                EXPECT_EQ(buyer->Position(), car.Position()) << "side 0 of a car facing +z is the car's own spot";
+            if (side == 0) {
+                EXPECT_GE(Near(buyer->Position(), car.Position()), 2.4f - 1e-3f) << "never inside the car";
             }
             if (side == 0) {
                 Vec3 offset = buyer->Position() - car.Position();
