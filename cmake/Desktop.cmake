@@ -26,4 +26,4 @@ set(CARLOT_DESKTOP_PURE_SOURCES
     desktop/VoiceMix.cpp desktop/CarWheelPlacement.cpp desktop/SliderKeys.cpp desktop/KeyNames.cpp
     desktop/KeyBindings.cpp desktop/HudScaler.cpp desktop/Mat4.cpp desktop/SunView.cpp desktop/MeshBuilder.cpp
     desktop/CarModel.cpp desktop/FigureModel.cpp desktop/BuildingModel.cpp desktop/StreetModel.cpp
-    desktop/MachineModel.cpp desktop/ModelLibrary.cpp)
+    desktop/MachineModel.cpp desktop/ModelLibrary.cpp desktop/GroundCover.cpp)

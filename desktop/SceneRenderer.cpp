@@ -28,6 +28,8 @@ uniform vec4 uColors[4];
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+// Shapes beyond the shadows' reach are drawn without them: the same point must land on the same depth either way.
+invariant gl_Position;
 #if SHADOW_TAPS > 0
 uniform mat4 uSunMap;
 uniform vec3 uSunDirection;
@@ -190,6 +192,7 @@ constexpr float kShadowSlopeBias = 2.0f, kShadowBias = 2.0f;
 constexpr float kNormalOffsetTexels = 1.0f;
 constexpr float kReachPerHeight = 2;      ///< metres the shadows reach farther for each metre over the highest roof
 constexpr float kGroundThickness = 0.1f;  ///< metres: what rises no more than this above the ground lies on it
+constexpr float kWideGround = 20;         ///< metres round: the least of a piece of the ground (a slab or a tile)
 
 float ToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
@@ -258,6 +261,10 @@ void SceneRenderer::AddShape(const MeshCache::Mesh& mesh, const Mat4& model, Vec
                              std::abs(model.At(1, 2)) * halfSize.z;
     item.Lowest = center.y - halfHeight;
     item.Highest = center.y + halfHeight;
+    item.Level = std::abs(model.At(0, 1)) < 1e-6f && std::abs(model.At(0, 2)) < 1e-6f &&
+                 std::abs(model.At(2, 0)) < 1e-6f && std::abs(model.At(2, 1)) < 1e-6f;
+    item.HalfX = std::abs(model.At(0, 0)) * halfSize.x;
+    item.HalfZ = std::abs(model.At(2, 2)) * halfSize.z;
     item.Transparent = colors[0].a < 0.99f;
     float det = model.At(0, 0) * (model.At(1, 1) * model.At(2, 2) - model.At(1, 2) * model.At(2, 1)) -
                 model.At(0, 1) * (model.At(1, 0) * model.At(2, 2) - model.At(1, 2) * model.At(2, 0)) +
@@ -305,6 +312,33 @@ void SceneRenderer::Collect(Engine& engine) {
         AddShape(m_meshes.Get(kind, size), Mat4::Pose(center, rotation, {1, 1, 1}), center, size.Length() * 0.5f,
                  size * 0.5f, colors);
     }
+    MarkGround();
+}
+
+// The ground is what lies lowest of the wide flat things: one slab, or the tiles it is laid in.
+void SceneRenderer::MarkGround() {
+    auto flatAndWide = [](const DrawItem& item) {
+        return !item.Transparent && item.Radius >= kWideGround && item.Highest - item.Lowest < item.Radius * 0.1f;
+    };
+    float top = 1e30f;
+    for (const auto& item : m_items)
+        if (flatAndWide(item)) top = std::min(top, item.Highest);
+    m_groundTop = top < 1e29f ? std::optional<float>(top) : std::nullopt;
+    for (auto& item : m_items) item.Ground = flatAndWide(item) && item.Highest <= top + 1e-3f;
+
+    // Whether the ground's tiles make one whole rectangle, level and square to the axes, that hides the sky.
+    m_groundCover.reset();
+    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+    double area = 0;
+    for (const auto& item : m_items) {
+        if (!item.Ground) continue;
+        if (!item.Level || item.ShadowOnly) return;
+        x0 = std::min(x0, item.Center.x - item.HalfX), x1 = std::max(x1, item.Center.x + item.HalfX);
+        z0 = std::min(z0, item.Center.z - item.HalfZ), z1 = std::max(z1, item.Center.z + item.HalfZ);
+        area += 4.0 * item.HalfX * item.HalfZ;
+    }
+    const double whole = (static_cast<double>(x1) - x0) * (static_cast<double>(z1) - z0);
+    if (area > 0 && std::abs(area - whole) <= whole * 1e-4) m_groundCover = GroundCover{x0, z0, x1, z1, *m_groundTop};
 }
 
 SceneRenderer::Frustum SceneRenderer::Frustum::Of(const Mat4& m) {
@@ -368,17 +402,13 @@ bool SceneRenderer::PrepareShadows(const SunView::Eye& eye, const Lighting& ligh
         return false;
     }
     float lowest = 1e30f, highest = -1e30f;
-    const DrawItem* widest = nullptr;
     for (const auto& item : m_items) {
         if (item.Transparent) continue;
         lowest = std::min(lowest, item.Lowest), highest = std::max(highest, item.Highest);
-        if (!widest || item.Radius > widest->Radius) widest = &item;
     }
     // The ground, and what lies flat on it (roads, marks), has nothing below it to shade: left out, it saves
-    // filling most of the map every frame. The ground is the widest thing, when it is flat.
-    float groundLevel = lowest;
-    if (widest && widest->Highest - widest->Lowest < widest->Radius * 0.1f)
-        groundLevel = widest->Highest + kGroundThickness;
+    // filling most of the map every frame.
+    const float groundLevel = m_groundTop ? *m_groundTop + kGroundThickness : lowest;
     // A camera high over the roofs sees the city from farther off, and its shadows reach as much farther.
     m_shadowReach =
         std::min(m_quality.ShadowDistance + kReachPerHeight * std::max(eye.Position.y - highest, 0.0f), eye.FarClip);
@@ -487,13 +517,20 @@ void SceneRenderer::SortFrom(Vec3 eye) {
     std::vector<float> keys(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         m_order[i] = i;
-        keys[i] = Vec3::Distance(m_items[i].Center, eye) + m_items[i].Radius;
+        // The ground after everything that stands on it, nearest tile first.
+        keys[i] = Vec3::Distance(m_items[i].Center, eye) + m_items[i].Radius + (m_items[i].Ground ? 1e7f : 0.0f);
     }
     std::sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 }
 
-void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent) {
-    const int model = lit.Uniform("uModel"), normal = lit.Uniform("uNormalMatrix"), colors = lit.Uniform("uColors");
+void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent, const Beyond* beyond) {
+    int model = 0, normal = 0, colors = 0;
+    auto use = [&](ShaderProgram& program) {
+        program.Use();
+        model = program.Uniform("uModel"), normal = program.Uniform("uNormalMatrix"),
+        colors = program.Uniform("uColors");
+    };
+    use(lit);
     auto draw = [&](const DrawItem& item) {
         if (item.ShadowOnly || !view.Sees(item.Center, item.Radius)) return;
         glUniformMatrix4fv(model, 1, GL_FALSE, item.Model.m);
@@ -513,10 +550,21 @@ void SceneRenderer::DrawItems(ShaderProgram& lit, const Frustum& view, bool tran
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     if (!transparent) {
-        // Nearest first, the ground last: what is hidden is then mostly skipped before it is shaded.
+        // Nearest first, the ground last: what is hidden is then mostly skipped before it is shaded. Beyond the
+        // shadows' reach a pixel is in the sun whatever the map holds, so what lies wholly there skips the lookup.
         glDisable(GL_BLEND);
-        for (std::size_t i : m_order)
-            if (!m_items[i].Transparent) draw(m_items[i]);
+        auto far = [&](const DrawItem& item) {
+            return beyond && Vec3::Dot(item.Center - beyond->Eye, beyond->Forward) - item.Radius >= beyond->Reach;
+        };
+        for (bool ground : {false, true})
+            for (bool farOff : {false, true}) {
+                if (farOff && !beyond) continue;
+                use(farOff ? *beyond->Program : lit);
+                for (std::size_t i : m_order) {
+                    const DrawItem& item = m_items[i];
+                    if (!item.Transparent && item.Ground == ground && far(item) == farOff) draw(item);
+                }
+            }
     } else {
         // See-through shapes go over what is behind them, farthest first, without hiding each other.
         glEnable(GL_BLEND);
@@ -591,10 +639,19 @@ void SceneRenderer::DrawMain(Engine& engine, unsigned target, int width, int hei
     ShaderProgram& lit = Lit(shadows);
     if (camera) {
         UseLit(lit, viewProjection, light, shadows ? &sun : nullptr);
-        DrawItems(lit, view, false);
+        Beyond beyond{&m_lit[0], light.Eye, light.Forward, m_shadowReach};
+        if (shadows) UseLit(m_lit[0], viewProjection, light, nullptr);
+        DrawItems(lit, view, false, shadows ? &beyond : nullptr);
     }
-    // The sky after the solid shapes, only where nothing was drawn: on a software renderer every pixel saved counts.
-    DrawSky(viewProjection, light);
+    // The sky after the solid shapes, only where nothing was drawn: on a software renderer every pixel saved counts,
+    // even those only tested against the depth.
+    const int underGround = camera && m_groundCover ? m_groundCover->RowsUnder(viewProjection, width, height) : 0;
+    if (underGround > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, underGround, width, height - underGround);
+    }
+    if (underGround < height) DrawSky(viewProjection, light);
+    if (underGround > 0) glDisable(GL_SCISSOR_TEST);
     if (camera) {
         UseLit(lit, viewProjection, light, shadows ? &sun : nullptr);
         DrawItems(lit, view, true);

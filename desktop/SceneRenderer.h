@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "desktop/GroundCover.h"
 #include "desktop/Mat4.h"
 #include "desktop/MeshCache.h"
 #include "desktop/OffscreenTarget.h"
@@ -83,7 +85,16 @@ private:
         bool Transparent = false;
         bool Mirrored = false;  ///< a negative scale turns its faces inside out
         bool ShadowOnly =
-            false;  ///< the body the camera rides in, the walker's own: not seen, but it throws its shadow
+            false;            ///< the body the camera rides in, the walker's own: not seen, but it throws its shadow
+        bool Ground = false;  ///< the ground itself, or one of its tiles: drawn after what stands on it
+        bool Level = false;   ///< its box lies square to the world's axes
+        float HalfX = 0, HalfZ = 0;  ///< half its extent along the world's x and z, when level
+    };
+    // Where the shadows end along the view, and the program for what lies wholly beyond.
+    struct Beyond {
+        ShaderProgram* Program = nullptr;
+        Vec3 Eye, Forward;
+        float Reach = 0;
     };
     // The light of one view, in linear terms.
     struct Lighting {
@@ -113,7 +124,9 @@ private:
     ShaderProgram& Lit(bool shadows);
     void UseLit(ShaderProgram& lit, const Mat4& viewProjection, const Lighting& light, const SunView* sun);
     void SortFrom(Vec3 eye);  ///< the drawing order of the items, nearest first
-    void DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent);
+    void MarkGround();
+    // `beyond`: solid shapes wholly beyond the shadows' reach are drawn with its program.
+    void DrawItems(ShaderProgram& lit, const Frustum& view, bool transparent, const Beyond* beyond = nullptr);
     void DrawSky(const Mat4& viewProjection, const Lighting& light);
 
     MeshCache m_meshes;
@@ -129,7 +142,9 @@ private:
     bool m_resolveChecked = false;  ///< the frame took a resolve straight from the multisampled picture, or not
     bool m_resolveThrough = false;  ///< it did not: the picture goes through m_resolved
     Quality m_quality;
-    float m_shadowReach = 0;  ///< this frame's, metres along the view
+    float m_shadowReach = 0;                   ///< this frame's, metres along the view
+    std::optional<float> m_groundTop;          ///< the height of the ground's face, when there is a ground
+    std::optional<GroundCover> m_groundCover;  ///< the ground's face, when its tiles make one whole rectangle
     std::string m_problem;
     bool m_shadowsRefused = false;  ///< at this quality: not asked of the GPU again until it changes
     bool m_multisamplingRefused = false;

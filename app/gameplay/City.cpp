@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "app/gameplay/GamePlayBuilder.h"
 #include "platform/core/Log.h"
@@ -17,8 +19,27 @@ void GamePlayBuilder::BuildGround(const JsonValue& city) {
     Vec3 extent = GroundPointOf(ground["size"], {600, 0, 600});
     Vec3 size{extent.x, 1, extent.z};
     SceneObject& object = Make("Ground", m_city, center + Vec3{0, -0.5f, 0});
-    Mesh(object, MeshRenderer::Kind::Box, size, Paint(ColorOf(ground["color"], {0.35f, 0.5f, 0.3f, 1})));
     Solid(object, size);
+    // Seen as tiles, so that the renderer can tell the near ground, which takes the shadows, from the far. Their
+    // inner edges fall on whole metres: neighbours meet at the very same points, and no crack shows between them.
+    auto edges = [](float extent) {
+        constexpr float kTile = 80;
+        const int count = std::max(1, static_cast<int>(std::lround(extent / kTile)));
+        std::vector<float> at{-extent * 0.5f};
+        for (int i = 1; i < count; ++i)
+            at.push_back(std::round(-extent * 0.5f + extent * static_cast<float>(i) / count));
+        at.push_back(extent * 0.5f);
+        return at;
+    };
+    const auto paint = Paint(ColorOf(ground["color"], {0.35f, 0.5f, 0.3f, 1}));
+    const std::vector<float> xs = edges(size.x), zs = edges(size.z);
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+            SceneObject& tile =
+                Make("GroundTile", &object,
+                     object.Position() + Vec3{(xs[i] + xs[i + 1]) * 0.5f, 0, (zs[j] + zs[j + 1]) * 0.5f});
+            Mesh(tile, MeshRenderer::Kind::Box, {xs[i + 1] - xs[i], size.y, zs[j + 1] - zs[j]}, paint);
+        }
 }
 
 // A wall all round the city, inside the ground's edge, that neither a car nor the walker gets over: nobody drives

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "app/gameplay/GamePlayBuilder.h"
 #include "platform/physics/Collider.h"
@@ -34,6 +37,23 @@ std::vector<Footprint> FootprintsOf(const Scene& scene) {
         if (center.y + reach.y < 0.2f) continue;  // the ground itself, and what lies flat on it
         found.push_back({center.x - reach.x, center.z - reach.z, center.x + reach.x, center.z + reach.z});
     }
+    return found;
+}
+
+// Things given `stride` numbers each, x and z first, sorted into the squares of the city they stand in, in a steady
+// order (so a scene built again finds the same models).
+std::vector<std::vector<float>> InSquares(const std::vector<float>& things, std::size_t stride) {
+    constexpr float kSquare = 80;  ///< metres a side
+    std::map<std::pair<int, int>, std::vector<float>> squares;
+    for (std::size_t i = 0; i + stride <= things.size(); i += stride) {
+        const std::pair<int, int> at{static_cast<int>(std::floor(things[i] / kSquare)),
+                                     static_cast<int>(std::floor(things[i + 1] / kSquare))};
+        auto& square = squares[at];
+        square.insert(square.end(), things.begin() + static_cast<std::ptrdiff_t>(i),
+                      things.begin() + static_cast<std::ptrdiff_t>(i + stride));
+    }
+    std::vector<std::vector<float>> found;
+    for (auto& [at, square] : squares) found.push_back(std::move(square));
     return found;
 }
 
@@ -97,19 +117,25 @@ void GamePlayBuilder::BuildStreetFurniture(const JsonValue& city) {
         trees.insert(trees.end(), {at.x, at.z, height, tree["pointed"].Bool(false) ? 1.0f : 0.0f});
     }
 
-    // All of them in two objects: drawn at once, they cost the renderer two draws.
+    // Each row keeps the whole list of where its things stand; it is drawn in a few pieces, one for each square
+    // of the city, so that the renderer leaves out the squares out of view or out of the sun's view of it.
     SceneObject& root = Make("Streets", m_city);
-    Vec3 reach{700, 16, 700};  // their box holds the whole city, for the renderer's distance test
-    SceneObject& lampPosts = Make("StreetLamps", &root);
-    Mesh(lampPosts, MeshRenderer::Kind::Box, reach, Paint({0.25f, 0.28f, 0.3f, 1}));
-    auto& lampLook = lampPosts.Add<ModelLook>();
-    lampLook.Model = "lamps";
-    lampLook.Parameters = std::move(lamps);
-    SceneObject& treeRows = Make("Trees", &root);
-    Mesh(treeRows, MeshRenderer::Kind::Box, reach, Paint({0.27f, 0.5f, 0.22f, 1}));
-    auto& treeLook = treeRows.Add<ModelLook>();
-    treeLook.Model = "trees";
-    treeLook.Parameters = std::move(trees);
+    Vec3 reach{700, 16, 700};  // each piece's box holds the whole city: the renderer judges it by its model's bounds
+    auto row = [&](const char* name, const char* model, std::vector<float> things, std::size_t stride, Color color) {
+        SceneObject& whole = Make(name, &root);
+        auto& list = whole.Add<ModelLook>();
+        list.Model = model;
+        list.Parameters = std::move(things);
+        for (auto& square : InSquares(list.Parameters, stride)) {
+            SceneObject& piece = Make(name, &whole);
+            Mesh(piece, MeshRenderer::Kind::Box, reach, Paint(color));
+            auto& look = piece.Add<ModelLook>();
+            look.Model = model;
+            look.Parameters = std::move(square);
+        }
+    };
+    row("StreetLamps", "lamps", std::move(lamps), 3, {0.25f, 0.28f, 0.3f, 1});
+    row("Trees", "trees", std::move(trees), 4, {0.27f, 0.5f, 0.22f, 1});
 }
 
 }  // namespace carlot

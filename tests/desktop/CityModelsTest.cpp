@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "desktop/ModelLibrary.h"
+#include "platform/physics/Collider.h"
 #include "platform/visuals/CarLook.h"
 #include "platform/visuals/FigureLook.h"
 #include "platform/visuals/MeshRenderer.h"
@@ -88,7 +92,8 @@ TEST(CityModels, ThePlaySceneAsksOnlyForModelsThereAre) {
     for (const ModelLook* look : play.ActiveScene().FindComponents<ModelLook>(true)) {
         asked.insert(look->Model);
         EXPECT_TRUE(ModelLibrary::Knows(look->Model)) << look->Owner().Path() << " asks for " << look->Model;
-        EXPECT_TRUE(look->Owner().Get<MeshRenderer>()) << look->Owner().Path();
+        // A row of street furniture keeps its whole list and is drawn by its pieces.
+        EXPECT_TRUE(look->Owner().Get<MeshRenderer>() || look->Owner().ChildCount()) << look->Owner().Path();
     }
     for (const char* expected : {"road", "lamps", "trees", "house", "block", "hall", "shelter", "washbrush", "lift",
                                  "paintbooth", "CarDirt", "CarDamage", "lot", "fence", "stand"})
@@ -110,6 +115,73 @@ TEST(CityModels, ThePlaySceneAsksOnlyForModelsThereAre) {
             }
         }
     }
+}
+
+// The lamps and trees are drawn in pieces of one square of the city each, so that the renderer can leave out what
+// is out of view; together the pieces hold the whole row, each thing once.
+TEST(CityModels, StreetFurnitureIsDrawnInSquares) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    for (const auto& [name, stride] : {std::pair{"StreetLamps", 3u}, std::pair{"Trees", 4u}}) {
+        SCOPED_TRACE(name);
+        const SceneObject* row = play.ActiveScene().Find(name);
+        ASSERT_TRUE(row);
+        auto things = [&](const std::vector<float>& list) {
+            std::multiset<std::vector<float>> found;
+            for (std::size_t i = 0; i + stride <= list.size(); i += stride)
+                found.insert(std::vector<float>(list.begin() + static_cast<std::ptrdiff_t>(i),
+                                                list.begin() + static_cast<std::ptrdiff_t>(i + stride)));
+            return found;
+        };
+        std::multiset<std::vector<float>> drawn;
+        for (const SceneObject* piece : row->Children()) {
+            ASSERT_TRUE(piece->Get<MeshRenderer>());
+            const auto& list = piece->Get<ModelLook>()->Parameters;
+            float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+            for (const auto& thing : things(list)) {
+                drawn.insert(thing);
+                x0 = std::min(x0, thing[0]), x1 = std::max(x1, thing[0]);
+                z0 = std::min(z0, thing[1]), z1 = std::max(z1, thing[1]);
+            }
+            EXPECT_LT(x1 - x0, 80.0f) << piece->Path();
+            EXPECT_LT(z1 - z0, 80.0f) << piece->Path();
+        }
+        EXPECT_GT(row->ChildCount(), 4u);
+        EXPECT_EQ(drawn, things(row->Get<ModelLook>()->Parameters));
+    }
+}
+
+// The ground is seen as tiles that cover its solid box exactly, neighbours meeting at the very same edges: a gap of
+// a rounding error would show the sky through the ground as specks.
+TEST(CityModels, GroundTilesMeetWithoutGaps) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    const SceneObject* ground = play.ActiveScene().Find("Ground");
+    ASSERT_TRUE(ground);
+    ASSERT_TRUE(ground->Get<Collider>());
+    ASSERT_GT(ground->ChildCount(), 1u);
+    const Vec3 center = ground->Position(), half = ground->Get<Collider>()->Size * 0.5f;
+    std::set<float> xEdges, zEdges;
+    float area = 0;
+    for (const SceneObject* tile : ground->Children()) {
+        const auto* mesh = tile->Get<MeshRenderer>();
+        ASSERT_TRUE(mesh);
+        const Vec3 at = tile->Position(), size = mesh->Size;
+        EXPECT_EQ(at.y, center.y);
+        EXPECT_EQ(size.y, half.y * 2);
+        xEdges.insert({at.x - size.x * 0.5f, at.x + size.x * 0.5f});
+        zEdges.insert({at.z - size.z * 0.5f, at.z + size.z * 0.5f});
+        area += size.x * size.z;
+    }
+    // Every tile's edges lie on one grid, so a tile's edge is its neighbour's, bit for bit.
+    EXPECT_EQ((xEdges.size() - 1) * (zEdges.size() - 1), ground->ChildCount());
+    EXPECT_EQ(*xEdges.begin(), center.x - half.x);
+    EXPECT_EQ(*xEdges.rbegin(), center.x + half.x);
+    EXPECT_EQ(*zEdges.begin(), center.z - half.z);
+    EXPECT_EQ(*zEdges.rbegin(), center.z + half.z);
+    EXPECT_FLOAT_EQ(area, half.x * half.z * 4);
 }
 
 }  // namespace carlot::testing
