@@ -38,7 +38,7 @@ std::string NoticeText(UI_Manager& hud) {
 
 }  // namespace
 
-TEST(CarServices, PaintMatchesTheColourNamesExactly) {
+TEST(WashRepairPaint, PaintMatchesTheColourNamesExactly) {
     const struct {
         const char* name;
         Color body;
@@ -62,7 +62,7 @@ TEST(CarServices, PaintMatchesTheColourNamesExactly) {
     EXPECT_EQ(body.MainColor, (Color{1, 0, 0, 1}));
 }
 
-TEST(CarServices, ABrushWashCostsOneThousandCleansTheCarAndRollsItOut) {
+TEST(WashRepairPaint, ABrushWashCostsOneThousandCleansTheCarAndRollsItOut) {
     const struct { float cash, after; } wallets[] = {{5000, 4000}, {500, 0}};
     for (const auto& wallet : wallets) {
         SCOPED_TRACE(wallet.cash);
@@ -116,7 +116,7 @@ TEST(CarServices, ABrushWashCostsOneThousandCleansTheCarAndRollsItOut) {
 }
 
 // The full wash runs as long as its cut-scene; its end during a brush wash does not charge a second time.
-TEST(CarServices, TheWashCutSceneEndsTheWashOnce) {
+TEST(WashRepairPaint, TheWashCutSceneEndsTheWashOnce) {
     ServicedCar bay(5000);
     GameManager& game = bay.play.Game();
     float length = game.CarWashCutScene->Get<TimelinePlayer>()->Duration;
@@ -135,7 +135,7 @@ TEST(CarServices, TheWashCutSceneEndsTheWashOnce) {
     EXPECT_EQ(bay.Balance(), 4000.0f);
 }
 
-TEST(CarServices, ARepairCostsOneThousandAndPutsEverythingBack) {
+TEST(WashRepairPaint, ARepairCostsOneThousandAndPutsEverythingBack) {
     const struct { float cash, after; } wallets[] = {{1500, 500}, {300, 0}};
     for (const auto& wallet : wallets) {
         SCOPED_TRACE(wallet.cash);
@@ -191,7 +191,7 @@ TEST(CarServices, ARepairCostsOneThousandAndPutsEverythingBack) {
 
 // The car is driven in through the bay's entrance, so the contact offers the repair; once repaired it is put back
 // clear of the entrance, and the offer does not come back on the steps that follow.
-TEST(CarServices, ARepairedCarStandsClearOfTheEntranceAndIsNotOfferedTheRepairAgain) {
+TEST(WashRepairPaint, ARepairedCarStandsClearOfTheEntranceAndIsNotOfferedTheRepairAgain) {
     for (bool lifted : {true, false}) {
         SCOPED_TRACE(lifted ? "lifted" : "repaired without raising the lift");
         ServicedCar bay(5000);

@@ -43,7 +43,7 @@ std::vector<SceneObject*> Attempts(PlayScene& play, int count) {
 
 }  // namespace
 
-TEST(BuyerSpawning, BuyersComeToAParkedCarFromSidesThatChangeAndFaceIt) {
+TEST(SpawnBuyer, BuyersComeToAParkedCarFromSidesThatChangeAndFaceIt) {
     PlayScene play;
     play.MarkVisited();
     play.Start();
@@ -68,7 +68,7 @@ TEST(BuyerSpawning, BuyersComeToAParkedCarFromSidesThatChangeAndFaceIt) {
     EXPECT_NE(SideOf(car, buyers[1]->Position()), first);
 }
 
-TEST(BuyerSpawning, SidesNeverRepeatAndSideZeroIsInFrontOfTheCarWhereverItFaces) {
+TEST(SpawnBuyer, SidesNeverRepeatAndSideZeroIsInFrontOfTheCarWhereverItFaces) {
     const struct {
         float yaw;
         Vec3 sideZero;  ///< the offset of side 0 per unit of distance
@@ -103,7 +103,7 @@ TEST(BuyerSpawning, SidesNeverRepeatAndSideZeroIsInFrontOfTheCarWhereverItFaces)
     }
 }
 
-TEST(BuyerSpawning, ThreeAttemptsWithTwoBuyersCountedReachTheLimit) {
+TEST(SpawnBuyer, ThreeAttemptsWithTwoBuyersCountedReachTheLimit) {
     PlayScene play;
     play.MarkVisited();
     play.Start();
@@ -119,7 +119,7 @@ TEST(BuyerSpawning, ThreeAttemptsWithTwoBuyersCountedReachTheLimit) {
     EXPECT_EQ(game.BuyersSpawned, 2);
 }
 
-TEST(BuyerSpawning, ACarAwayFromItsBayGetsNoBuyersButTheAttemptsCount) {
+TEST(SpawnBuyer, ACarAwayFromItsBayGetsNoBuyersButTheAttemptsCount) {
     PlayScene play;
     play.MarkVisited();
     play.Start();
@@ -137,7 +137,7 @@ TEST(BuyerSpawning, ACarAwayFromItsBayGetsNoBuyersButTheAttemptsCount) {
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{"Limit Reached"});
 }
 
-TEST(BuyerSpawning, DrivingOffSendsTheBuyersAwayAndTheyKeepTheirPlaceUntilTheNextLoad) {
+TEST(SpawnBuyer, DrivingOffSendsTheBuyersAwayAndTheyKeepTheirPlaceUntilTheNextLoad) {
     PlayScene play;
     play.MarkVisited();
     play.Start();
@@ -169,7 +169,7 @@ TEST(BuyerSpawning, DrivingOffSendsTheBuyersAwayAndTheyKeepTheirPlaceUntilTheNex
 // A buyer can take several ways out before it is gone: its wait running out (it leaves 2.5 s later), a sale, the
 // chat being closed, the player driving off. However many it takes, in whatever order and frames, it frees its
 // place once, or keeps it when driving off was the first. A second buyer waits untouched throughout.
-TEST(BuyerSpawning, ABuyerIsCountedOutOnceWhicheverWaysItLeaves) {
+TEST(SpawnBuyer, ABuyerIsCountedOutOnceWhicheverWaysItLeaves) {
     enum Step { Talk, GiveUp, Sell, Leave, Drive, NextFrame };
     const struct {
         const char* name;

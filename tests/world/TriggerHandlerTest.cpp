@@ -69,7 +69,7 @@ Observable Observe(PlayScene& play) {
     return seen;
 }
 
-class ContactDispatch : public ::testing::Test {
+class Triggers : public ::testing::Test {
 protected:
     void SetUp() override {
         play.MarkVisited();
@@ -82,7 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ContactDispatch, WalkingIntoAZoneOffersWhatIsDoneThereAndLeavingTakesItBack) {
+TEST_F(Triggers, WalkingIntoAZoneOffersWhatIsDoneThereAndLeavingTakesItBack) {
     const struct {
         const char* zone;
         Ref<SceneObject> offer;
@@ -104,7 +104,7 @@ TEST_F(ContactDispatch, WalkingIntoAZoneOffersWhatIsDoneThereAndLeavingTakesItBa
 }
 
 // A buyer's persist row turns the seller's offer into a sale: the haggle button goes while the buyer is touched.
-TEST_F(ContactDispatch, ASellerThenABuyerLeaveOnlyTheSaleOffered) {
+TEST_F(Triggers, ASellerThenABuyerLeaveOnlyTheSaleOffered) {
     GameManager& game = play.Game();
     UI_Manager& hud = play.Hud();
     SceneObject& seller = *CarForSale(play).Child(0);
@@ -138,7 +138,7 @@ TEST_F(ContactDispatch, ASellerThenABuyerLeaveOnlyTheSaleOffered) {
 
 // The talk and haggle buttons last only while the walker stands within the seller's reach: walking away, or being
 // taken away (a test drive, a trip), takes them; coming back brings them again.
-TEST_F(ContactDispatch, ASellersButtonsGoWhenTheWalkerLeavesTheirReach) {
+TEST_F(Triggers, ASellersButtonsGoWhenTheWalkerLeavesTheirReach) {
     UI_Manager& hud = play.Hud();
     SceneObject& seller = *CarForSale(play).Child(0);
     auto offered = [&] { return On(hud.ChatBtn) && On(hud.BarginBtn); };
@@ -166,7 +166,7 @@ TEST_F(ContactDispatch, ASellersButtonsGoWhenTheWalkerLeavesTheirReach) {
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
 }
 
-TEST_F(ContactDispatch, ACarInTheRepairBayIsOfferedARepairOnce) {
+TEST_F(Triggers, ACarInTheRepairBayIsOfferedARepairOnce) {
     SceneObject& car = CarForSale(play);
     UI_Manager& hud = play.Hud();
     // The car's body, its reach and its seller all touch the zone: the bay still counts one arrival.
@@ -188,7 +188,7 @@ TEST_F(ContactDispatch, ACarInTheRepairBayIsOfferedARepairOnce) {
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
 }
 
-TEST_F(ContactDispatch, ACarIsParkedWhileItStandsInABay) {
+TEST_F(Triggers, ACarIsParkedWhileItStandsInABay) {
     SceneObject& car = CarForSale(play);
     CarEntity& entity = *car.Get<CarEntity>();
     car.SetPose(play.Game().BoughtCarPos[3]->Position(), play.Game().BoughtCarPos[3]->Rotation());
@@ -206,7 +206,7 @@ TEST_F(ContactDispatch, ACarIsParkedWhileItStandsInABay) {
 }
 
 // Only cars react to the finish line and the office's arrival zone; only the walker to people and the computer.
-TEST_F(ContactDispatch, ContactsOutsideTheTablesChangeNothing) {
+TEST_F(Triggers, ContactsOutsideTheTablesChangeNothing) {
     Show(play.Game().RacePath, true);
     Console console(play.engine);
     const char* contacts[] = {
@@ -228,7 +228,7 @@ TEST_F(ContactDispatch, ContactsOutsideTheTablesChangeNothing) {
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
 }
 
-TEST_F(ContactDispatch, AnUntouchedBuyerLeavesAfterTwentyTwoAndAHalfSeconds) {
+TEST_F(Triggers, AnUntouchedBuyerLeavesAfterTwentyTwoAndAHalfSeconds) {
     GameManager& game = play.Game();
     SceneObject& spot = *game.FPS_Positons[1];
     Ref<SceneObject> ignored = play.ActiveScene().Instantiate(*game.Buyers.front(), spot.Position(), {}).SelfRef();
@@ -258,7 +258,7 @@ TEST_F(ContactDispatch, AnUntouchedBuyerLeavesAfterTwentyTwoAndAHalfSeconds) {
     EXPECT_EQ(play.TakeErrors(), std::vector<std::string>{});
 }
 
-TEST_F(ContactDispatch, NoticesThatGoByThemselvesStayTheirFullTime) {
+TEST_F(Triggers, NoticesThatGoByThemselvesStayTheirFullTime) {
     SceneObject& emoji = *play.Inventory().MoneyEmoji;
     emoji.SetActive(true);
     play.engine.Advance(2);

@@ -52,7 +52,7 @@ constexpr float kFee = 499;
 
 }  // namespace
 
-TEST(AuctionHouse, TheEntranceOffersTheAuctionAndTheFeeIsPaidFromExactly499) {
+TEST(Auction, TheEntranceOffersTheAuctionAndTheFeeIsPaidFromExactly499) {
     const struct {
         float cash;
         bool held;
@@ -94,7 +94,7 @@ TEST(AuctionHouse, TheEntranceOffersTheAuctionAndTheFeeIsPaidFromExactly499) {
 
 // Every 3 s a computer bid of 300 to 9999 more, while the price is below 1.3 times the base; then the last bidder
 // takes the car.
-TEST(AuctionHouse, ALotNobodyElseBidsOnGoesToAComputerBidderAtThirteenTenthsOfItsBase) {
+TEST(Auction, ALotNobodyElseBidsOnGoesToAComputerBidderAtThirteenTenthsOfItsBase) {
     AuctionDay day(20000, {"Car11", "Car12"});  // the first candidate, base price 10000, comes first
     AuctionManager& house = day.House();
     day.Enter();
@@ -140,7 +140,7 @@ TEST(AuctionHouse, ALotNobodyElseBidsOnGoesToAComputerBidderAtThirteenTenthsOfIt
     EXPECT_EQ(day.Balance(), 20000 - kFee);
 }
 
-TEST(AuctionHouse, AfterTheLastLotThePlayerStandsOutsideWithTheResult) {
+TEST(Auction, AfterTheLastLotThePlayerStandsOutsideWithTheResult) {
     AuctionDay day(20000, {"Car11"});
     AuctionManager& house = day.House();
     day.Enter();
@@ -160,7 +160,7 @@ TEST(AuctionHouse, AfterTheLastLotThePlayerStandsOutsideWithTheResult) {
 }
 
 // The countdown of a lot: empty, then 3 and 2 a second apart, and at 3 s the next bid, which starts it again.
-TEST(AuctionHouse, EveryBidStartsTheThreeSecondCountdownAgain) {
+TEST(Auction, EveryBidStartsTheThreeSecondCountdownAgain) {
     AuctionDay day(20000, {"Car11"});
     AuctionManager& house = day.House();
     day.Enter();
@@ -182,7 +182,7 @@ TEST(AuctionHouse, EveryBidStartsTheThreeSecondCountdownAgain) {
     EXPECT_LE(day.OnTable(), 20499.0f);
 }
 
-TEST(AuctionHouse, ThePlayersBidThatReachesTheMarkWinsTheLotAtThatPrice) {
+TEST(Auction, ThePlayersBidThatReachesTheMarkWinsTheLotAtThatPrice) {
     AuctionDay day(20000, {"Car11"});
     AuctionManager& house = day.House();
     day.Enter();
@@ -213,7 +213,7 @@ TEST(AuctionHouse, ThePlayersBidThatReachesTheMarkWinsTheLotAtThatPrice) {
 }
 
 // A won lot the player cannot pay for is lost, and the auction stands still until the player goes on.
-TEST(AuctionHouse, ALotWonWithoutTheCashForItHoldsTheAuctionUntilThePlayerGoesOn) {
+TEST(Auction, ALotWonWithoutTheCashForItHoldsTheAuctionUntilThePlayerGoesOn) {
     AuctionDay day(5000, {"Car11", "Car12"});  // Car11 (base 10000) first
     AuctionManager& house = day.House();
     day.Enter();
@@ -236,7 +236,7 @@ TEST(AuctionHouse, ALotWonWithoutTheCashForItHoldsTheAuctionUntilThePlayerGoesOn
     EXPECT_EQ(day.play.Game().HighlightedCar.Get(), house.AuctionedCars[1].Get());
 }
 
-TEST(AuctionHouse, TheLotCardTellsARepairedCarFromADamagedOne) {
+TEST(Auction, TheLotCardTellsARepairedCarFromADamagedOne) {
     AuctionDay day(200000, {"Car07", "Car14"});         // both start damaged
     day.play.Store().SetString("Car14Damaged", "Yes");  // and this one has been repaired since
     day.play.Reload();
@@ -251,7 +251,7 @@ TEST(AuctionHouse, TheLotCardTellsARepairedCarFromADamagedOne) {
     }
 }
 
-TEST(AuctionHouse, ASecondStartOnlyClosesThePrompt) {
+TEST(Auction, ASecondStartOnlyClosesThePrompt) {
     AuctionDay day(20000, {"Car11"});
     AuctionManager& house = day.House();
     day.Enter();
@@ -274,7 +274,7 @@ TEST(AuctionHouse, ASecondStartOnlyClosesThePrompt) {
 
 // With fewer than four cars the player does not own, the auction holds as many lots; with none, no auction and no
 // fee.
-TEST(AuctionHouse, TheAuctionHasALotForEveryCarNotOwnedUpToFour) {
+TEST(Auction, TheAuctionHasALotForEveryCarNotOwnedUpToFour) {
     {
         AuctionDay day(20000, {"Car11", "Car20"});
         AuctionManager& house = day.House();
@@ -309,7 +309,7 @@ TEST(AuctionHouse, TheAuctionHasALotForEveryCarNotOwnedUpToFour) {
     }
 }
 
-TEST(AuctionHouse, BidsOutsideALotAreRefused) {
+TEST(Auction, BidsOutsideALotAreRefused) {
     AuctionDay day(20000, {"Car11"});
     AuctionManager& house = day.House();
     house.OfferNewPrice(500);

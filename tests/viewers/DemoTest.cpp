@@ -113,7 +113,7 @@ TEST_F(Viewer, AClickedObjectComesInFrontAndTheWheelHoldsItBetweenOneAndFiveMetr
     EXPECT_EQ(demo->currentSelected.Get(), same);
 }
 
-TEST_F(Viewer, ReleasedItFliesHomeAndItsInspectorGoesFiveSecondsLater) {
+TEST_F(Viewer, ReleasedItFliesHomeAndItsSelectionGoesFiveSecondsLater) {
     ClickAt(640, 360);
     engine.Advance(1);
     ClickAt(5, 5);  // the sky: nothing there

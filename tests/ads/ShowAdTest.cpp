@@ -52,7 +52,7 @@ int FullScreenLoads(AdLayerWorld& world) {
 
 }  // namespace
 
-TEST(FullScreenAds, TheFirstLoadsComeTwoSecondsApartAndNotOnAWeakDevice) {
+TEST(ShowAd, TheFirstLoadsComeTwoSecondsApartAndNotOnAWeakDevice) {
     for (bool weak : {false, true}) {
         SCOPED_TRACE(weak ? "low-end device" : "ordinary device");
         AdLayerWorld world;
@@ -83,7 +83,7 @@ TEST(FullScreenAds, TheFirstLoadsComeTwoSecondsApartAndNotOnAWeakDevice) {
     }
 }
 
-TEST(FullScreenAds, ARequestWaitsForTheOtherGroupOnceAndGoesOutWhenItEnds) {
+TEST(ShowAd, ARequestWaitsForTheOtherGroupOnceAndGoesOutWhenItEnds) {
     for (HouseAdOutcome rewarded : {HouseAdOutcome::Fill, HouseAdOutcome::NoFill}) {
         SCOPED_TRACE(rewarded == HouseAdOutcome::Fill ? "rewarded loaded" : "rewarded failed");
         AdLayerWorld world;
@@ -116,7 +116,7 @@ TEST(FullScreenAds, ARequestWaitsForTheOtherGroupOnceAndGoesOutWhenItEnds) {
     EXPECT_EQ(FullScreenLoads(world), 1);
 }
 
-TEST(FullScreenAds, ShowAttemptsRequestOnceFailuresAreNotRetriedAndNothingGoesOutOffline) {
+TEST(ShowAd, ShowAttemptsRequestOnceFailuresAreNotRetriedAndNothingGoesOutOffline) {
     AdLayerWorld world;
     AdController& ads = world.StartQuiet();
     world.House().Script({HouseAdOutcome::NetworkError});
@@ -150,7 +150,7 @@ TEST(FullScreenAds, ShowAttemptsRequestOnceFailuresAreNotRetriedAndNothingGoesOu
     EXPECT_FALSE(On(ads.AdsCounterPanel));
 }
 
-TEST(FullScreenAds, DuringTheFirstLoadsAStaticResultAsksForTheInterstitialAndThatEndsTheChain) {
+TEST(ShowAd, DuringTheFirstLoadsAStaticResultAsksForTheInterstitialAndThatEndsTheChain) {
     AdLayerWorld world;
     AdController& ads = world.StartQuiet();
     ads.isFirstAdsFlowdone = false;
@@ -165,7 +165,7 @@ TEST(FullScreenAds, DuringTheFirstLoadsAStaticResultAsksForTheInterstitialAndTha
     EXPECT_FALSE(ads.isFirstAdsFlowdone);
 }
 
-TEST(FullScreenAds, ShowAdAndChangeStatePickTheFormatByTheSwitches) {
+TEST(ShowAd, ShowAdAndChangeStatePickTheFormatByTheSwitches) {
     const struct {
         const char* what;
         AdType asked;
@@ -252,7 +252,7 @@ TEST(FullScreenAds, ShowAdAndChangeStatePickTheFormatByTheSwitches) {
 
 // The count-down before the ad, the ad with its close control, and the game held behind it; also as the console
 // sees it.
-TEST(FullScreenAds, TheCountDownComesFirstThenTheAdHoldsTheGameUntilItsCloseControl) {
+TEST(ShowAd, TheCountDownComesFirstThenTheAdHoldsTheGameUntilItsCloseControl) {
     AdLayerWorld world;
     AdController& ads = world.StartQuiet();
     Console console(world.engine);
@@ -297,7 +297,7 @@ TEST(FullScreenAds, TheCountDownComesFirstThenTheAdHoldsTheGameUntilItsCloseCont
 
 // From the offer to the cash: the question, the loading cover, the video, and a quarter of a second after it
 // closes the payout, only when it ran to its end.
-TEST(FullScreenAds, TheVideoPaysOnceWhenWatchedToTheEndAndNothingWhenClosedEarly) {
+TEST(ShowAd, TheVideoPaysOnceWhenWatchedToTheEndAndNothingWhenClosedEarly) {
     for (bool watched : {true, false}) {
         SCOPED_TRACE(watched ? "watched" : "closed early");
         AdLayerWorld world;
@@ -337,7 +337,7 @@ TEST(FullScreenAds, TheVideoPaysOnceWhenWatchedToTheEndAndNothingWhenClosedEarly
     }
 }
 
-TEST(FullScreenAds, TheRewardedClosedEventFromAnotherThreadIsDecidedOnTheMainThread) {
+TEST(ShowAd, TheRewardedClosedEventFromAnotherThreadIsDecidedOnTheMainThread) {
     AdLayerWorld world;
     AdController& ads = world.StartQuiet();
     ads.RequestAndLoadRewardedAd();
@@ -368,7 +368,7 @@ TEST(FullScreenAds, TheRewardedClosedEventFromAnotherThreadIsDecidedOnTheMainThr
     AdController::gaveRewardMethod.Remove(token);
 }
 
-TEST(FullScreenAds, WithNoVideoThePlayerIsToldOnceForTenSecondsAndNothingIsPaid) {
+TEST(ShowAd, WithNoVideoThePlayerIsToldOnceForTenSecondsAndNothingIsPaid) {
     const struct {
         bool reachable;
         const char* line;
@@ -406,7 +406,7 @@ TEST(FullScreenAds, WithNoVideoThePlayerIsToldOnceForTenSecondsAndNothingIsPaid)
     }
 }
 
-TEST(FullScreenAds, ListenerListsAreReplacedWholeOnAddAndRemove) {
+TEST(ShowAd, ListenerListsAreReplacedWholeOnAddAndRemove) {
     AdEvent<> event;
     std::string order;
     event.Raise();  // no subscribers: nothing
@@ -525,7 +525,7 @@ TEST(CrossPromotions, CardsComeInTurnOneAtATimeAndTheRewardedOnePaysAfterItsTime
 
 // Each ad that shows is reported; the first report must not be the one that opens the analytics outbox on disk,
 // which held the frame the first ad came in for a twentieth of a second and more.
-TEST(FullScreenAds, TheAnalyticsOutboxIsOpenBeforeTheFirstAdShows) {
+TEST(ShowAd, TheAnalyticsOutboxIsOpenBeforeTheFirstAdShows) {
     AdLayerWorld world;
     ASSERT_EQ(world.engine.FindService<Analytics>(), nullptr);
     world.StartQuiet();
