@@ -57,17 +57,21 @@ void BM_AutoplayOneHour(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayOneHour)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// The headless runner, as `carlot --headless --frames 36000` runs it: an hour of frames from the logo, through the
-// splash to the main menu, where it stays.
-void BM_HeadlessRunnerOneHour(benchmark::State& state) {
+// An hour of frames of the headless runner, as `carlot --headless --frames 216000` runs it, from `scene` (none: the
+// start, from the logo through the splash to the main menu, where it stays).
+void RunHeadlessHour(benchmark::State& state, const char* folder, const char* scene) {
     double play = 0;
     double wall = 0;
     for (auto _ : state) {
-        Engine engine(OnDisk("headless", 1));
+        Engine engine(OnDisk(folder, 1));
         RegisterScenes(engine);
         CommandLine options;
         options.Headless = true;
         options.Frames = 3600 * 60;
+        if (scene) {
+            engine.Prefs().SetInt("FirstVisit", 2);
+            options.Scene = scene;
+        }
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
@@ -78,29 +82,15 @@ void BM_HeadlessRunnerOneHour(benchmark::State& state) {
     }
     ReportSpeed(state, play, wall);
 }
+
+void BM_HeadlessRunnerOneHour(benchmark::State& state) {
+    RunHeadlessHour(state, "headless", nullptr);
+}
 BENCHMARK(BM_HeadlessRunnerOneHour)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The same hour of frames in the city at the office, on foot, where a player spends the game.
 void BM_HeadlessRunnerOneHourInTheCity(benchmark::State& state) {
-    double play = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        Engine engine(OnDisk("headless-city", 1));
-        RegisterScenes(engine);
-        engine.Prefs().SetInt("FirstVisit", 2);
-        CommandLine options;
-        options.Headless = true;
-        options.Scene = "GamePlay";
-        options.Frames = 3600 * 60;
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        const auto started = std::chrono::steady_clock::now();
-        if (RunHeadless(engine, options, in, out, err) != 0) state.SkipWithError(err.str().c_str());
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        play += 3600;
-    }
-    ReportSpeed(state, play, wall);
+    RunHeadlessHour(state, "headless-city", "GamePlay");
 }
 BENCHMARK(BM_HeadlessRunnerOneHourInTheCity)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
