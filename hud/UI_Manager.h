@@ -126,6 +126,8 @@ public:
     // The chat with the buyer or seller at hand (GameManager.BuyerSeller: 2 a buyer, 3 a seller). A buyer names an
     // offer for the current car, a seller its asking price; each proposal the player makes is answered in the next
     // row, and after three refusals the other side ends the talk. The dialog stays open until LeaveChat().
+    // The buyer's offer (offeredPrice, 0.5 to 1.25 times the price on the table) is drawn here, when the chat opens:
+    // this is where to look for what a buyer pays.
     void ChatWithSeller();
     void LeaveChat();
     void EndNegotiation();
