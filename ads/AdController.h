@@ -12,6 +12,7 @@
 #include "ads/BannerAds.h"
 #include "ads/BannerBgManager.h"
 #include "ads/CrossPromoManager.h"
+#include "ads/RewardHooks.h"
 #include "analytics/ZeltAnalysisManager.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Sequence.h"
@@ -26,7 +27,7 @@ class DeviceSettingsManager;
 // The game's ad layer: the one controller between the game and the ads SDK. It owns every ad object, every
 // request-in-progress flag and every setting of the layer, lives from the first scene that holds it to the end of
 // the run, and starts the layer: connectivity check, then the remote switches when so set, then consent-gated
-// initialisation of the SDK. Game code calls it only when AdController::instance is live.
+// initialisation of the SDK. Game code reaches it only through the ad moments of ads/AdMoment.h.
 class AdController : public Component {
     CARLOT_COMPONENT(AdController)
 public:
@@ -93,6 +94,7 @@ public:
     Ref<SceneObject> RewardAdsCounter;         ///< loading cover before a rewarded ad
     Ref<SceneObject> internetNotAvailable, rewardedAdNotAvailable;
     Ref<CrossPromoManager> crossPromoManager;  ///< on the same object, when the game has cards to promote
+    RewardHooks Rewards;                       ///< the payout on the active scene's controller, from the wiring
 
     // Run-time state.
     bool canShowAds = false;
@@ -249,10 +251,8 @@ public:
     // The game's analytics events go through here: never throws, and a fault of the reporter is logged.
     void SendEvent(std::string_view name);
     void CustomAnalyticsEvent(std::string text) { SendEvent(text); }
-    // A call site's remote switch: true only with a live controller and the switch on.
-    static bool Active(std::string_view remoteKey);
 
-    // The remote switches (AdControllerRemoteConfig.cpp, with the analytics).
+    // The remote switches (AdControllerRemoteConfig.cpp).
     void FetchRemoteConfig();
     void FetchDataAsync();
     void FetchComplete(const RemoteFetchTask& task);

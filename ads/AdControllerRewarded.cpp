@@ -1,6 +1,6 @@
 // A rewarded video from the offer to the reward: the confirmation, the loading cover and the choice of kind, the
 // decision a quarter of a second after the ad closes, the notices when no ad can be shown, and the payout through
-// the active scene's controller. Also the raisers of the listener events.
+// the active scene's controller, as the game's hooks reach it. Also the raisers of the listener events.
 #include <exception>
 
 #include "ads/AdConstants.h"
@@ -12,29 +12,6 @@
 #include "platform/core/SceneObject.h"
 
 namespace carlot {
-
-namespace {
-
-// The scene controller that waits for the reward of this scene, with the name of its pending flag; none in a scene
-// that offers no reward. Reached by name: the ad layer sits below the game's scenes.
-struct PendingReward {
-    Component* controller = nullptr;
-    const char* flag = nullptr;
-};
-
-PendingReward PendingRewardOf(Scene& scene) {
-    if (scene.Name() == "Home") return {scene.FindComponentByTypeName("MenuHandler"), "RewardCoinsMenu"};
-    if (scene.Name() == "GamePlay") return {scene.FindComponentByTypeName("GameManager"), "RewardCoinsGameplay"};
-    return {};
-}
-
-bool FlagSet(const PendingReward& pending) {
-    if (!pending.controller) return false;
-    const FieldInfo* field = pending.controller->Type().Field(pending.flag);
-    return field && field->print && field->print(pending.controller) == "true";
-}
-
-}  // namespace
 
 // The confirmation panel first; the player's "yes" comes back here with false.
 void AdController::ShowRewardedAdWithOrWithoutConfirmatation(bool state) {
@@ -118,17 +95,13 @@ void AdController::NoRewardedAdAvailable() {
     NoReward();
 }
 
-// A reward with nothing pending in this scene pays nothing; the flag is cleared by the payout itself.
+// A reward with nothing pending in this scene pays nothing; the wait is ended by the payout itself.
 void AdController::RewardUser() {
-    const PendingReward pending = PendingRewardOf(GetScene());
-    if (FlagSet(pending)) CallOperation(*pending.controller, "GiveCoinsAfterAdSuccessful");
+    if (Rewards.IsPending && Rewards.Pay && Rewards.IsPending(GetScene())) Rewards.Pay(GetScene());
 }
 
 void AdController::DontRewardUser() {
-    const PendingReward pending = PendingRewardOf(GetScene());
-    if (!pending.controller) return;
-    if (const FieldInfo* field = pending.controller->Type().Field(pending.flag); field && field->parse)
-        field->parse(pending.controller, "false", GetScene());
+    if (Rewards.Drop) Rewards.Drop(GetScene());
 }
 
 void AdController::RewardedAdNotAvailable() {
@@ -222,10 +195,6 @@ void AdController::SendEvent(std::string_view name) {
     } catch (const std::exception& e) {
         Logger().Error(std::string("the analytics event \"") + std::string(name) + "\" was not sent: " + e.what());
     }
-}
-
-bool AdController::Active(std::string_view remoteKey) {
-    return instance && GetRemoteBool(remoteKey);
 }
 
 }  // namespace carlot

@@ -1,5 +1,6 @@
 #include "app/AdLayer.h"
 
+#include <functional>
 #include <iomanip>
 #include <random>
 #include <sstream>
@@ -11,9 +12,10 @@
 #include "ads/CrossPromotionDialog.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
-#include "analytics/ZeltAnalysisManager.h"
 #include "ads/HouseAdScreen.h"
+#include "analytics/ZeltAnalysisManager.h"
 #include "frontend/AudioManager.h"
+#include "frontend/MenuHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiLayout.h"
+#include "world/GameManager.h"
 
 namespace carlot {
 
@@ -82,7 +85,37 @@ std::string WithoutCredentials(std::string text, const std::string& url) {
     return text;
 }
 
+// The scene controller that offers a video for cash in `scene`, with its pending flag and its payout (which clears
+// the flag); none in a scene that offers none.
+struct RewardOffer {
+    bool* pending = nullptr;
+    std::function<void()> pay;
+};
+
+RewardOffer OfferIn(Scene& scene) {
+    if (scene.Name() == "Home")
+        if (auto* menu = scene.FindComponent<MenuHandler>(true))
+            return {&menu->RewardCoinsMenu, [menu] { menu->GiveCoinsAfterAdSuccessful(); }};
+    if (scene.Name() == "GamePlay")
+        if (auto* game = scene.FindComponent<GameManager>(true))
+            return {&game->RewardCoinsGameplay, [game] { game->GiveCoinsAfterAdSuccessful(); }};
+    return {};
+}
+
 }  // namespace
+
+void HandRewardsToAdLayer(AdController& controller) {
+    controller.Rewards.IsPending = [](Scene& scene) {
+        const RewardOffer offer = OfferIn(scene);
+        return offer.pending && *offer.pending;
+    };
+    controller.Rewards.Pay = [](Scene& scene) {
+        if (const RewardOffer offer = OfferIn(scene); offer.pay) offer.pay();
+    };
+    controller.Rewards.Drop = [](Scene& scene) {
+        if (const RewardOffer offer = OfferIn(scene); offer.pending) *offer.pending = false;
+    };
+}
 
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets) {
     // The device profile's manager, which the controller copies under itself as it is created.
@@ -93,6 +126,7 @@ SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets)
     const bool first = !AdController::instance;
     SceneObject& object = scene.Create("AdController");
     auto& controller = object.Add<AdController>();
+    HandRewardsToAdLayer(controller);
     if (first) controller.fbhandler = object.Add<ZeltAnalysisManager>().SelfAs<ZeltAnalysisManager>();
     std::filesystem::path file = assets / "ads.json";
     if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads.json";

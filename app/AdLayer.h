@@ -6,6 +6,7 @@
 
 namespace carlot {
 
+class AdController;
 class Engine;
 class Scene;
 class SceneObject;
@@ -16,6 +17,10 @@ class SceneObject;
 // the game calls it; a controller living on from an earlier scene keeps its place, and this one steps aside as
 // soon as it is created.
 SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets);
+
+// What the ad layer needs of the game for a video for cash: the pending reward of the active scene's controller and
+// its payout, `MenuHandler` in "Home" and `GameManager` in "GamePlay"; no other scene offers one.
+void HandRewardsToAdLayer(AdController& controller);
 
 // The ad layer's own screen on the controller's object, from ads_hud.json: the covers, the question before a video
 // for cash, the full-screen house ad and the notices, wired to the controller and drawn over every scene's HUD.

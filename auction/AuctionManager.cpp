@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
@@ -311,10 +311,8 @@ void AuctionManager::FinishAuction() {
     } else {
         SetText(PurchasedCarUI, "Try your Luck Next Time You are here.");
     }
-    if (auto* ads = AdController::instance.Get()) {
-        if (AdController::GetRemoteBool("CarPurchased_InAuction_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("Gameplay_AuctionCompleted");
-    }
+    PlaceAdMoment(
+        {BannerSwap::None, "CarPurchased_InAuction_Ad_Active", AdType::INTERSTITIAL, "Gameplay_AuctionCompleted"});
     if (game) {
         Show(game->OfficeCheckPoint, true);
         Show(game->MiniMap, true);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "auction/AuctionManager.h"
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
@@ -405,10 +405,8 @@ void CarInventory::TryToPurchaseCar() {
         Show(hud->GoToOfficeBtn, true);
     }
     if (game) Show(game->FPS_Character, true);
-    if (auto* ads = AdController::instance.Get()) {
-        if (AdController::GetRemoteBool("CarPurchased_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("Gameplay_Car_" + ActualID + "_Purchased");
-    }
+    PlaceAdMoment(
+        {BannerSwap::None, "CarPurchased_Ad_Active", AdType::INTERSTITIAL, "Gameplay_Car_" + ActualID + "_Purchased"});
 }
 
 // The sale is of the current car, the last one whose card was shown, at the buyer's offer.
@@ -454,10 +452,7 @@ void CarInventory::SellCar() {
     if (game) Show(game->FPS_Character, true);
     if (TotalCars > std::numeric_limits<int>::min()) TotalCars -= 1;  // the console may have set any count
     Show(MoneyEmoji, true);
-    if (auto* ads = AdController::instance.Get()) {
-        if (AdController::GetRemoteBool("CarSold_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("Gameplay_Car_" + ActualID + "_Sold");
-    }
+    PlaceAdMoment({BannerSwap::None, "CarSold_Ad_Active", AdType::INTERSTITIAL, "Gameplay_Car_" + ActualID + "_Sold"});
 }
 
 // The auction sets the highlighted car and the final bid before it calls this, when the player holds the last bid.

@@ -1,6 +1,6 @@
 #include "frontend/MenuHandler.h"
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
 #include "platform/audio/AudioMixer.h"
@@ -31,11 +31,7 @@ constexpr float kNativeBannerCheckSeconds = 0.2f;
 // first, so a new player sees the 5000 they start with.
 void MenuHandler::OnFirstFrame() {
     // The menu starts with the standard banner, not the native one.
-    if (auto* ads = AdController::instance.Get()) {
-        ads->CheckMyInternet();
-        ads->HideBannerAd(BannerAdTypes::NATIVE);
-        ads->ShowBannerAd();
-    }
+    StartSceneAds();
     SetText(Currency, AmountText(Prefs().GetFloat(PlayerWallet::BALANCE_KEY, 0)));
     GetEngine().Clock().TimeScale = 1;  // a game paused before coming home runs normally again
     CheckControls();
@@ -47,12 +43,7 @@ void MenuHandler::Play() {
     Show(Loading, true);
     GameManager::location = GameManager::CurrentLocation::Office;
     CallLater("SceneLoadWait", kPlayLoadSeconds);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("PlayButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("PlayButton_Clicked");
-    }
+    PlaceAdMoment({BannerSwap::ToNative, "PlayButton_Ad_Active", AdType::INTERSTITIAL, "PlayButton_Clicked"});
 }
 
 void MenuHandler::SceneLoadWait() {
@@ -66,43 +57,26 @@ void MenuHandler::OpenShowroom() {
 void MenuHandler::SettingsButton() {
     Show(Options, true);
     Show(MainMenu, false);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("SettingsButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("SettingsButton_Clicked");
-    }
+    PlaceAdMoment({BannerSwap::ToNative, "SettingsButton_Ad_Active", AdType::INTERSTITIAL, "SettingsButton_Clicked"});
 }
 
 void MenuHandler::SettingsNOButton() {
     Show(Options, false);
     Show(MainMenu, true);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::NATIVE);
-        ads->ShowBannerAd();
-    }
+    LeaveAdMoment();
 }
 
 void MenuHandler::ExitButton() {
     Show(QUit, true);
     Show(MainMenu, false);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("ExitButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("ExitButton_Clicked");
-    }
+    PlaceAdMoment({BannerSwap::ToNative, "ExitButton_Ad_Active", AdType::INTERSTITIAL, "ExitButton_Clicked"});
 }
 
 void MenuHandler::ExitNoButton() {
     Show(QUit, false);
     Show(MainMenu, true);
     // The event is the one Play sends, as the menu has always reported it.
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::NATIVE);
-        ads->ShowBannerAd();
-        ads->SendEvent("PlayButton_Clicked");
-    }
+    LeaveAdMoment("PlayButton_Clicked");
 }
 
 void MenuHandler::Quit() {
@@ -151,17 +125,13 @@ void MenuHandler::RateUS() {
 }
 
 void MenuHandler::HideNativeBannerADIFActive() {
-    if (auto* ads = AdController::instance.Get()) ads->HideBannerAd(BannerAdTypes::NATIVE);
+    HideNativeBannerAd();
 }
 
 void MenuHandler::WatchVideoToGet1000Cash() {
     // Paid by GiveCoinsAfterAdSuccessful once the video has been watched to the end.
-    AdController* ads = AdController::instance.Get();
-    if (!ads) return;
-    RewardCoinsMenu = true;
-    SetText(ads->RewardConfirmationText,
-            "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 100 Cash To Purchase Cars");
-    ads->ShowAd(AdType::REWARDED_INTERSTITIAL);
+    OfferRewardVideo(RewardCoinsMenu,
+                     "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 100 Cash To Purchase Cars");
 }
 
 void MenuHandler::GiveCoinsAfterAdSuccessful() {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "economy/CarInventory.h"
 #include "hud/ChatView.h"
 #include "platform/audio/AudioMixer.h"
@@ -128,21 +128,12 @@ void UI_Manager::Pause() {
     // The slider shows the volume as it is: the settings panel or an earlier run may have changed it.
     if (auto* slider = VolumeSlider.Get()) slider->Value = GetEngine().Service<AudioMixer>().Volume();
     Show(PausePanel, true);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("PauseButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("PauseButton_Clicked");
-    }
+    PlaceAdMoment({BannerSwap::ToNative, "PauseButton_Ad_Active", AdType::INTERSTITIAL, "PauseButton_Clicked"});
     GetEngine().Clock().TimeScale = 0;
 }
 
 void UI_Manager::Resume() {
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::NATIVE);
-        ads->ShowBannerAd();
-        ads->SendEvent("ResumeButton_Clicked");
-    }
+    LeaveAdMoment("ResumeButton_Clicked");
     Show(PausePanel, false);
     GetEngine().Clock().TimeScale = 1;
 }
@@ -151,12 +142,7 @@ void UI_Manager::Home() {
     // Refused before the loading cover goes up: a way home that could never arrive is not started.
     if (!GetEngine().CanLoadScene(kHomeScene)) return;
     StartSequence(sceneLoad());
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("HomeButton_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("HomeButton_Clicked");
-    }
+    PlaceAdMoment({BannerSwap::ToNative, "HomeButton_Ad_Active", AdType::INTERSTITIAL, "HomeButton_Clicked"});
 }
 
 // Real time, so that the way home also runs from the pause menu, where game time stands still.

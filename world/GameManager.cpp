@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
@@ -99,11 +99,7 @@ void GameManager::OnFirstFrame() {
     GetEngine().Service<VehicleSettings>().TouchControls = true;
     GetEngine().Clock().TargetFrameRate = 60;
     // The play scene starts with the standard banner, as the main menu does.
-    if (auto* ads = AdController::instance.Get()) {
-        ads->CheckMyInternet();
-        ads->HideBannerAd(BannerAdTypes::NATIVE);
-        ads->ShowBannerAd();
-    }
+    StartSceneAds();
 }
 
 void GameManager::SetAtStart() {

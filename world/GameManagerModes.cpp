@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
@@ -227,12 +227,8 @@ void GameManager::ChangeComputerStats(std::string Txt) {
 // The offer is a rewarded video of the ad controller, which pays through GiveCoinsAfterAdSuccessful once the video
 // has been watched to the end.
 void GameManager::WatchVideoToGet1000Cash() {
-    AdController* ads = AdController::instance.Get();
-    if (!ads) return;
-    RewardCoinsGameplay = true;
-    SetText(ads->RewardConfirmationText,
-            "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 1000 Cash To Purchase Cars");
-    ads->ShowAd(AdType::REWARDED_INTERSTITIAL);
+    OfferRewardVideo(RewardCoinsGameplay,
+                     "Are You Sure Your Want To Watch Reward Video AD ? \n To Get 1000 Cash To Purchase Cars");
 }
 
 void GameManager::GiveCoinsAfterAdSuccessful() {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
@@ -312,19 +312,15 @@ Sequence GameManager::OnRaceCompelete() {
             if (wallet) wallet->DeductMoney(static_cast<float>(RaceBetValue));
             if (status) ShowChild(*status, kLoserBadge, true);
             if (ui) SetText(ui->RaceStatusTxt, "Too Bad You lost $<color=red>" + stake + "</color>");
-            if (auto* ads = AdController::instance.Get()) {
-                if (AdController::GetRemoteBool("DragRace_PlayerLost_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-                ads->SendEvent("Drag_Race_Player_Lost");
-            }
+            PlaceAdMoment(
+                {BannerSwap::None, "DragRace_PlayerLost_Ad_Active", AdType::INTERSTITIAL, "Drag_Race_Player_Lost"});
         } else {
             Logger().Error("Player Won");
             if (wallet) wallet->AddMoney(static_cast<float>(RaceBetValue));
             if (status) ShowChild(*status, kWinnerBadge, true);
             if (ui) SetText(ui->RaceStatusTxt, "Congratulations You Won $<color=#1CFF00>" + stake + "</color>");
-            if (auto* ads = AdController::instance.Get()) {
-                if (AdController::GetRemoteBool("DragRace_PlayerWon_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-                ads->SendEvent("Drag_Race_Player_Won");
-            }
+            PlaceAdMoment(
+                {BannerSwap::None, "DragRace_PlayerWon_Ad_Active", AdType::INTERSTITIAL, "Drag_Race_Player_Won"});
         }
     }
     if (ui) {

@@ -1,4 +1,4 @@
-#include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -39,12 +39,8 @@ void GameManager::RideBusTo(std::string Place) {
     if (ui) Show(ui->TravelingPanel, true);
     Charge(kBusFare);
     CallLater("CallLoad", kTravelCover);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("BusRide_Traveling_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("BusRideButton_Booked_Traveling");
-    }
+    PlaceAdMoment(
+        {BannerSwap::ToNative, "BusRide_Traveling_Ad_Active", AdType::INTERSTITIAL, "BusRideButton_Booked_Traveling"});
 }
 
 // Cash and the owned cars were saved when they changed; the reload is what parks the delivered car in its slot.
@@ -57,12 +53,8 @@ void GameManager::SaveDataOnOfficeArrival() {
     if (UI_Manager* ui = UI_Manager::Instance.Get()) Show(ui->SavePanel, true);
     location = CurrentLocation::Office;
     CallLater("CallLoad", kTravelCover);
-    if (auto* ads = AdController::instance.Get()) {
-        ads->HideBannerAd(BannerAdTypes::BANNER);
-        ads->showNativeBannerAd();
-        if (AdController::GetRemoteBool("CarArrived_SavingData_Ad_Active")) ads->ShowAd(AdType::INTERSTITIAL);
-        ads->SendEvent("CarArrivedAtOffice_SavingData");
-    }
+    PlaceAdMoment({BannerSwap::ToNative, "CarArrived_SavingData_Ad_Active", AdType::INTERSTITIAL,
+                   "CarArrivedAtOffice_SavingData"});
 }
 
 }  // namespace carlot

@@ -90,6 +90,7 @@ AdController& AdLayerWorld::Start(const std::function<void(AdController&)>& conf
         scene.CreateTemplate("RemoteDeviceSettings").Add<DeviceSettingsManager>();
         SceneObject& object = scene.Create("AdController");
         auto& controller = object.Add<AdController>();
+        HandRewardsToAdLayer(controller);
         if (configure) configure(controller);
         object.Add<GDPRScript>();
         if (withScreen) AddAdScreen(object, CARLOT_ASSETS_DIR);

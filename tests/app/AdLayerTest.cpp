@@ -11,12 +11,15 @@
 #include "app/AdLayer.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
+#include "economy/PlayerWallet.h"
+#include "frontend/MenuHandler.h"
 #include "hud/UI_Manager.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/services/Ads.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
+#include "tests/ads/AdLayerWorld.h"
 #include "tests/platform/LoopbackServer.h"
 #include "tests/platform/RuntimeFixture.h"
 #include "tests/world/PlaySceneFixture.h"
@@ -159,6 +162,47 @@ TEST_F(PlayWithAds, TheAdScreensButtonsHaveKeysOfTheirOwnOverAnythingBelow) {
         }
     }
     EXPECT_EQ(panelsWithButtons, 3);  // the question, the full-screen ad and the cross-promotion
+}
+
+// The video's reward as the wiring hands it to the ad layer: paid by the active scene's own controller when that one
+// waits for it, dropped on a cancel, and nothing in a scene that offers no video.
+TEST(AdRewards, TheActiveScenesControllerIsPaidOnceOrLetGo) {
+    const struct {
+        const char* scene;
+        bool menu;  ///< the scene's controller: the main menu, else the play scene's
+        bool pending;
+        bool watched;
+        float paid;
+        bool pendingAfter;
+    } cases[] = {
+        {"Home", true, true, true, 100, false},       {"Home", true, true, false, 0, false},
+        {"GamePlay", false, true, true, 1000, false}, {"GamePlay", false, true, false, 0, false},
+        {"GamePlay", false, false, true, 0, false},   {"Showroom", true, true, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.pending ? " pending" : "") + (c.watched ? " watched" : " cancelled"));
+        AdLayerWorld world;
+        AdController& ads = world.Start();
+        world.engine.RegisterScene(c.scene, [&c](Scene& scene) {
+            scene.Create("Wallet").Add<PlayerWallet>();
+            if (c.menu)
+                scene.Create("Menu").Add<MenuHandler>();
+            else
+                scene.Create("GameManager").Add<GameManager>();
+        });
+        world.engine.LoadSceneNow(c.scene);
+        Scene& scene = world.engine.ActiveScene();
+        bool& pending = c.menu ? scene.FindComponent<MenuHandler>()->RewardCoinsMenu
+                               : scene.FindComponent<GameManager>()->RewardCoinsGameplay;
+        pending = c.pending;
+        const float before = PlayerWallet::Instance->Balance;
+        if (c.watched)
+            ads.RewardUser();
+        else
+            ads.DontRewardUser();
+        EXPECT_EQ(PlayerWallet::Instance->Balance - before, c.paid);
+        EXPECT_EQ(pending, c.pendingAfter);
+    }
 }
 
 TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {
