@@ -16,6 +16,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
 #include "app/ScreenshotSpot.h"
+#include "app/WindowGameSide.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
@@ -26,6 +27,7 @@
 
 #ifdef CARLOT_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
+#include "desktop/DesktopHooks.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/ErrorBox.h"
 #endif
@@ -69,6 +71,27 @@ std::string OpenLogFiles(carlot::Log& log, const carlot::CommandLine& options,
     if (options.LogFile) return log.AddFile(*options.LogFile);
     return {};
 }
+
+#ifdef CARLOT_HAS_DESKTOP
+// What the window asks of the game, as the game answers it.
+carlot::DesktopHooks WindowHooks() {
+    using carlot::HudInput;
+    using carlot::WindowGameSide;
+    carlot::DesktopHooks hooks;
+    hooks.ButtonRole = [](const carlot::UiButton& button) {
+        if (WindowGameSide::Pauses(button)) return HudInput::Role::Pause;
+        if (WindowGameSide::Resumes(button)) return HudInput::Role::Resume;
+        if (WindowGameSide::RecoversCar(button)) return HudInput::Role::RecoverCar;
+        if (WindowGameSide::OpensSettings(button)) return HudInput::Role::OpenSettings;
+        return HudInput::Role::Other;
+    };
+    hooks.HasPauseMenu = WindowGameSide::HasPauseMenu;
+    hooks.ChooseControlMode = WindowGameSide::ChooseControlMode;
+    hooks.SettingsClosed = WindowGameSide::SettingsClosed;
+    hooks.SettingKeys = {WindowGameSide::GuideKey(), WindowGameSide::ControlModeKey(), WindowGameSide::SkipIntroKey()};
+    return hooks;
+}
+#endif
 
 }  // namespace
 
@@ -189,7 +212,7 @@ int main(int argc, char** argv) {
         window.FrameStats = options->FrameStats;
         window.FramePhases = options->FramePhases;
         window.RenderBench = options->RenderBench;
-        return RunDesktop(engine, window);
+        return RunDesktop(engine, window, WindowHooks());
     }
 #else
     if (!options->Headless) {

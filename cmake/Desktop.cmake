@@ -17,7 +17,7 @@ target_link_libraries(carlot_screenshot_check PRIVATE PkgConfig::IMGUI)
 add_dependencies(carlot carlot_screenshot_check)
 
 # The window's pure logic (rich text, hotkeys and slider keys, input mapping, frame statistics, the screenshot
-# check, the sound mix and synthesis, the player's settings and key bindings, the HUD's scale, where driven wheels
+# check, the sound mix and synthesis, the player's settings and key bindings, the HUD's scale and what a key does to it, where driven wheels
 # are drawn, the sun's view for the shadows, the geometry of every shape and model) includes no SDL, GL or ImGui:
 # the tests in tests/desktop/ compile it in directly, since the test binary never links the window.
 set(CARLOT_DESKTOP_PURE_SOURCES
@@ -26,4 +26,4 @@ set(CARLOT_DESKTOP_PURE_SOURCES
     desktop/VoiceMix.cpp desktop/CarWheelPlacement.cpp desktop/SliderKeys.cpp desktop/KeyNames.cpp
     desktop/KeyBindings.cpp desktop/HudScaler.cpp desktop/Mat4.cpp desktop/SunView.cpp desktop/MeshBuilder.cpp
     desktop/CarModel.cpp desktop/FigureModel.cpp desktop/BuildingModel.cpp desktop/StreetModel.cpp
-    desktop/MachineModel.cpp desktop/ModelLibrary.cpp desktop/GroundCover.cpp)
+    desktop/MachineModel.cpp desktop/ModelLibrary.cpp desktop/GroundCover.cpp desktop/HudInput.cpp)

@@ -7,19 +7,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <utility>
 
 #include "desktop/AudioOutput.h"
+#include "desktop/DesktopHooks.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/DesktopSettings.h"
 #include "desktop/DriverGraphicsMemory.h"
 #include "desktop/FrameInputFeed.h"
-#include "desktop/FrameStats.h"
-#include "desktop/FrameStatsAroundCovers.h"
+#include "desktop/FrameProbe.h"
+#include "desktop/FrameStatsProbe.h"
 #include "desktop/Gl.h"
 #include "desktop/HudRenderer.h"
 #include "desktop/HudScaler.h"
@@ -27,8 +26,9 @@
 #include "desktop/NoticePanel.h"
 #include "desktop/OffscreenTarget.h"
 #include "desktop/PlayerInput.h"
-#include "desktop/PngFile.h"
+#include "desktop/RenderBenchProbe.h"
 #include "desktop/SceneRenderer.h"
+#include "desktop/ScreenshotProbe.h"
 #include "desktop/SettingsPanel.h"
 #include "desktop/Window.h"
 #include "platform/audio/AudioMixer.h"
@@ -44,16 +44,10 @@ namespace carlot {
 
 namespace {
 
-constexpr float kScriptedFrame = 1.0f / 60.0f;  ///< screenshots, frame statistics and benches step evenly
-constexpr float kLongestFrame = 0.25f;          ///< a stall (a dragged window) is not played as lost time
+constexpr float kLongestFrame = 0.25f;  ///< a stall (a dragged window) is not played as lost time
 constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 constexpr double kHintSeconds = 8;
-constexpr const char* kPausePanel = "PausePanel";  ///< the HUD element whose pause the start hint tells of
-constexpr int kBenchWarmUpFrames =
-    10;  ///< the render bench and the frame phases leave out the first frames: shaders, meshes, fonts
-constexpr const char* kSettingsButton = "SettingsBtn";   ///< the pause panel's and the main menu's: open the settings
-constexpr const char* kRecoverOperation = "RecoverCar";  ///< the HUD button the recover key presses
-constexpr int kButtonSearchFrames = 30;                  ///< how often a scene without that button is searched again
+using Phase = FrameStatsAroundCovers::Frame;
 
 // The player's field of view on the screen's camera, for one drawing, when the scene left it at the default: a
 // camera the scene gave its own view (a close-up) keeps it. The game never sees the change.
@@ -102,50 +96,33 @@ SceneRenderer::Quality QualityOf(const DesktopSettings& settings, bool shortOfMe
     return quality;
 }
 
-const char* ShadowsName(DesktopSettings::ShadowQuality shadows) {
-    switch (shadows) {
-        case DesktopSettings::ShadowQuality::Off:
-            return "off";
-        case DesktopSettings::ShadowQuality::Low:
-            return "low";
-        case DesktopSettings::ShadowQuality::High:
-            return "high";
-    }
-    return "?";
-}
-
-double Seconds(std::uint64_t counter) {
-    return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
 // Owns everything the window needs for one run, in the order it is made and ended.
 class DesktopApp {
 public:
-    DesktopApp(Engine& engine, const DesktopOptions& options)
-        : m_engine(engine), m_options(options), m_audio(engine.Logger()) {}
+    DesktopApp(Engine& engine, const DesktopOptions& options, const DesktopHooks& hooks);
     ~DesktopApp();
     int Run();
 
 private:
     std::string Start();
+    void TakeInput(float realSeconds);
     void PollEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
     bool HandlePlayerKey(const SDL_KeyboardEvent& key);
     void FeedFrameInput(const SDL_Event& event);
     void UpdatePointerCapture();
-    void ConnectSettingsButton();
     UiButton* RecoverButton();
     void ApplySettings(bool save);
+    void ApplySettingsPanel();
     void RenderFrame();
     void DrawOverlays(float fit);
-    std::string WriteScreenshot(const std::filesystem::path& file);
-    void ReportRenderBench(const FrameStats& render, const FrameStats& frame) const;
-    bool Scripted() const { return m_options.Screenshot || m_options.FrameStats || m_options.RenderBench; }
-    bool Offscreen() const { return m_options.RenderBench.has_value(); }
-    void EndPhase(double& milliseconds, bool drawing);
+    void KeepFrameRate(std::uint64_t frameBegin);
+    bool Scripted() const { return m_probe->Scripted(); }
+    bool Offscreen() const { return m_probe->Offscreen(); }
 
     Engine& m_engine;
     const DesktopOptions& m_options;
+    const DesktopHooks& m_hooks;
     bool m_sdlStarted = false;
     bool m_imguiStarted = false;
     Window m_window;
@@ -160,9 +137,6 @@ private:
     DesktopSettings m_settings;
     DesktopSettings m_saved;  ///< as the store has them
     SettingsPanel m_settingsPanel;
-    Ref<UiButton> m_settingsButton;
-    std::shared_ptr<bool> m_settingsAsked = std::make_shared<bool>(false);  ///< the HUD's Settings button was clicked
-    int m_buttonSearchIn = 0;
     bool m_recoverPressed = false;
     bool m_quit = false;
     bool m_focused = true;
@@ -174,9 +148,24 @@ private:
     bool m_vsyncAsked = false;  ///< what was last asked of the window
     double m_hintFrom = -1;     ///< real time the start hint came up; below 0 before it has
     bool m_lightened = false;   ///< the picture went without shadows and smoothing for a machine short of memory
-    FrameStatsAroundCovers::Frame m_phases;  ///< this frame's, while the frame statistics time its phases
-    std::uint64_t m_phaseBegin = 0;
+    std::unique_ptr<FrameProbe> m_probe;
 };
+
+// The one probe the options ask for: the render bench, the frame times (which take a screenshot too when asked),
+// a screenshot, or none.
+std::unique_ptr<FrameProbe> ProbeFor(const DesktopOptions& options, const FrameProbe::Subject& subject) {
+    if (options.RenderBench) return std::make_unique<RenderBenchProbe>(subject, *options.RenderBench);
+    if (options.FrameStats)
+        return std::make_unique<FrameStatsProbe>(subject, *options.FrameStats, options.FramePhases, options.Screenshot);
+    if (options.Screenshot) return std::make_unique<ScreenshotProbe>(subject, options.Frames, options.Screenshot);
+    return std::make_unique<FrameProbe>(options.Frames);
+}
+
+DesktopApp::DesktopApp(Engine& engine, const DesktopOptions& options, const DesktopHooks& hooks)
+    : m_engine(engine), m_options(options), m_hooks(hooks), m_audio(engine.Logger()) {
+    m_probe = ProbeFor(options, {engine, m_window, m_settings, [this] { RenderFrame(); }, kWindowWidth, kWindowHeight});
+    m_hud.SetButtonRole(hooks.ButtonRole);
+}
 
 DesktopApp::~DesktopApp() {
     if (m_imguiStarted) {
@@ -192,7 +181,7 @@ std::string DesktopApp::Start() {
                " (is there a display? try xvfb-run, or --headless)";
     m_sdlStarted = true;
     if (auto error = m_window.Open("Carlot", kWindowWidth, kWindowHeight, Offscreen()); !error.empty()) return error;
-    m_settings = m_saved = DesktopSettings::Load(m_engine.Prefs(), m_engine.Logger());
+    m_settings = m_saved = DesktopSettings::Load(m_engine.Prefs(), m_hooks.SettingKeys, m_engine.Logger());
     // Screenshots, frame statistics and the render bench run as tests do: in the window's own size, unsynced.
     m_vsyncAsked = m_settings.Vsync && !Scripted();
     m_vsync = m_window.SetVsync(m_vsyncAsked);
@@ -420,24 +409,12 @@ void DesktopApp::UpdatePointerCapture() {
     }
 }
 
-void DesktopApp::ConnectSettingsButton() {
-    if (m_settingsButton.Get() || m_buttonSearchIn-- > 0) return;
-    m_buttonSearchIn = kButtonSearchFrames;
-    for (UiButton* button : m_engine.ActiveScene().FindComponents<UiButton>(true))
-        if (button->Owner().Name == kSettingsButton) {
-            button->Listeners.push_back([asked = m_settingsAsked] { *asked = true; });
-            m_settingsButton = button->SelfAs<UiButton>();
-            m_buttonSearchIn = 0;  // once this scene goes, the next one is searched at once
-            return;
-        }
-}
-
 // The HUD's recover button while it is on screen and can be pressed.
 UiButton* DesktopApp::RecoverButton() {
+    if (!m_hooks.ButtonRole) return nullptr;
     for (UiButton* button : m_engine.ActiveScene().FindComponents<UiButton>())
-        if (button->Enabled() && button->Interactable)
-            for (const auto& binding : button->OnClick)
-                if (binding.Operation == kRecoverOperation && binding.Target) return button;
+        if (button->Enabled() && button->Interactable && m_hooks.ButtonRole(*button) == HudInput::Role::RecoverCar)
+            return button;
     return nullptr;
 }
 
@@ -453,7 +430,7 @@ void DesktopApp::ApplySettings(bool save) {
         }
     }
     if (save) {
-        m_settings.Save(m_engine.Prefs());
+        m_settings.Save(m_engine.Prefs(), m_hooks.SettingKeys);
         m_saved = m_settings;
     }
 }
@@ -463,7 +440,7 @@ void DesktopApp::DrawOverlays(float fit) {
     // or the main menu) and stays for its seconds.
     if (Scripted() || m_settingsPanel.IsOpen()) return;
     if (m_hintFrom < 0) {
-        if (!m_engine.ActiveScene().Find(kPausePanel)) return;
+        if (!m_hooks.HasPauseMenu || !m_hooks.HasPauseMenu(m_engine.ActiveScene())) return;
         m_hintFrom = m_engine.Clock().RealTime;
     }
     double shown = m_engine.Clock().RealTime - m_hintFrom;
@@ -487,16 +464,6 @@ void DesktopApp::DrawOverlays(float fit) {
     list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
 }
 
-// With the frame's phases timed, a drawing phase waits for the GPU (the software renderer draws on its own
-// threads, behind the calls) so that its work is counted in it, not in the swap.
-void DesktopApp::EndPhase(double& milliseconds, bool drawing) {
-    if (!m_options.FramePhases) return;
-    if (drawing) glFinish();
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    milliseconds += Seconds(now - m_phaseBegin) * 1000.0;
-    m_phaseBegin = now;
-}
-
 void DesktopApp::RenderFrame() {
     int pixelW = kWindowWidth, pixelH = kWindowHeight, pointW = kWindowWidth, pointH = kWindowHeight;
     if (!Offscreen()) {
@@ -512,21 +479,22 @@ void DesktopApp::RenderFrame() {
     // code runs meanwhile.
     HudScaler scaled(m_engine.ActiveScene(), m_settings.UiScale);
     // Behind a HUD panel that hides all of it (a full-screen ad) the world and its minimap are not drawn.
-    m_phases.Covered = HudRenderer::CoversTheWorld(m_engine.ActiveScene());
-    if (m_phases.Covered) {
+    const bool covered = HudRenderer::CoversTheWorld(m_engine.ActiveScene());
+    m_probe->WorldCovered(covered);
+    if (covered) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         glViewport(0, 0, pixelW, pixelH);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         m_renderer.Collect(m_engine);
-        EndPhase(m_phases.World, false);
+        m_probe->PhaseEnds(&Phase::World, false);
         m_minimap.Render(m_engine, m_renderer, hudScale, static_cast<float>(pixelW) / width);
-        EndPhase(m_phases.Minimap, true);
+        m_probe->PhaseEnds(&Phase::Minimap, true);
         FieldOfViewOverride view(Camera::Rendering(m_engine), m_settings.FieldOfView);
         m_renderer.DrawMain(m_engine, m_target, pixelW, pixelH);
     }
-    EndPhase(m_phases.World, true);
+    m_probe->PhaseEnds(&Phase::World, true);
     if (std::string problem = m_renderer.TakeProblem(); !problem.empty()) {
         m_engine.Logger().Warning("window: " + problem);
         std::string text = problem + ".";
@@ -553,35 +521,7 @@ void DesktopApp::RenderFrame() {
     ImGui::Render();
     glViewport(0, 0, pixelW, pixelH);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    EndPhase(m_phases.Hud, true);
-}
-
-std::string DesktopApp::WriteScreenshot(const std::filesystem::path& file) {
-    RgbImage image;
-    m_window.PixelSize(image.Width, image.Height);
-    std::vector<std::uint8_t> upsideDown(static_cast<std::size_t>(image.Width) * image.Height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, image.Width, image.Height, GL_RGB, GL_UNSIGNED_BYTE, upsideDown.data());
-    image.Pixels.resize(upsideDown.size());
-    const std::size_t row = static_cast<std::size_t>(image.Width) * 3;
-    for (int y = 0; y < image.Height; ++y)
-        std::copy_n(upsideDown.data() + static_cast<std::size_t>(image.Height - 1 - y) * row, row,
-                    image.Pixels.data() + static_cast<std::size_t>(y) * row);
-    return PngFile::Write(file, image);
-}
-
-// One line of what was measured, then one for the drawing alone (scene, minimap, HUD, until the GPU is done) and
-// one for the whole frame (input, the game's frame, the drawing).
-void DesktopApp::ReportRenderBench(const FrameStats& render, const FrameStats& frame) const {
-    std::cout << "render bench: " << m_engine.ActiveScene().Name() << ", " << render.Count()
-              << " frames of 1/60 s after " << kBenchWarmUpFrames << " to warm up, " << kWindowWidth << "x"
-              << kWindowHeight << " offscreen on " << SDL_GetCurrentVideoDriver() << ", "
-              << reinterpret_cast<const char*>(glGetString(GL_RENDERER)) << ", shadows "
-              << ShadowsName(m_settings.Shadows) << ", multisampling "
-              << (m_settings.Multisampling > 1 ? std::to_string(m_settings.Multisampling) + "x" : "off") << "\n"
-              << "render: " << render.MedianAndP99() << "\n"
-              << "frame: " << frame.MedianAndP99() << std::endl;
+    m_probe->PhaseEnds(&Phase::Hud, true);
 }
 
 int DesktopApp::Run() {
@@ -598,43 +538,20 @@ int DesktopApp::Run() {
     }
     m_engine.LoadSceneNow(scene);
 
-    std::optional<int> frameLimit = m_options.FrameStats ? m_options.FrameStats : m_options.Frames;
-    if (m_options.RenderBench) frameLimit = kBenchWarmUpFrames + *m_options.RenderBench;
-    FrameStats stats, gameStats, drawStats, benchRender, benchFrame;
-    FrameStatsAroundCovers aroundCovers;
-    std::uint64_t last = SDL_GetPerformanceCounter();
+    const std::optional<int> frameLimit = m_probe->FrameLimit();
+    std::uint64_t last = FrameProbe::Now();
     int frames = 0;
-    std::string screenshotError;
-
     while (!m_quit && !m_engine.QuitRequested() && (!frameLimit || frames < *frameLimit)) {
-        std::uint64_t begin = SDL_GetPerformanceCounter();
-        m_phases = {};
-        m_phaseBegin = begin;
-        float realSeconds = Scripted()
-                                ? kScriptedFrame
-                                : static_cast<float>(std::clamp(Seconds(begin - last), 0.0, double(kLongestFrame)));
+        const std::uint64_t begin = FrameProbe::Now();
+        m_probe->FrameBegins(begin);
+        const float realSeconds =
+            Scripted() ? FrameProbe::kScriptedFrame
+                       : static_cast<float>(std::clamp(FrameProbe::Seconds(last, begin), 0.0, double(kLongestFrame)));
         last = begin;
 
-        ConnectSettingsButton();
-        PollEvents();
-        m_hud.ApplyInput(m_engine);
-        if (std::exchange(m_recoverPressed, false))
-            m_engine.Guard("the recover key", [&] {
-                if (UiButton* button = RecoverButton()) button->Click();
-            });
-        if (std::exchange(*m_settingsAsked, false)) {
-            m_settings.TakeGameSide(m_engine.Prefs(), m_engine.Service<AudioMixer>());
-            m_settingsPanel.Open();
-        }
-        m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
-        bool keyboard = !m_hud.EditingText() && !m_settingsPanel.IsOpen() && m_focused;
-        m_walkerOn = m_input.Apply(m_engine, m_settings.Look, m_settings.Keys, keyboard, realSeconds);
-        UpdatePointerCapture();
-        int pointW = 0, pointH = 0;
-        m_window.PointSize(pointW, pointH);
-        m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
-        EndPhase(m_phases.Input, false);
-        std::uint64_t gameBegin = SDL_GetPerformanceCounter();
+        TakeInput(realSeconds);
+        m_probe->PhaseEnds(&Phase::Input, false);
+        m_probe->GameBegins();
         m_engine.Frame(realSeconds);
         if (!m_lightened && m_engine.Service<DeviceInfo>().ShortOfMemory()) {
             m_lightened = true;
@@ -650,108 +567,81 @@ int DesktopApp::Run() {
         }
         m_engine.Logger().TakeCaptured();  // the lines are in the log file; nobody reads them back here
         m_audio.Update(m_engine);
-        EndPhase(m_phases.Game, false);
-        std::uint64_t drawBegin = SDL_GetPerformanceCounter();
-        RenderFrame();
-        // The panel's changes are played at once and saved when the player lets go of a control. The pause
-        // panel's own volume slider sets the master volume too: the panel shows it, and quitting keeps it. A
-        // control mode and the panel's closing go to the game, which may have the main menu on screen.
-        const SettingsPanel::Outcome outcome = m_settingsPanel.TakeOutcome();
-        if (outcome.Changed || outcome.Complete) ApplySettings(outcome.Complete);
-        if (outcome.ControlMode)
-            m_engine.Guard("the settings panel's control mode", [&] {
-                m_settings.ChooseControlMode(*outcome.ControlMode, m_engine.ActiveScene(), m_engine.Prefs(),
-                                             m_engine.Logger());
-            });
-        if (outcome.Closed)
-            m_engine.Guard("the settings panel's closing",
-                           [&] { DesktopSettings::PanelClosed(m_engine.ActiveScene(), m_engine.Logger()); });
-        m_settings.MasterVolume = m_engine.Service<AudioMixer>().Volume();
-        ++frames;
-        if (m_options.Screenshot && frameLimit && frames == *frameLimit)
-            screenshotError = WriteScreenshot(*m_options.Screenshot);
-        if (Offscreen()) {
-            glFinish();  // the frame is drawn when the GPU (or the software renderer's threads) has done it
-            std::uint64_t end = SDL_GetPerformanceCounter();
-            if (frames > kBenchWarmUpFrames) {
-                benchRender.Add(Seconds(end - drawBegin) * 1000.0);
-                benchFrame.Add(Seconds(end - begin) * 1000.0);
-            }
-            continue;
-        }
-        m_window.Swap();
-        EndPhase(m_phases.Present, false);
-        if (m_options.FramePhases && frames > kBenchWarmUpFrames) aroundCovers.Add(m_phases);
-        std::uint64_t end = SDL_GetPerformanceCounter();
-        stats.Add(Seconds(end - begin) * 1000.0);
-        gameStats.Add(Seconds(drawBegin - gameBegin) * 1000.0);
-        drawStats.Add(Seconds(end - drawBegin) * 1000.0);
+        m_probe->PhaseEnds(&Phase::Game, false);
 
-        // No vsync: keep to the game's frame rate rather than spinning the CPU.
-        if (!m_vsync && !Scripted() && m_engine.Clock().TargetFrameRate > 0) {
-            double budget = 1.0 / m_engine.Clock().TargetFrameRate;
-            double spent = Seconds(SDL_GetPerformanceCounter() - begin);
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
-        }
+        m_probe->DrawingBegins();
+        RenderFrame();
+        ApplySettingsPanel();
+        m_probe->FrameDrawn(++frames);
+        if (Offscreen()) continue;
+        m_window.Swap();
+        m_probe->FramePresented(frames);
+        KeepFrameRate(begin);
     }
 
-    int exitCode = 0;
-    if (m_options.RenderBench) {
-        if (frames < *frameLimit) {
-            std::cerr << "carlot: the game quit after " << frames << " frames, before the render bench was done\n";
-            exitCode = 1;
-        } else {
-            ReportRenderBench(benchRender, benchFrame);
-        }
-    }
-    if (m_options.FrameStats) {
-        int w = 0, h = 0;
-        m_window.PixelSize(w, h);
-        std::cout << "frame times (" << w << "x" << h << ", " << reinterpret_cast<const char*>(glGetString(GL_RENDERER))
-                  << "): " << stats.Report() << "\n";
-        char split[160];
-        std::snprintf(split, sizeof split, "of which, medians: game %.2f ms, drawing and presenting %.2f ms",
-                      gameStats.Median(), drawStats.Median());
-        std::cout << split << "\n";
-        if (m_options.FramePhases) {
-            const std::string report = aroundCovers.Report();
-            std::cout << (report.empty() ? "no full-screen panel came or went in these frames\n" : report);
-        }
-        // A reload of the same scene, drawn once: the engine's rebuild plus whatever the GPU side has to redo.
-        std::string current = m_engine.ActiveScene().Name();
-        auto begin = SDL_GetPerformanceCounter();
-        m_engine.LoadScene(current);
-        m_engine.Frame(kScriptedFrame);
-        RenderFrame();
-        glFinish();
-        double reloadMs = Seconds(SDL_GetPerformanceCounter() - begin) * 1000.0;
-        m_window.Swap();
-        char line[160];
-        std::snprintf(line, sizeof line, "scene reload (%s again, drawn once): %.2f ms", current.c_str(), reloadMs);
-        std::cout << line << std::endl;
-    }
-    if (m_options.Screenshot) {
-        if (!screenshotError.empty()) {
-            std::cerr << "carlot: screenshot not written: " << screenshotError << "\n";
-            exitCode = 1;
-        } else if (frames < frameLimit.value_or(0)) {
-            std::cerr << "carlot: the game quit after " << frames << " frames, before the screenshot\n";
-            exitCode = 1;
-        } else {
-            std::cout << "screenshot written to " << m_options.Screenshot->string() << "\n";
-        }
-    }
-    if (!Scripted() && m_settings != m_saved) m_settings.Save(m_engine.Prefs());
+    const int exitCode = m_probe->Finish(frames);
+    if (!Scripted() && m_settings != m_saved) m_settings.Save(m_engine.Prefs(), m_hooks.SettingKeys);
     m_engine.Prefs().Save();  // quitting saves what is pending, as the headless runner does
     return exitCode;
 }
 
+// Before the game's frame: the window's events, the HUD's clicks and typing, the recover key, a settings panel the
+// HUD asked for, and the player's walking and driving.
+void DesktopApp::TakeInput(float realSeconds) {
+    PollEvents();
+    m_hud.ApplyInput(m_engine);
+    if (std::exchange(m_recoverPressed, false))
+        m_engine.Guard("the recover key", [&] {
+            if (UiButton* button = RecoverButton()) button->Click();
+        });
+    if (m_hud.TakeSettingsAsked()) {
+        m_settings.TakeGameSide(m_engine.Prefs(), m_hooks.SettingKeys, m_engine.Service<AudioMixer>());
+        m_settingsPanel.Open();
+    }
+    m_input.LeaveSideArrowsToHud(m_hud.SliderSelected());
+    bool keyboard = !m_hud.EditingText() && !m_settingsPanel.IsOpen() && m_focused;
+    m_walkerOn = m_input.Apply(m_engine, m_settings.Look, m_settings.Keys, keyboard, realSeconds);
+    UpdatePointerCapture();
+    int pointW = 0, pointH = 0;
+    m_window.PointSize(pointW, pointH);
+    m_engine.Service<FrameInput>().SetScreenSize(static_cast<float>(pointW), static_cast<float>(pointH));
+}
+
+// The panel's changes are played at once and saved when the player lets go of a control. The pause panel's own
+// volume slider sets the master volume too: the panel shows it, and quitting keeps it. A control mode and the
+// panel's closing go to the game, which may have the main menu on screen.
+void DesktopApp::ApplySettingsPanel() {
+    const SettingsPanel::Outcome outcome = m_settingsPanel.TakeOutcome();
+    if (outcome.Changed || outcome.Complete) ApplySettings(outcome.Complete);
+    if (outcome.ControlMode)
+        m_engine.Guard("the settings panel's control mode", [&] {
+            auto choose = [&](int mode) {
+                if (m_hooks.ChooseControlMode) m_hooks.ChooseControlMode(m_engine, mode);
+            };
+            m_settings.ChooseControlMode(*outcome.ControlMode, choose, m_engine.Prefs(), m_hooks.SettingKeys,
+                                         m_engine.Logger());
+        });
+    if (outcome.Closed)
+        m_engine.Guard("the settings panel's closing", [&] {
+            if (m_hooks.SettingsClosed) m_hooks.SettingsClosed(m_engine);
+        });
+    m_settings.MasterVolume = m_engine.Service<AudioMixer>().Volume();
+}
+
+// No vsync: keep to the game's frame rate rather than spinning the CPU.
+void DesktopApp::KeepFrameRate(std::uint64_t frameBegin) {
+    if (m_vsync || Scripted() || m_engine.Clock().TargetFrameRate <= 0) return;
+    double budget = 1.0 / m_engine.Clock().TargetFrameRate;
+    double spent = FrameProbe::Seconds(frameBegin, FrameProbe::Now());
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+}
+
 }  // namespace
 
-int RunDesktop(Engine& engine, const DesktopOptions& options) {
+int RunDesktop(Engine& engine, const DesktopOptions& options, const DesktopHooks& hooks) {
     int code = 0;
     {
-        DesktopApp app(engine, options);
+        DesktopApp app(engine, options, hooks);
         code = app.Run();
     }
     SDL_Quit();

@@ -9,8 +9,6 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Log.h"
-#include "platform/core/Reflection.h"
-#include "platform/core/Scene.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace carlot {
@@ -29,11 +27,6 @@ constexpr const char* kFieldOfViewKey = "desktop.field-of-view";
 constexpr const char* kShadowsKey = "desktop.shadows";
 constexpr const char* kMultisamplingKey = "desktop.multisampling";
 
-// The main menu's controller and the operations of it the panel stands in for.
-constexpr const char* kMenuType = "MenuHandler";
-constexpr const char* kMenuChoosesControls = "Vehicle_Controls";
-constexpr const char* kMenuSettingsClosed = "SettingsNOButton";
-
 std::string KeysKey(PlayerAction action) {
     return "desktop.keys." + std::string(KeyBindings::StoreName(action));
 }
@@ -43,24 +36,24 @@ float Within(float value, float min, float max, float fallback) {
 }
 
 // A stored number, brought into [min, max]; `value` keeps its default when there is none or it is no number.
-void LoadFloat(const PreferencesStore& prefs, Log& log, const char* key, float min, float max, float& value) {
+void LoadFloat(const PreferencesStore& prefs, Log& log, const std::string& key, float min, float max, float& value) {
     if (!prefs.HasKey(key)) return;
     if (prefs.KindOf(key) != PreferencesStore::Kind::Float) {
-        log.Warning(std::string(key) + " is not a number: using the default " + AmountText(value));
+        log.Warning(key + " is not a number: using the default " + AmountText(value));
         return;
     }
     float stored = prefs.GetFloat(key, value);
     float good = Within(stored, min, max, value);
     if (good != stored)
-        log.Warning(std::string(key) + " " + AmountText(stored) + " is outside " + AmountText(min) + " to " +
-                    AmountText(max) + ": using " + AmountText(good));
+        log.Warning(key + " " + AmountText(stored) + " is outside " + AmountText(min) + " to " + AmountText(max) +
+                    ": using " + AmountText(good));
     value = good;
 }
 
-void LoadSwitch(const PreferencesStore& prefs, Log& log, const char* key, bool& value) {
+void LoadSwitch(const PreferencesStore& prefs, Log& log, const std::string& key, bool& value) {
     if (!prefs.HasKey(key)) return;
     if (prefs.KindOf(key) != PreferencesStore::Kind::Int) {
-        log.Warning(std::string(key) + " is not 0 or 1: using " + (value ? "1" : "0"));
+        log.Warning(key + " is not 0 or 1: using " + (value ? "1" : "0"));
         return;
     }
     value = prefs.GetInt(key, value ? 1 : 0) != 0;
@@ -115,20 +108,14 @@ void LoadKeys(const PreferencesStore& prefs, Log& log, KeyBindings& bindings) {
 }
 
 // A key the game reads as a whole number, where another kind reads as the default: the panel reads it the same way.
-void WarnUnlessInt(const PreferencesStore& prefs, Log& log, const char* key, std::string_view instead) {
+void WarnUnlessInt(const PreferencesStore& prefs, Log& log, const std::string& key, std::string_view instead) {
     if (prefs.HasKey(key) && prefs.KindOf(key) != PreferencesStore::Kind::Int)
-        log.Warning(std::string(key) + " is not a whole number: the game takes it as " + std::string(instead));
-}
-
-// The main menu's controller, while the menu is up.
-Component* LiveMenu(Scene& scene) {
-    Component* menu = scene.FindComponentByTypeName(kMenuType);
-    return menu && menu->ActiveAndEnabled() && !menu->DestroyRequested() ? menu : nullptr;
+        log.Warning(key + " is not a whole number: the game takes it as " + std::string(instead));
 }
 
 }  // namespace
 
-DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
+DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, const GameSettingKeys& game, Log& log) {
     DesktopSettings s;
     LoadFloat(prefs, log, kMasterKey, 0, 1, s.MasterVolume);
     LoadFloat(prefs, log, kMusicKey, 0, 1, s.MusicVolume);
@@ -140,20 +127,20 @@ DesktopSettings DesktopSettings::Load(const PreferencesStore& prefs, Log& log) {
     LoadSwitch(prefs, log, kFullscreenKey, s.Fullscreen);
     LoadSwitch(prefs, log, kVsyncKey, s.Vsync);
     LoadFloat(prefs, log, kFieldOfViewKey, kMinFieldOfView, kMaxFieldOfView, s.FieldOfView);
-    LoadSwitch(prefs, log, kGuideKey, s.Guide);
+    LoadSwitch(prefs, log, game.Guide, s.Guide);
     constexpr int kShadowChoices[] = {0, 1, 2};
     int shadows = static_cast<int>(s.Shadows);
     LoadChoice(prefs, log, kShadowsKey, kShadowChoices, "0 (off), 1 (low) or 2 (high)", shadows);
     s.Shadows = static_cast<ShadowQuality>(shadows);
     LoadChoice(prefs, log, kMultisamplingKey, kMultisamplingChoices, "1 (off), 2 or 4", s.Multisampling);
-    WarnUnlessInt(prefs, log, kControlsKey, "0, touch buttons");
-    s.ControlMode = prefs.GetInt(kControlsKey, 0);
-    WarnUnlessInt(prefs, log, kSkipIntroKey, "0, the logo and the splash first");
-    s.SkipIntro = StoredSkipIntro(prefs);
+    WarnUnlessInt(prefs, log, game.ControlMode, "0, touch buttons");
+    s.ControlMode = prefs.GetInt(game.ControlMode, 0);
+    WarnUnlessInt(prefs, log, game.SkipIntro, "0, the logo and the splash first");
+    s.SkipIntro = StoredSkipIntro(prefs, game);
     return s;
 }
 
-void DesktopSettings::Save(PreferencesStore& prefs) const {
+void DesktopSettings::Save(PreferencesStore& prefs, const GameSettingKeys& game) const {
     DesktopSettings s = *this;
     s.Clamp();
     PreferencesStore::Scope commit(prefs);
@@ -172,47 +159,36 @@ void DesktopSettings::Save(PreferencesStore& prefs) const {
     prefs.SetFloat(kFieldOfViewKey, s.FieldOfView);
     prefs.SetInt(kShadowsKey, static_cast<int>(s.Shadows));
     prefs.SetInt(kMultisamplingKey, s.Multisampling);
-    if (s.Guide != StoredGuide(prefs)) prefs.SetInt(kGuideKey, s.Guide ? 1 : 0);
-    if (s.SkipIntro != StoredSkipIntro(prefs)) prefs.SetInt(kSkipIntroKey, s.SkipIntro ? 1 : 0);
+    if (s.Guide != StoredGuide(prefs, game)) prefs.SetInt(game.Guide, s.Guide ? 1 : 0);
+    if (s.SkipIntro != StoredSkipIntro(prefs, game)) prefs.SetInt(game.SkipIntro, s.SkipIntro ? 1 : 0);
     prefs.Save();
 }
 
-bool DesktopSettings::StoredGuide(const PreferencesStore& prefs) {
-    return prefs.GetInt(kGuideKey, 1) != 0;
+bool DesktopSettings::StoredGuide(const PreferencesStore& prefs, const GameSettingKeys& game) {
+    return prefs.GetInt(game.Guide, 1) != 0;
 }
 
-bool DesktopSettings::StoredSkipIntro(const PreferencesStore& prefs) {
-    return prefs.GetInt(kSkipIntroKey, 0) == 1;
+bool DesktopSettings::StoredSkipIntro(const PreferencesStore& prefs, const GameSettingKeys& game) {
+    return prefs.GetInt(game.SkipIntro, 0) == 1;
 }
 
-void DesktopSettings::TakeGameSide(const PreferencesStore& prefs, const AudioMixer& mixer) {
+void DesktopSettings::TakeGameSide(const PreferencesStore& prefs, const GameSettingKeys& game,
+                                   const AudioMixer& mixer) {
     MasterVolume = mixer.Volume();
-    Guide = StoredGuide(prefs);
-    ControlMode = prefs.GetInt(kControlsKey, 0);
-    SkipIntro = StoredSkipIntro(prefs);
+    Guide = StoredGuide(prefs, game);
+    ControlMode = prefs.GetInt(game.ControlMode, 0);
+    SkipIntro = StoredSkipIntro(prefs, game);
 }
 
-void DesktopSettings::ChooseControlMode(int mode, Scene& scene, PreferencesStore& prefs, Log& log) {
+void DesktopSettings::ChooseControlMode(int mode, const std::function<void(int)>& choose, const PreferencesStore& prefs,
+                                        const GameSettingKeys& game, Log& log) {
     if (mode < 0 || mode >= kControlModes) {
         log.Warning("there is no control mode " + std::to_string(mode) + " (0 touch buttons, 1 tilt, 2 steering " +
                     "wheel): the mode stays " + std::to_string(ControlMode));
         return;
     }
-    Component* menu = LiveMenu(scene);
-    const std::string problem = menu ? CallOperation(*menu, kMenuChoosesControls, std::to_string(mode)) : std::string();
-    if (!problem.empty())
-        log.Warning("the main menu did not take the control mode (" + problem + "): it is stored for the menu");
-    if (!menu || !problem.empty()) {
-        prefs.SetInt(kControlsKey, mode);
-        prefs.Save();
-    }
-    ControlMode = prefs.GetInt(kControlsKey, 0);
-}
-
-void DesktopSettings::PanelClosed(Scene& scene, Log& log) {
-    if (Component* menu = LiveMenu(scene))
-        if (std::string problem = CallOperation(*menu, kMenuSettingsClosed); !problem.empty())
-            log.Warning("the main menu did not come back after the settings (" + problem + ")");
+    if (choose) choose(mode);
+    ControlMode = prefs.GetInt(game.ControlMode, 0);
 }
 
 void DesktopSettings::Clamp() {

@@ -492,8 +492,12 @@ void HudRenderer::PointerUp(float x, float y) {
 }
 
 void HudRenderer::Click(UiButton& button) {
-    m_pending.push_back([target = button.SelfAs<UiButton>()] {
-        if (UiButton* b = target.Get()) b->Click();
+    m_pending.push_back([this, target = button.SelfAs<UiButton>()] {
+        UiButton* b = target.Get();
+        if (!b) return;
+        // Asked before the click, which may destroy the button (a closing panel); it counts once it did something.
+        const bool opensSettings = RoleOf(*b) == HudInput::Role::OpenSettings;
+        if (b->Click() && opensSettings) m_settingsAsked = true;
     });
 }
 
@@ -569,75 +573,87 @@ bool HudRenderer::EnterPressed() {
     return true;
 }
 
-bool HudRenderer::KeyPressed(char hotkey) {
-    if (EditingText()) {
-        // Typing goes to the field (it arrives as text); Ctrl+A selects all of it.
-        if (hotkey == 'A' && ImGui::GetIO().KeyCtrl) Edit([](UiInputField& f) { f.SelectAll(); });
-        return true;
+HudInput::Role HudRenderer::RoleOf(const UiButton& button) const {
+    return m_role ? m_role(button) : HudInput::Role::Other;
+}
+
+HudInput::State HudRenderer::InputState() const {
+    HudInput::State hud;
+    hud.EditingText = EditingText();
+    hud.SliderSelected = m_selected.Get() != nullptr;
+    hud.Paused = m_paused;
+    for (const Entry& e : m_entries) {
+        if (!e.Offered) continue;
+        if (e.Button)
+            hud.Controls.push_back({e.Button, false, e.Button->Interactable, static_cast<bool>(e.Button->Closes),
+                                    RoleOf(*e.Button), m_hotkeys.KeyOf(e.Button)});
+        else if (e.Slider)
+            hud.Controls.push_back(
+                {e.Slider, true, e.Slider->Interactable, false, HudInput::Role::Other, m_hotkeys.KeyOf(e.Slider)});
     }
-    const void* owner = m_hotkeys.ButtonFor(hotkey);
-    if (!owner) return false;
-    for (const Entry& e : m_entries)
-        if (e.Slider && e.Slider == owner && e.Offered && e.Slider->Interactable) {
-            m_selected = e.Slider->SelfAs<UiSlider>();
-            return true;
-        }
-    auto* button = static_cast<const UiButton*>(owner);
-    for (const Entry& e : m_entries)
-        if (e.Button == button && e.Offered && e.Button->Interactable) {
-            m_flash = e.Button->SelfAs<UiButton>();
-            m_flashUntil = m_now + kFlashSeconds;
-            Click(*e.Button);
-            return true;
-        }
-    return false;
+    return hud;
+}
+
+// Carries out what HudInput decided; true when the key was the HUD's. A button pressed by the key it shows is drawn
+// pressed for a moment.
+bool HudRenderer::Carry(const HudInput::Outcome& outcome, bool flash) {
+    if (outcome.ReleaseSlider) m_selected.Reset();
+    switch (outcome.What) {
+        case HudInput::Act::Nothing:
+            break;
+        case HudInput::Act::Press:
+            for (const Entry& e : m_entries)
+                if (e.Button == outcome.Target) {
+                    if (flash) {
+                        m_flash = e.Button->SelfAs<UiButton>();
+                        m_flashUntil = m_now + kFlashSeconds;
+                    }
+                    Click(*e.Button);
+                    break;
+                }
+            break;
+        case HudInput::Act::Select:
+            for (const Entry& e : m_entries)
+                if (e.Slider == outcome.Target) {
+                    m_selected = e.Slider->SelfAs<UiSlider>();
+                    break;
+                }
+            break;
+        case HudInput::Act::StepSlider:
+            break;
+        case HudInput::Act::CancelEdit:
+            Edit([](UiInputField& f) { f.Cancel(); });
+            break;
+        case HudInput::Act::SelectAllText:
+            Edit([](UiInputField& f) { f.SelectAll(); });
+            break;
+        case HudInput::Act::MoveCaret:
+            break;
+    }
+    return outcome.Used;
+}
+
+bool HudRenderer::KeyPressed(char hotkey) {
+    return Carry(HudInput::Hotkey(InputState(), hotkey, ImGui::GetIO().KeyCtrl), true);
 }
 
 bool HudRenderer::StepPressed(int direction) {
-    if (EditingText()) {
+    const HudInput::Outcome outcome = HudInput::Step(InputState());
+    if (outcome.What == HudInput::Act::MoveCaret) {
         bool shift = ImGui::GetIO().KeyShift;
         Edit([direction, shift](UiInputField& f) { f.MoveCaret(direction, shift); });
-        return true;
+    } else if (outcome.What == HudInput::Act::StepSlider) {
+        // The value is read when the step runs, so several presses within one frame each count.
+        m_pending.push_back([target = m_selected, direction] {
+            if (UiSlider* s = target.Get(); s && s->Interactable)
+                s->SetValue(SliderKeys::Stepped(s->Value, s->MinValue, s->MaxValue, direction));
+        });
     }
-    if (!m_selected.Get()) return false;
-    // The value is read when the step runs, so several presses within one frame each count.
-    m_pending.push_back([target = m_selected, direction] {
-        if (UiSlider* s = target.Get(); s && s->Interactable)
-            s->SetValue(SliderKeys::Stepped(s->Value, s->MinValue, s->MaxValue, direction));
-    });
-    return true;
+    return outcome.Used;
 }
 
-bool HudRenderer::PressOperationButton(std::string_view operation) {
-    for (const Entry& e : m_entries) {
-        if (!e.Button || !e.Offered || !e.Button->Interactable) continue;
-        for (const auto& binding : e.Button->OnClick)
-            if (binding.Operation == operation && binding.Target) {
-                Click(*e.Button);
-                return true;
-            }
-    }
-    return false;
-}
-
-// Esc closes what is on top: the panel of the text field being typed in, else the topmost panel with a close
-// button, else it pauses (or resumes).
 bool HudRenderer::EscapePressed() {
-    if (EditingText()) {
-        Edit([](UiInputField& f) { f.Cancel(); });
-        return true;
-    }
-    // Letting go of a slider never costs an extra press: Esc still closes, pauses or resumes as well.
-    bool released = m_selected.Get() != nullptr;
-    m_selected.Reset();
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-        if (it->Button && it->Offered && it->Button->Interactable && it->Button->Closes) {
-            Click(*it->Button);
-            return true;
-        }
-    bool pressed = m_paused ? PressOperationButton("Resume") || PressOperationButton("Pause")
-                            : PressOperationButton("Pause") || PressOperationButton("Resume");
-    return pressed || released;
+    return Carry(HudInput::Escape(InputState()), false);
 }
 
 }  // namespace carlot

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/HotkeyAssigner.h"
+#include "desktop/HudInput.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiElement.h"
 
@@ -34,6 +35,8 @@ class UiText;
 // window calls before the game's frame, as it does with every other input.
 class HudRenderer {
 public:
+    // What each button is to the window (DesktopHooks::ButtonRole): Esc's pause and resume, the settings button.
+    void SetButtonRole(std::function<HudInput::Role(const UiButton&)> role) { m_role = std::move(role); }
     // Loads the faces; call after ImGui's context exists and before its first frame.
     void LoadFonts(Log& log);
 
@@ -45,6 +48,8 @@ public:
     static bool CoversTheWorld(const Scene& scene);
     // Runs the clicks, slider moves and typing gathered since the last call.
     void ApplyInput(Engine& engine);
+    // A button that opens the settings was clicked in the last ApplyInput.
+    bool TakeSettingsAsked() { return std::exchange(m_settingsAsked, false); }
 
     // Pointer (mouse or touch) in window points.
     void PointerMoved(float x, float y);
@@ -107,7 +112,9 @@ private:
     void SetSliderFromPointer(UiSlider& slider, float x, float x0, float x1);
     void DrawHotkey(ImDrawList& list, const Entry& e, char key, bool outside, bool selected);
     std::pair<ImVec2, ImVec2> BadgeOf(const Entry& e, char key) const;  ///< a button's badge: top left, bottom right
-    bool PressOperationButton(std::string_view operation);
+    HudInput::Role RoleOf(const UiButton& button) const;
+    HudInput::State InputState() const;  ///< what the player can reach, as HudInput decides from
+    bool Carry(const HudInput::Outcome& outcome, bool flash);
 
     Engine* m_engine = nullptr;  ///< the one drawn last
     ImFont* m_regular = nullptr;
@@ -125,6 +132,8 @@ private:
     bool m_pointerDown = false;
     bool m_wantsPointer = false;
     bool m_paused = false;
+    bool m_settingsAsked = false;
+    std::function<HudInput::Role(const UiButton&)> m_role;
     double m_now = 0;
 };
 

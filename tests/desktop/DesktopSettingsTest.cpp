@@ -17,10 +17,11 @@ protected:
 
     Log log;
     std::unique_ptr<PreferencesStore> prefs;
+    const GameSettingKeys game{"Guide", "Controls", "SkipIntroScenes"};  ///< the game's, as it hands them in
 };
 
 TEST_F(Settings, EverySettingComesBackAsSaved) {
-    DesktopSettings fresh = DesktopSettings::Load(*prefs, log);
+    DesktopSettings fresh = DesktopSettings::Load(*prefs, game, log);
     EXPECT_EQ(fresh, DesktopSettings());
 
     DesktopSettings s;
@@ -36,13 +37,13 @@ TEST_F(Settings, EverySettingComesBackAsSaved) {
     s.Guide = false;
     s.Shadows = DesktopSettings::ShadowQuality::High;
     s.Multisampling = 4;
-    s.Save(*prefs);
-    EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
+    s.Save(*prefs, game);
+    EXPECT_EQ(DesktopSettings::Load(*prefs, game, log), s);
     EXPECT_EQ(prefs->GetInt("desktop.shadows", 0), 2);
     EXPECT_EQ(prefs->GetInt("desktop.multisampling", 0), 4);
     s.SkipIntro = true;
-    s.Save(*prefs);
-    EXPECT_EQ(DesktopSettings::Load(*prefs, log), s);
+    s.Save(*prefs, game);
+    EXPECT_EQ(DesktopSettings::Load(*prefs, game, log), s);
     EXPECT_EQ(prefs->GetInt("SkipIntroScenes", 0), 1);
     EXPECT_EQ(prefs->GetString("desktop.keys.run", ""), "Left Ctrl, Right Shift");
     EXPECT_EQ(prefs->GetInt("Guide", 1), 0);  // the game's own key for the first-step guide
@@ -53,27 +54,27 @@ TEST_F(Settings, EverySettingComesBackAsSaved) {
 TEST_F(Settings, TheMouseKeysOfEarlierVersionsStillCount) {
     prefs->SetFloat("desktop.mouse-sensitivity", 2.5f);
     prefs->SetInt("desktop.invert-y", 1);
-    DesktopSettings s = DesktopSettings::Load(*prefs, log);
+    DesktopSettings s = DesktopSettings::Load(*prefs, game, log);
     EXPECT_FLOAT_EQ(s.Look.MouseSensitivity, 2.5f);
     EXPECT_TRUE(s.Look.InvertY);
-    s.Save(*prefs);
+    s.Save(*prefs, game);
     EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.mouse-sensitivity", 0), 2.5f);
     EXPECT_EQ(prefs->GetInt("desktop.invert-y", 0), 1);
 }
 
 // The guide's key is the game's as well: saving other settings never writes it back over what the game stored.
 TEST_F(Settings, TheGuideIsWrittenOnlyWhenThePlayerChangedIt) {
-    DesktopSettings s = DesktopSettings::Load(*prefs, log);
-    s.Save(*prefs);
+    DesktopSettings s = DesktopSettings::Load(*prefs, game, log);
+    s.Save(*prefs, game);
     EXPECT_FALSE(prefs->HasKey("Guide"));
     prefs->SetInt("Guide", 0);
-    EXPECT_FALSE(DesktopSettings::StoredGuide(*prefs));
+    EXPECT_FALSE(DesktopSettings::StoredGuide(*prefs, game));
     s.Guide = false;
     s.MasterVolume = 0.3f;
-    s.Save(*prefs);
+    s.Save(*prefs, game);
     EXPECT_EQ(prefs->GetInt("Guide", 1), 0);
     s.Guide = true;
-    s.Save(*prefs);
+    s.Save(*prefs, game);
     EXPECT_EQ(prefs->GetInt("Guide", 0), 1);
 }
 
@@ -120,7 +121,7 @@ TEST_F(Settings, BadStoredValuesFallBackWithAMessage) {
         caseLog.Quiet = true;
         auto store = PreferencesStore::InMemory(caseLog);
         c.store(*store);
-        EXPECT_TRUE(c.holds(DesktopSettings::Load(*store, caseLog)));
+        EXPECT_TRUE(c.holds(DesktopSettings::Load(*store, game, caseLog)));
         auto lines = caseLog.TakeCaptured();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, LogLevel::Warning);
@@ -130,7 +131,7 @@ TEST_F(Settings, BadStoredValuesFallBackWithAMessage) {
 TEST_F(Settings, SwappedKeysAreReadBackWhole) {
     prefs->SetString("desktop.keys.run", "W");
     prefs->SetString("desktop.keys.walk-forward", "Left Shift");
-    DesktopSettings s = DesktopSettings::Load(*prefs, log);
+    DesktopSettings s = DesktopSettings::Load(*prefs, game, log);
     EXPECT_EQ(s.Keys.Text(PlayerAction::Run), "W");
     EXPECT_EQ(s.Keys.Text(PlayerAction::WalkForward), "Left Shift");
     EXPECT_TRUE(log.TakeCaptured().empty());
@@ -145,7 +146,7 @@ TEST_F(Settings, ValuesStayInTheirRangesAndApplyToTheSound) {
     s.Look.MouseSensitivity = 0;
     s.Shadows = static_cast<DesktopSettings::ShadowQuality>(5);
     s.Multisampling = 16;
-    s.Save(*prefs);
+    s.Save(*prefs, game);
     EXPECT_EQ(prefs->GetInt("desktop.shadows", 0), static_cast<int>(DesktopSettings().Shadows));
     EXPECT_EQ(prefs->GetInt("desktop.multisampling", 0), 4) << "the most there is";
     EXPECT_FLOAT_EQ(prefs->GetFloat("desktop.ui-scale", 0), 1.5f);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/WindowGameSide.h"
 #include "desktop/DesktopSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/store/PreferencesStore.h"
@@ -15,8 +16,22 @@ namespace carlot::testing {
 
 namespace {
 
+// The game's keys, as the entry point hands them to the window.
+const GameSettingKeys& GameKeys() {
+    static const GameSettingKeys keys{WindowGameSide::GuideKey(), WindowGameSide::ControlModeKey(),
+                                      WindowGameSide::SkipIntroKey()};
+    return keys;
+}
+
 DesktopSettings Panel(GameRun& run) {
-    return DesktopSettings::Load(run.engine.Prefs(), run.engine.Logger());
+    return DesktopSettings::Load(run.engine.Prefs(), GameKeys(), run.engine.Logger());
+}
+
+// The panel's choice of a control mode, handed to the game as the window hands it.
+void Choose(DesktopSettings& panel, GameRun& run, int mode) {
+    panel.ChooseControlMode(
+        mode, [&](int chosen) { WindowGameSide::ChooseControlMode(run.engine, chosen); }, run.engine.Prefs(),
+        GameKeys(), run.engine.Logger());
 }
 
 std::vector<bool> Marks(const DesktopSettings& panel) {
@@ -35,13 +50,13 @@ TEST(MenuSettings, OpenedFromTheMainMenuThePanelStandsForTheMenusOwnAndGivesItBa
     ASSERT_TRUE(run.Click("SettingsBtn"));
     EXPECT_TRUE(run.On("Options"));
     EXPECT_FALSE(run.On("MainMenu"));
-    DesktopSettings::PanelClosed(run.engine.ActiveScene(), run.engine.Logger());
+    WindowGameSide::SettingsClosed(run.engine);
     EXPECT_FALSE(run.On("Options"));
     EXPECT_TRUE(run.On("MainMenu"));
 
     run.engine.Prefs().SetInt("FirstVisit", 2);
     run.StartAt("GamePlay");
-    DesktopSettings::PanelClosed(run.engine.ActiveScene(), run.engine.Logger());  // no menu: nothing to give back
+    WindowGameSide::SettingsClosed(run.engine);  // no menu: nothing to give back
     EXPECT_EQ(run.TakeErrors(), std::vector<std::string>{});
 }
 
@@ -68,7 +83,7 @@ TEST(MenuSettings, AControlModeChosenInThePanelMarksOnlyItsButtonAndOutlivesARes
             }
             DesktopSettings panel = Panel(run);
             EXPECT_EQ(Marks(panel), (std::vector<bool>{true, false, false})) << "touch buttons until one is chosen";
-            panel.ChooseControlMode(c.mode, run.engine.ActiveScene(), run.engine.Prefs(), run.engine.Logger());
+            Choose(panel, run, c.mode);
             EXPECT_EQ(Marks(panel), c.marks);
             if (run.SceneName() == "Home") {
                 EXPECT_EQ(KitMode(run), c.kit) << "the menu applied it at once";
@@ -94,7 +109,7 @@ TEST(MenuSettings, AModeTheKitDoesNotHaveIsNeitherMarkedNorTaken) {
     EXPECT_EQ(KitMode(run), VehicleControlMode::Buttons);
 
     run.engine.Logger().TakeCaptured();
-    panel.ChooseControlMode(3, run.engine.ActiveScene(), run.engine.Prefs(), run.engine.Logger());
+    Choose(panel, run, 3);
     EXPECT_EQ(run.engine.Prefs().GetInt("Controls", -1), 7);
     auto lines = run.engine.Logger().TakeCaptured();
     ASSERT_EQ(lines.size(), 1u);
@@ -111,29 +126,29 @@ TEST(MenuSettings, TheVolumeSetInTheMenuIsTheOneThePanelShows) {
     AudioMixer& mixer = run.engine.Service<AudioMixer>();
     ASSERT_TRUE(run.Click("SettingsBtn"));
     DesktopSettings panel = Panel(run);
-    panel.TakeGameSide(run.engine.Prefs(), mixer);
+    panel.TakeGameSide(run.engine.Prefs(), GameKeys(), mixer);
     EXPECT_EQ(panel.MasterVolume, 1.0f);
     panel.MasterVolume = 0.25f;
     panel.ApplyTo(mixer);
     EXPECT_EQ(mixer.Volume(), 0.25f);
-    DesktopSettings::PanelClosed(run.engine.ActiveScene(), run.engine.Logger());
+    WindowGameSide::SettingsClosed(run.engine);
 
     ASSERT_TRUE(run.Click("PlayBtn"));
     run.engine.Advance(5.1f);
     ASSERT_EQ(run.SceneName(), "GamePlay");
     DesktopSettings shown;
-    shown.TakeGameSide(run.engine.Prefs(), mixer);
+    shown.TakeGameSide(run.engine.Prefs(), GameKeys(), mixer);
     EXPECT_EQ(shown.MasterVolume, 0.25f);
 
     auto* pauseSlider = run.Find("VolumeSlider")->Get<UiSlider>();
     ASSERT_NE(pauseSlider, nullptr);
     pauseSlider->SetValue(0.6f);
-    shown.TakeGameSide(run.engine.Prefs(), mixer);
+    shown.TakeGameSide(run.engine.Prefs(), GameKeys(), mixer);
     EXPECT_EQ(shown.MasterVolume, 0.6f);
 
     run.StartAt("Home");
     EXPECT_EQ(mixer.Volume(), 0.6f);
-    shown.TakeGameSide(run.engine.Prefs(), mixer);
+    shown.TakeGameSide(run.engine.Prefs(), GameKeys(), mixer);
     EXPECT_EQ(shown.MasterVolume, 0.6f);
 }
 
@@ -153,7 +168,7 @@ TEST(MenuSettings, TheStraightToTheMainMenuSwitchDecidesTheNextStart) {
                 EXPECT_FALSE(panel.SkipIntro);
             }
             panel.SkipIntro = on;
-            panel.Save(run.engine.Prefs());
+            panel.Save(run.engine.Prefs(), GameKeys());
         }
         GameRun again(folder.Path());
         again.StartAt("Logo");
