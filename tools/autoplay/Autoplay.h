@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AutoplayChecks.h"
-#include "app/AutoplayDriver.h"
-#include "app/AutoplayReport.h"
 #include "app/CommandLine.h"
 #include "app/Console.h"
 #include "platform/core/Engine.h"
+#include "tools/autoplay/AutoplayChecks.h"
+#include "tools/autoplay/AutoplayDriver.h"
+#include "tools/autoplay/AutoplayReport.h"
 
 namespace carlot {
 

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "tools/autoplay/Autoplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1531,7 +1531,7 @@ bool Autoplay::Race() {
 }
 
 int RunAutoplay(Engine& engine, const CommandLine& options, std::ostream& out, std::ostream& /*err*/) {
-    engine.LoadSceneNow(DefaultSceneName(engine));
+    engine.LoadSceneNow(DefaultSceneName());
     Autoplay autoplay(engine, out);
     // The wall clock only measures the run for its summary; the game itself runs on its own clock of fixed frames.
     const auto started = std::chrono::steady_clock::now();
