@@ -2,7 +2,6 @@
 
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
-#include "app/DemoCounter.h"
 #include "auction/AuctionTypes.h"
 #include "economy/EconomyTypes.h"
 #include "frontend/FrontendTypes.h"
@@ -24,7 +23,6 @@ void RegisterGameTypes() {
     RegisterViewersTypes();
     RegisterAdsTypes();
     RegisterAnalyticsTypes();
-    TypeRegistry::Register<DemoCounter>();
 }
 
 }  // namespace carlot

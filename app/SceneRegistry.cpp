@@ -1,18 +1,14 @@
 #include "app/SceneRegistry.h"
 
-#include "app/DemoScene.h"
 #include "app/GamePlayScene.h"
 #include "app/HomeScene.h"
 #include "app/LogoScene.h"
 #include "app/ShowroomScene.h"
 #include "app/SplashScene.h"
-#include "app/TestCityScene.h"
 
 namespace carlot {
 
 void RegisterScenes(Engine& engine) {
-    engine.RegisterScene("Demo", BuildDemoScene);
-    engine.RegisterScene("TestCity", BuildTestCity);
     engine.RegisterScene("GamePlay", BuildGamePlay);
     engine.RegisterScene("Logo", BuildLogoScene);
     engine.RegisterScene("Splash", BuildSplashScene);
@@ -20,10 +16,8 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("Showroom", BuildShowroomScene);
 }
 
-std::string DefaultSceneName(const Engine& engine) {
-    for (const char* name : {"Logo", "GamePlay"})
-        if (engine.HasScene(name)) return name;
-    return "Demo";
+std::string DefaultSceneName() {
+    return "Logo";
 }
 
 }  // namespace carlot

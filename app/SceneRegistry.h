@@ -9,8 +9,7 @@ namespace carlot {
 // Every scene the game can load, registered by name in this one place.
 void RegisterScenes(Engine& engine);
 
-// The scene a run starts in when none is asked for: the logo scene, "Logo", on the way to the main menu (else
-// "GamePlay", else "Demo", in a registry without it).
-std::string DefaultSceneName(const Engine& engine);
+// The scene a run starts in when none is asked for: the logo scene, "Logo", on the way to the main menu.
+std::string DefaultSceneName();
 
 }  // namespace carlot

@@ -10,10 +10,8 @@
 
 #include "ads/WebsiteSettings.h"
 #include "app/AdLayer.h"
-#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
-#include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
 #include "app/ScreenshotSpot.h"
 #include "app/WindowGameSide.h"
@@ -24,6 +22,9 @@
 #include "platform/services/Analytics.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
+#include "tools/HeadlessRunner.h"
+#include "tools/TestCityScene.h"
+#include "tools/autoplay/Autoplay.h"
 
 #ifdef CARLOT_HAS_DESKTOP
 #include "desktop/DesktopApp.h"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
             lockProblem + ").");
     }
     RegisterScenes(engine);
+    RegisterTestCityScene(engine);
     ConfigureAdServices(engine, options->RemoteConfig);
     // The frames around ads are measured with ads on screen, in a run that reaches only the loopback: its connection
     // check asks the addresses listed in the data folder, when the folder has a list (scripts/ad-frames.sh serves
@@ -199,7 +201,7 @@ int main(int argc, char** argv) {
         DesktopOptions window;
         // A view of a place is a view of the play scene, whatever scene a start would open.
         const bool placeView = options->ScreenshotAt || options->ScreenshotSky;
-        window.Scene = options->Scene.value_or(placeView ? std::string("GamePlay") : DefaultSceneName(engine));
+        window.Scene = options->Scene.value_or(placeView ? std::string("GamePlay") : DefaultSceneName());
         window.Frames = options->Frames;
         if (options->Screenshot && !window.Frames) window.Frames = CommandLine::kDefaultFrames;
         window.Screenshot = options->Screenshot;

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/Autoplay.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
 #include "app/SceneRegistry.h"
 #include "bench/BenchFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
+#include "tools/HeadlessRunner.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace carlot {
 namespace {
@@ -43,7 +43,7 @@ void BM_AutoplayOneHour(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine(OnDisk("autoplay", static_cast<std::uint64_t>(state.range(0))));
         RegisterScenes(engine);
-        engine.LoadSceneNow(DefaultSceneName(engine));
+        engine.LoadSceneNow(DefaultSceneName());
         std::ostringstream out;
         Autoplay autoplay(engine, out);
         const auto started = std::chrono::steady_clock::now();

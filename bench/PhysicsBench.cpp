@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/GamePlayScene.h"
-#include "app/TestCityScene.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -13,6 +12,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/Walker.h"
+#include "tools/TestCityScene.h"
 #include "world/GameManager.h"
 
 namespace carlot {

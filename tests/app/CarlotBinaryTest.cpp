@@ -62,11 +62,12 @@ protected:
 };
 
 TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {
-    Outcome first = Run("--headless --console --scene Demo " + DataDir(),
+    Outcome first = Run("--headless --console --scene Home " + DataDir(),
                         "# set up\n"
                         "scene\n"
-                        "click /Hud/ClickBtn\n"
-                        "get DemoCounter.Clicks\n"
+                        "click /Screen/MainMenu/PrivacyPolicyBtn\n"
+                        "click /Screen/MainMenu/ExitBtn\n"
+                        "active MenuHandler.QUit\n"
                         "nonsense here\n"
                         "pref setint Runs 1\n"
                         "log\n"
@@ -74,17 +75,19 @@ TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {
                         "scene\n");
     EXPECT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out,
-              "Demo\nok\n"
+              "Home\nok\n"
               "ok\n"
-              "1\nok\n"
+              "ok\n"
+              "on\nok\n"
               "error: unknown command \"nonsense\" (help lists the commands)\n"
               "ok\n"
-              "[info] demo counter at 1\nok\n"
+              "[info] web page https://example.org/carlot/privacy-policy not shown: this run has no browser to show "
+              "it in\nok\n"
               "ok\n");
     EXPECT_EQ(first.err, "");
 
     // The end of the input ends the console as `quit` does.
-    Outcome second = Run("--headless --console --scene Demo " + DataDir(), "pref get Runs\n");
+    Outcome second = Run("--headless --console --scene Home " + DataDir(), "pref get Runs\n");
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.out, "1\nok\n");
 }
@@ -98,7 +101,7 @@ TEST_F(CarlotBinary, ExitCodesTellSuccessFromBadArguments) {
     } cases[] = {
         {"--version", 0, std::string("carlot ") + CARLOT_VERSION + "\n", ""},
         {"--headless --frames 5 " + DataDir(), 0, "", ""},
-        {"--headless --frames 3 --scene Demo --seed 7 " + DataDir(), 0, "", ""},
+        {"--headless --frames 3 --scene Home --seed 7 " + DataDir(), 0, "", ""},
         {"--frobnicate", 2, "", "carlot: unknown argument \"--frobnicate\" (carlot --help lists the options)\n"},
         {"--headless --seed", 2, "", "option --seed needs a value"},
         {"--headless --scene Nowhere " + DataDir(), 2, "", "there is no scene named \"Nowhere\" (scenes: "},
@@ -156,18 +159,23 @@ TEST_F(CarlotBinary, AnalyticsDumpPrintsTheOutboxAsJsonLines) {
 
 TEST_F(CarlotBinary, LogFileGetsEveryLineAndStderrTheConsolesWarnings) {
     fs::path logFile = dir / "run.log";
-    Outcome outcome = Run("--headless --console --scene Demo --log-file " + Quote(logFile.string()) + " " + DataDir(),
-                          "click /Hud/LockedBtn\n"
-                          "set /Hud/LockedBtn:UiButton.Interactable true\n"
-                          "click /Hud/LockedBtn\n"
-                          "endedit /Hud/AmountField\n"
+    Outcome outcome = Run("--headless --console --scene Home --log-file " + Quote(logFile.string()) + " " + DataDir(),
+                          "click /Screen/QUit/QuitBox/QuitYesBtn\n"
+                          "click /Screen/MainMenu/PrivacyPolicyBtn\n"
+                          "call MenuHandler.Link ftp://example.org/x\n"
                           "quit\n");
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out,
-              "error: the button at /Hud/LockedBtn did nothing: it is not interactable\n"
-              "ok\nok\nok\nok\n");
-    EXPECT_EQ(outcome.err, "[warning] demo entry left empty: the last one stays\n");
-    EXPECT_EQ(ReadFile(logFile), "[info] demo counter at 10\n[warning] demo entry left empty: the last one stays\n");
+              "error: the button at /Screen/QUit/QuitBox/QuitYesBtn did nothing: it is hidden\n"
+              "ok\nok\nok\n");
+    const std::string refused =
+        "[error] the web address \"ftp://example.org/x\" is not opened: only http:// and https:// addresses are "
+        "opened\n";
+    EXPECT_EQ(outcome.err, refused);
+    EXPECT_EQ(ReadFile(logFile),
+              "[info] web page https://example.org/carlot/privacy-policy not shown: this run has no browser to show "
+              "it in\n" +
+                  refused);
 }
 
 // The store opens while the engine is made: its lines reach both log files all the same.
@@ -175,7 +183,7 @@ TEST_F(CarlotBinary, EveryLogFileHasTheStoresOpeningLines) {
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data" / "preferences.sqlite") << "not a database at all, just some text";
     fs::path logFile = dir / "run.log";
-    Outcome outcome = Run("--headless --frames 1 --scene Demo --log-file " + Quote(logFile.string()) + " " + DataDir());
+    Outcome outcome = Run("--headless --frames 1 --scene Home --log-file " + Quote(logFile.string()) + " " + DataDir());
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 
     const std::string opening =

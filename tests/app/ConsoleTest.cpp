@@ -7,10 +7,11 @@
 #include <string>
 
 #include "app/Console.h"
-#include "app/DemoCounter.h"
 #include "app/SceneRegistry.h"
 #include "platform/core/Reflection.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/app/DemoCounter.h"
+#include "tests/app/DemoScene.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace carlot {
@@ -32,6 +33,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     explicit ConsoleTest(EngineOptions options = QuietEngine()) : engine(std::move(options)), console(engine) {
         RegisterScenes(engine);
+        RegisterDemoScene(engine);
         engine.LoadSceneNow("Demo");
         DemoCounter::ResetTotal();
     }

@@ -1,6 +1,6 @@
-// Runs every console scenario in tests/scenarios/*.txt, each in a fresh engine with every scene registered and the
-// default scene loaded, preferences in memory, seed 1, and the wall clock standing at 2026-01-01 00:00 UTC (the time
-// the ad layer's fetch reports). A scenario file is a console session written down:
+// Runs every console scenario in tests/scenarios/*.txt, each in a fresh engine with every scene of the game and the
+// demo scene registered and the default scene loaded, preferences in memory, seed 1, and the wall clock standing at
+// 2026-01-01 00:00 UTC (the time the ad layer's fetch reports). A scenario file is a console session written down:
 //
 //     # Lines starting with '#', and blank lines, are comments.
 //     > COMMAND        a console command, exactly as typed
@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
-#include "app/SceneRegistry.h"
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "app/Console.h"
+#include "app/SceneRegistry.h"
 #include "platform/net/HttpDates.h"
+#include "tests/app/DemoScene.h"
 
 namespace carlot {
 namespace {
@@ -93,7 +94,8 @@ TEST_P(Scenario, RunsAsWritten) {
     } wallClockBack;
     Engine engine(options);
     RegisterScenes(engine);
-    engine.LoadSceneNow(DefaultSceneName(engine));
+    RegisterDemoScene(engine);
+    engine.LoadSceneNow(DefaultSceneName());
     Console console(engine);
     for (const auto& step : steps) {
         std::string output = console.Execute(step.command);

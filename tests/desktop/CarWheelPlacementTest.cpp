@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/TestCityScene.h"
 #include "desktop/CarWheelPlacement.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/CarController.h"
 #include "tests/platform/RuntimeFixture.h"
+#include "tools/TestCityScene.h"
 
 namespace carlot {
 namespace {

@@ -54,8 +54,8 @@ TEST(SceneFlow, EveryFrontEndSceneBuildsWithoutAComplaint) {
 
 TEST(SceneFlow, TheMainMenuComesFifteenSecondsAfterTheStart) {
     GameRun run;
-    ASSERT_EQ(DefaultSceneName(run.engine), "Logo");
-    run.StartAt(DefaultSceneName(run.engine));
+    ASSERT_EQ(DefaultSceneName(), "Logo");
+    run.StartAt(DefaultSceneName());
     RunUntil(run.engine, 8.95);
     EXPECT_EQ(run.SceneName(), "Logo");
     RunUntil(run.engine, 9.1);

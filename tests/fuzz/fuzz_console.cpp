@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/Console.h"
-#include "app/DemoCounter.h"
 #include "app/SceneRegistry.h"
 #include "platform/core/ValueText.h"
+#include "tests/app/DemoCounter.h"
+#include "tests/app/DemoScene.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "world/GameManager.h"
 
@@ -100,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.QuietLog = true;
     Engine engine(options);
     RegisterScenes(engine);
+    RegisterDemoScene(engine);
     engine.LoadSceneNow(data[0] % 2 == 0 ? "Demo" : "GamePlay");
     Console console(engine);
     fuzz::Budget budget;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TestCityScene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -17,6 +16,7 @@
 #include "platform/visuals/Camera.h"
 #include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
+#include "tools/TestCityScene.h"
 
 namespace carlot {
 namespace {

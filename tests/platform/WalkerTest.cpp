@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/TestCityScene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/Walker.h"
 #include "tests/platform/ContactJournal.h"
 #include "tests/platform/RuntimeFixture.h"
+#include "tools/TestCityScene.h"
 
 namespace carlot {
 namespace {

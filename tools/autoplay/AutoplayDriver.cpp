@@ -1,4 +1,4 @@
-#include "app/AutoplayDriver.h"
+#include "tools/autoplay/AutoplayDriver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
-#include "app/TestCityScene.h"
+#include "tools/TestCityScene.h"
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -133,6 +134,10 @@ void BuildTestCity(Scene& scene) {
     chase.SetActive(false);
     chase.Add<Camera>();
     chase.Add<DrivingCamera>().Target = car.SelfRef();
+}
+
+void RegisterTestCityScene(Engine& engine) {
+    engine.RegisterScene("TestCity", BuildTestCity);
 }
 
 }  // namespace carlot

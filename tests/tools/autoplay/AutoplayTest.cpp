@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/Autoplay.h"
-#include "app/AutoplayChecks.h"
 #include "app/SceneRegistry.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "tests/world/PlaySceneFixture.h"
+#include "tools/autoplay/Autoplay.h"
+#include "tools/autoplay/AutoplayChecks.h"
 
 namespace carlot {
 namespace {
@@ -154,7 +154,7 @@ TEST(Autoplay, ABrokenCheckEndsTheRunWithExitCodeOne) {
     options.QuietLog = true;
     Engine engine(options);
     RegisterScenes(engine);
-    engine.LoadSceneNow(DefaultSceneName(engine));
+    engine.LoadSceneNow(DefaultSceneName());
     std::ostringstream out;
     Autoplay autoplay(engine, out);
     engine.Logger().Error("the store could not be written");

@@ -1,4 +1,4 @@
-#include "app/HeadlessRunner.h"
+#include "tools/HeadlessRunner.h"
 
 #include <cstdint>
 #include <ostream>
@@ -42,7 +42,7 @@ void RunFrames(Engine& engine, int frames, bool keepLog, NoticeEcho* notices) {
 }  // namespace
 
 int RunHeadless(Engine& engine, const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    const std::string scene = options.Scene.value_or(DefaultSceneName(engine));
+    const std::string scene = options.Scene.value_or(DefaultSceneName());
     if (!engine.HasScene(scene)) {
         std::string names;
         for (const auto& name : engine.SceneNames()) names += (names.empty() ? "" : ", ") + name;

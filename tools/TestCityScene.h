@@ -6,6 +6,7 @@
 
 namespace carlot {
 
+class Engine;
 class Scene;
 class SceneObject;
 
@@ -19,5 +20,8 @@ SceneObject& BuildTestCar(Scene& scene, std::string name, Vec3 at, bool parked);
 // walker ("Walker", tagged "Player") on the pavement west of the zone, and a driving camera ("DrivingCamera",
 // switched off) aimed at the car. Tests build their fixtures on it; the desktop shows it as "TestCity".
 void BuildTestCity(Scene& scene);
+
+// Registers the test city as "TestCity" beside the game's scenes, for `carlot --scene TestCity`.
+void RegisterTestCityScene(Engine& engine);
 
 }  // namespace carlot

@@ -1,10 +1,11 @@
-#include "app/DemoScene.h"
+#include "tests/app/DemoScene.h"
 
-#include "app/DemoCounter.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiText.h"
+#include "tests/app/DemoCounter.h"
 
 namespace carlot {
 
@@ -72,6 +73,11 @@ void BuildDemoScene(Scene& scene) {
     auto& closeButton = AddElement(scene, "CloseBtn", panel, {820, 200, 60, 40});
     closeButton.Add<UiButton>().Bind(counter, "TogglePanel");
     AddText(closeButton, "X");
+}
+
+void RegisterDemoScene(Engine& engine) {
+    TypeRegistry::Register<DemoCounter>();
+    engine.RegisterScene("Demo", BuildDemoScene);
 }
 
 }  // namespace carlot

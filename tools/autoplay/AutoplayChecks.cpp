@@ -1,4 +1,4 @@
-#include "app/AutoplayChecks.h"
+#include "tools/autoplay/AutoplayChecks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/AutoplayReport.h"
+#include "tools/autoplay/AutoplayReport.h"
 
 #include <cmath>
 #include <cstdio>

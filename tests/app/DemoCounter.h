@@ -8,9 +8,8 @@
 
 namespace carlot {
 
-// The demo scene's one behaviour, there so the headless runner and the console have something live to drive
-// until the game's own scenes exist: it counts button presses, ticks on a repeating timer, takes an amount typed
-// into a field and notes what touches it.
+// The demo scene's one behaviour, a field and an operation of every kind the console handles: it counts button
+// presses, ticks on a repeating timer, takes an amount typed into a field and notes what touches it.
 class DemoCounter : public Component {
     CARLOT_COMPONENT(DemoCounter)
 public:

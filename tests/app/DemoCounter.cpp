@@ -1,4 +1,4 @@
-#include "app/DemoCounter.h"
+#include "tests/app/DemoCounter.h"
 
 #include <algorithm>
 #include <limits>
