@@ -12,15 +12,10 @@
 #include "platform/core/Reflection.h"
 #include "platform/store/PreferencesStore.h"
 #include "tests/economy/EconomyFixture.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
-
-EngineOptions QuietEngine() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 struct Case {
     const char* command;
@@ -30,7 +25,8 @@ struct Case {
 // The console over the demo scene, as a script would drive it.
 class ConsoleTest : public ::testing::Test {
 protected:
-    explicit ConsoleTest(EngineOptions options = QuietEngine()) : engine(std::move(options)), console(engine) {
+    explicit ConsoleTest(EngineOptions options = testing::QuietOptions())
+        : engine(std::move(options)), console(engine) {
         RegisterScenes(engine);
         engine.LoadSceneNow("Demo");
         DemoCounter::ResetTotal();
@@ -286,7 +282,7 @@ TEST_F(ConsoleTest, PrefEditsAreStoredAndPrintByKind) {
 class ConsolePrefsOnDisk : public ConsoleTest {
 protected:
     static EngineOptions WithDataDir() {
-        EngineOptions options = QuietEngine();
+        EngineOptions options = testing::QuietOptions();
         options.DataDir =
             std::filesystem::temp_directory_path() / ("carlot-console-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -407,7 +403,7 @@ TEST(ConsoleRanges, ABoundedFieldRefusesAValueOutsideItsRange) {
 // The scene a run starts in is replaced by a load before it ever plays, so the saved list is read once per scene
 // started: one log line per fault of the list, however many cars it holds.
 TEST(ConsoleLoad, TheSavedListIsReadOncePerSceneStarted) {
-    Engine engine(QuietEngine());
+    Engine engine(testing::QuietOptions());
     RegisterScenes(engine);
     engine.Prefs().SetString("CarList",
                              R"({"list":[{"id":"Car01","year":1e30,"price":-1},{"id":"Car02","year":2.5}]})");

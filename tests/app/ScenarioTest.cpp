@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
-#include "app/SceneRegistry.h"
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "app/Console.h"
+#include "app/SceneRegistry.h"
 #include "platform/net/HttpDates.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -85,8 +86,7 @@ TEST_P(Scenario, RunsAsWritten) {
     // Each scenario is a run of its own: the ad layer's statics start as a run starts them.
     AdConstants::ResetForTests();
     AdController::ResetForTests();
-    EngineOptions options;
-    options.QuietLog = true;
+    const EngineOptions options = testing::QuietOptions();
     FixWallClockForTests(1767225600);
     struct WallClockBack {
         ~WallClockBack() { FixWallClockForTests(std::nullopt); }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot::testing {
 
@@ -38,11 +39,5 @@ public:
 class Loader : public Probe {
     CARLOT_COMPONENT(Loader)
 };
-
-inline EngineOptions QuietOptions() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 }  // namespace carlot::testing

@@ -4,15 +4,7 @@
 
 namespace carlot::testing {
 
-namespace {
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
-}  // namespace
-
-PlayScene::PlayScene() : engine(Quiet()) {
+PlayScene::PlayScene() : engine(QuietOptions()) {
     GameManager::ResetStatics();
     engine.RegisterScene("GamePlay", BuildGamePlay);
     engine.RegisterScene("Home", [](Scene& scene) { scene.Create("MainMenu"); });
@@ -38,14 +30,6 @@ std::vector<std::string> PlayScene::TakeErrors() {
     for (auto& line : engine.Logger().TakeCaptured())
         if (line.level == LogLevel::Error) errors.push_back(line.text);
     return errors;
-}
-
-bool On(const Ref<SceneObject>& element) {
-    return element && element->ActiveSelf();
-}
-
-std::string TextIn(const Ref<UiText>& text) {
-    return text ? text->Text : "<no text>";
 }
 
 float Near(Vec3 a, Vec3 b) {
