@@ -430,31 +430,19 @@ TEST(ConsoleLoad, TheSavedListIsReadOncePerSceneStarted) {
     EXPECT_EQ(listFaults(), 4);
 }
 
+// Each command stands in the help on a line of its own, its usage (starting with the name the console knows it by)
+// and then its summary.
 TEST_F(ConsoleTest, HelpNamesEveryCommand) {
-    std::string help = Run("help");
-    for (const char* name : {"scene",
-                             "load NAME",
-                             "frames N",
-                             "advance SECONDS",
-                             "quit",
-                             "call TARGET.OPERATION",
-                             "get TARGET.FIELD",
-                             "set TARGET.FIELD VALUE",
-                             "click PATH",
-                             "type PATH TEXT",
-                             "endedit PATH",
-                             "active PATH",
-                             "text PATH",
-                             "pos PATH",
-                             "rot PATH",
-                             "place PATH_A PATH_B",
-                             "contact begin|persist|end",
-                             "pref has|get|del KEY",
-                             "log",
-                             "find-tag TAG",
-                             "children PATH"}) {
+    const std::string help = Run("help");
+    ASSERT_FALSE(Console::Commands().empty());
+    for (const auto& command : Console::Commands()) {
+        const std::string name(command.name);
+        const std::string usage(command.usage);
         SCOPED_TRACE(name);
-        EXPECT_NE(help.find(name), std::string::npos);
+        EXPECT_TRUE(usage == name || usage.starts_with(name + " ")) << usage;
+        const std::size_t at = help.find(usage + "\n    " + std::string(command.summary) + "\n");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_TRUE(at == 0 || help[at - 1] == '\n');
     }
     EXPECT_TRUE(help.ends_with("\nok\n"));
 }
