@@ -35,6 +35,11 @@ public:
     }
 };
 
+// Frames of 1/60 s, as a headless run plays them.
+inline void Frames(Engine& engine, int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(1 / 60.0f);
+}
+
 // A second type, to order first frames by type.
 class Loader : public Probe {
     CARLOT_COMPONENT(Loader)

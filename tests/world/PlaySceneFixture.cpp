@@ -1,6 +1,7 @@
 #include "tests/world/PlaySceneFixture.h"
 
 #include "app/GamePlayScene.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace carlot::testing {
 
@@ -34,6 +35,13 @@ std::vector<std::string> PlayScene::TakeErrors() {
 
 float Near(Vec3 a, Vec3 b) {
     return Vec3::Distance(a, b);
+}
+
+int Voices(Engine& engine, const std::string& clip) {
+    int count = 0;
+    for (const auto& voice : engine.Service<AudioMixer>().Voices())
+        if (voice.Clip.Name == clip) ++count;
+    return count;
 }
 
 }  // namespace carlot::testing

@@ -38,5 +38,6 @@ public:
 };
 
 float Near(Vec3 a, Vec3 b);  ///< distance
+int Voices(Engine& engine, const std::string& clip);  ///< the mixer's voices playing that clip
 
 }  // namespace carlot::testing
