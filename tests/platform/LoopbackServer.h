@@ -28,7 +28,7 @@ public:
     void Stall();
     void Release();
     int Stalled() const { return m_stalled; }  ///< handlers waiting in Stall() now
-    int Hits() const { return m_hits; }  ///< requests seen by handlers that count them
+    int Hits() const { return m_hits; }        ///< requests seen by handlers that count them
     void Hit() { ++m_hits; }
 
 private:

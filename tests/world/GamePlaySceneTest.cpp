@@ -26,10 +26,6 @@
 
 namespace carlot::testing {
 
-namespace {
-
-}  // namespace
-
 TEST(GamePlayScene, BuildsWithoutAComplaint) {
     PlayScene play;
     play.MarkVisited();

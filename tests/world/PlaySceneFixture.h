@@ -37,7 +37,7 @@ public:
     std::vector<std::string> TakeErrors();  ///< error lines written since the last call
 };
 
-float Near(Vec3 a, Vec3 b);  ///< distance
+float Near(Vec3 a, Vec3 b);                           ///< distance
 int Voices(Engine& engine, const std::string& clip);  ///< the mixer's voices playing that clip
 
 }  // namespace carlot::testing
