@@ -37,20 +37,6 @@ Look LookOf(const std::string& id) {
     return kLooks[std::hash<std::string>{}(id) % std::size(kLooks)];
 }
 
-const char* KindName(FullScreenFormat format) {
-    switch (format) {
-        case FullScreenFormat::Interstitial:
-            return "interstitial";
-        case FullScreenFormat::Rewarded:
-            return "rewarded";
-        case FullScreenFormat::RewardedInterstitial:
-            return "rewarded interstitial";
-        case FullScreenFormat::AppOpen:
-            return "app-open";
-    }
-    return "interstitial";
-}
-
 int WholeSeconds(double seconds) {
     return static_cast<int>(std::ceil(std::max(0.0, seconds)));
 }
@@ -187,8 +173,8 @@ std::vector<std::string> HouseAdScreen::OnScreen(Scene& scene) {
     if (!controller) return lines;
     if (auto* screen = controller->Owner().Get<HouseAdScreen>(); screen && screen->Showing()) {
         const int left = WholeSeconds(screen->SecondsLeft());
-        std::string line =
-            std::string(KindName(screen->m_format)) + " \"" + screen->m_ad.Headline + "\" (" + screen->m_ad.Id + "): ";
+        std::string line = std::string(HouseAdFormatText(screen->m_format)) + " \"" + screen->m_ad.Headline + "\" (" +
+                           screen->m_ad.Id + "): ";
         if (screen->Rewarded())
             line += screen->m_countedDown ? "watched, reward earned" : "reward in " + std::to_string(left) + " s";
         else

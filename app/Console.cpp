@@ -126,13 +126,6 @@ void RaiseContact(Engine& engine, SceneObject& self, SceneObject& other, Contact
 
 }  // namespace
 
-struct Console::Command {
-    std::string_view name;
-    std::string_view usage;
-    std::string_view summary;
-    std::string (Console::*run)(std::string_view args, std::string& out);
-};
-
 // What TARGET.MEMBER names: a component type, the instance to use (none for a type without a live one) and the
 // member's name.
 struct Console::MemberTarget {

@@ -36,10 +36,18 @@ public:
 
     static std::string HelpText();
 
-private:
-    struct Command;
-    struct MemberTarget;
+    // A command of the console, as `help` lists it.
+    struct Command {
+        std::string_view name;
+        std::string_view usage;
+        std::string_view summary;
+        std::string (Console::*run)(std::string_view args, std::string& out);
+    };
+    // Every command, in the order `help` lists them.
     static const std::vector<Command>& Commands();
+
+private:
+    struct MemberTarget;
     static std::string Usage(std::string_view command);
 
     std::string ResolveMember(std::string_view memberText, MemberTarget& target);

@@ -10,6 +10,7 @@
 #include "platform/services/OfrepRemoteConfig.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GameManager.h"
 
 namespace carlot {
@@ -20,12 +21,6 @@ const bool kLoopbackOnly = [] {
     setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
     return true;
 }();
-
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 // An OFREP server on the loopback that never answers while the bench runs.
 class StalledServer {
@@ -66,7 +61,7 @@ void BM_GamePlayFrameWhileTheFetchStalls(benchmark::State& state) {
     StalledServer server;
     AdController::ResetForTests();
     GameManager::ResetStatics();
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.Prefs().SetInt("FirstVisit", 2);
     if (stalled) {
         OfrepSettings settings;
@@ -87,7 +82,7 @@ BENCHMARK(BM_GamePlayFrameWhileTheFetchStalls)->Arg(0)->Arg(1)->Unit(benchmark::
 
 // A remote switch read by key, as game code reads one at the moment of its action, from the shipped set.
 void BM_RemoteSwitchByKey(benchmark::State& state) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     RemoteConfig& remote = engine.Service<RemoteConfig>();
     remote.FetchAsync(0, {});
     engine.Frame(1.0f / 60);

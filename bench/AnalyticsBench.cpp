@@ -15,6 +15,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/AnalyticsOutbox.h"
 #include "platform/services/AnalyticsUploader.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -66,8 +67,7 @@ BENCHMARK(BM_AnalyticsEnqueue)->Unit(benchmark::kMicrosecond);
 void BM_ReporterCustomEvent(benchmark::State& state) {
     const auto dir = BenchDir("reporter");
     {
-        EngineOptions options;
-        options.QuietLog = true;
+        EngineOptions options = testing::QuietOptions();
         options.DataDir = dir;
         Engine engine(options);
         engine.RegisterScene("R", [](Scene& scene) { scene.Create("R").Add<ZeltAnalysisManager>(); });

@@ -11,6 +11,7 @@
 #include "bench/BenchFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
 #include "tools/HeadlessRunner.h"
 #include "tools/autoplay/Autoplay.h"
 
@@ -21,9 +22,8 @@ namespace {
 // run of the autoplay it reaches the loopback only.
 EngineOptions OnDisk(const std::string& name, std::uint64_t seed) {
     ::setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
-    EngineOptions options;
+    EngineOptions options = testing::QuietOptions();
     options.Seed = seed;
-    options.QuietLog = true;
     options.DataDir = BenchFolder() / name;
     std::filesystem::remove_all(*options.DataDir);
     std::filesystem::create_directories(*options.DataDir);

@@ -13,18 +13,13 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/vehicles/CarController.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GameManager.h"
 #include "world/selfDistruct.h"
 
 namespace carlot {
 
 namespace {
-
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 constexpr float kRideHeight = 0.6f;  ///< as the city parks its cars
 
@@ -50,7 +45,7 @@ std::vector<std::string> MarketCarIds() {
     return ids;
 }
 
-BenchPlay::BenchPlay(int extraParkedCars) : engine(Quiet()) {
+BenchPlay::BenchPlay(int extraParkedCars) : engine(testing::QuietOptions()) {
     GameManager::ResetStatics();
     engine.Prefs().SetInt("FirstVisit", 2);
     engine.RegisterScene("GamePlay", [extraParkedCars](Scene& scene) {

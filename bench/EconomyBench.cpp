@@ -8,6 +8,7 @@
 #include "economy/CarInventory.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -32,8 +33,7 @@ CarInventory& FillYard(Engine& engine) {
 
 void BM_EconomySaveCars50(benchmark::State& state) {
     if (BenchFolder().empty()) return state.SkipWithError("cannot make a folder; set CARLOT_BENCH_DIR");
-    EngineOptions options;
-    options.QuietLog = true;
+    EngineOptions options = testing::QuietOptions();
     options.DataDir = BenchFolder() / "game";
     Engine engine(options);
     CarInventory& inventory = FillYard(engine);
@@ -65,9 +65,7 @@ BENCHMARK(BM_EconomyFlushOneFloat)->UseRealTime();
 
 // What SaveCars adds to the flush: the JSON text of 50 cars, kept in memory only.
 void BM_EconomySaveCars50InMemory(benchmark::State& state) {
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(testing::QuietOptions());
     CarInventory& inventory = FillYard(engine);
     float price = 10000;
     for (auto _ : state) {

@@ -4,21 +4,16 @@
 #include "bench/BenchPlay.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GameManager.h"
 
 namespace carlot {
 namespace {
 
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
-
 // The whole play scene built headless, as every trip and office arrival rebuilds it. The content files are read
 // and parsed each time, as a load in the game does.
 void BM_BuildGamePlay(benchmark::State& state) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("GamePlay", BuildGamePlay);
     engine.RegisterScene("Empty", [](Scene&) {});
     for (auto _ : state) {
@@ -45,7 +40,7 @@ BENCHMARK(BM_ReloadGamePlay)->Unit(benchmark::kMillisecond);
 
 // One headless frame of play on foot, physics steps included, once the start-up has run.
 void BM_GamePlayFrame(benchmark::State& state) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     GameManager::ResetStatics();
     engine.Prefs().SetInt("FirstVisit", 2);
     engine.RegisterScene("GamePlay", BuildGamePlay);

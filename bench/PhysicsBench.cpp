@@ -12,6 +12,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/Walker.h"
+#include "tests/platform/QuietOptions.h"
 #include "tools/TestCityScene.h"
 #include "world/GameManager.h"
 
@@ -44,12 +45,6 @@ public:
         }
     }
 };
-
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 SceneObject& StaticBox(Scene& s, const std::string& name, Vec3 center, Vec3 size, bool trigger = false) {
     auto& box = s.Create(name);
@@ -127,7 +122,7 @@ void StartDriving(Engine& engine, bool allDriving) {
 }
 
 void StepCity(benchmark::State& state, bool allDriving, int parkedCars = 28, bool paused = false) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("City", [=](Scene& s) { BuildBenchCity(s, allDriving, parkedCars); });
     engine.LoadSceneNow("City");
     StartDriving(engine, allDriving);
@@ -166,7 +161,7 @@ BENCHMARK(BM_PhysicsStepCityAllCarsDriving)->Unit(benchmark::kMicrosecond);
 
 // A ray cast across the city: along a street past 20 blocks, and diagonally over and through the buildings.
 void RayAcross(benchmark::State& state, Vec3 from, Vec3 to) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("City", [](Scene& s) { BuildBenchCity(s, false); });
     engine.LoadSceneNow("City");
     engine.Advance(0.1f);
@@ -195,7 +190,7 @@ BENCHMARK(BM_RaycastDiagonallyOverTheCity)->Unit(benchmark::kMicrosecond);
 // The play scene on foot, the player strolling by the office; `extraParkedCars` more copies of the city's first car
 // stand parked in rows along the south edge of the ground, far from the walk.
 void StrollGamePlay(benchmark::State& state, int extraParkedCars) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     GameManager::ResetStatics();
     engine.Prefs().SetInt("FirstVisit", 2);
     engine.RegisterScene("GamePlay", BuildGamePlay);

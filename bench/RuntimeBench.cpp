@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -14,15 +15,9 @@ public:
     void Poke() { ++Calls; }
 };
 
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
-
 // Building and destroying a scene of 1000 objects with 3 components each.
 void BM_BuildAndDestroy1000Objects(benchmark::State& state) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("Crowd", [](Scene& s) {
         for (int i = 0; i < 1000; ++i) {
             auto& o = s.Create("Object");
@@ -41,7 +36,7 @@ BENCHMARK(BM_BuildAndDestroy1000Objects)->Unit(benchmark::kMillisecond);
 
 // One frame of 1000 idle components.
 void BM_FrameOf1000IdleComponents(benchmark::State& state) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("Idle", [](Scene& s) {
         for (int i = 0; i < 1000; ++i) s.Create("Object").Add<BenchIdle>();
     });
@@ -53,7 +48,7 @@ BENCHMARK(BM_FrameOf1000IdleComponents)->Unit(benchmark::kMicrosecond);
 
 // 10,000 delayed calls falling due in one frame.
 void BM_10000DelayedCallsFiring(benchmark::State& state) {
-    Engine engine(Quiet());
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("Calls", [](Scene& s) {
         for (int i = 0; i < 100; ++i) s.Create("Object").Add<BenchIdle>();
     });

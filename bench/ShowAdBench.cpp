@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/net/NetworkReachability.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -17,9 +18,7 @@ void BM_ShowAdWithNothingLoaded(benchmark::State& state) {
     setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
     AdConstants::ResetForTests();
     AdController::ResetForTests();
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(testing::QuietOptions());
     NetworkReachability::Override(NetworkReachabilityState::ReachableViaLocalAreaNetwork);
     engine.RegisterScene("AdBench", [](Scene& scene) {
         auto& ads = scene.Create("AdController").Add<AdController>();

@@ -75,22 +75,16 @@ struct ValueText<bool> {
     static std::string Parse(std::string_view t, bool& v, Scene&) { return ParseBoolText(t, v); }
 };
 
+// Integers and enums alike: an enum prints and reads as its number.
 template <class T>
-struct ValueText<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+struct ValueText<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static constexpr bool Parsable = true;
-    static std::string Print(T v) { return std::to_string(v); }
-    static std::string Parse(std::string_view t, T& v, Scene&) {
-        int parsed = 0;
-        std::string e = ParseIntText(t, parsed);
-        if (e.empty()) v = static_cast<T>(parsed);
-        return e;
+    static std::string Print(T v) {
+        if constexpr (std::is_enum_v<T>)
+            return std::to_string(static_cast<long long>(v));
+        else
+            return std::to_string(v);
     }
-};
-
-template <class T>
-struct ValueText<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static constexpr bool Parsable = true;
-    static std::string Print(T v) { return std::to_string(static_cast<long long>(v)); }
     static std::string Parse(std::string_view t, T& v, Scene&) {
         int parsed = 0;
         std::string e = ParseIntText(t, parsed);

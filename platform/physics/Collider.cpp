@@ -1,8 +1,6 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/core/Engine.h"
 #include "platform/physics/NoticeFieldEdits.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace carlot {
 
@@ -16,24 +14,8 @@ const TypeInfo& Collider::StaticType() {
     return info;
 }
 
-void Collider::Changed() {
-    if (m_registration.world) m_registration.world->Edited(*this);
-}
-
 Collider::~Collider() {
-    if (m_registration.world) m_registration.world->Remove(*this, true);
-}
-
-void Collider::OnEnabled() {
-    GetEngine().Service<PhysicsWorld>().Add(*this);
-}
-
-void Collider::OnDisabled() {
-    if (m_registration.world) m_registration.world->Remove(*this);
-}
-
-void Collider::OnDestroyed() {
-    GetEngine().Service<PhysicsWorld>().Destroyed(Owner());
+    LeaveWorldQuietly();
 }
 
 }  // namespace carlot

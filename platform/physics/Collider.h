@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsComponent.h"
 
 namespace carlot {
 
@@ -17,7 +18,7 @@ struct PhysicsEntry;
 //
 // The settings are read when the collider joins the world. Once it is in, game code that sets them calls Changed(),
 // and the next physics step takes them over; the console's `set` does that by itself.
-class Collider : public Component {
+class Collider : public PhysicsComponent<Collider> {
     CARLOT_COMPONENT(Collider)
 public:
     enum class Kind { Box, Sphere, Capsule };
@@ -31,19 +32,12 @@ public:
     float Friction = 0.5f;
     float Bounciness = 0;  ///< 0 absorbs a hit, 1 bounces back fully
 
-    // Tells the world the settings above were edited. Edits made without it are found within a second or two, taken
-    // over late and logged as errors.
-    void Changed();
-
     Collider() = default;
     ~Collider() override;
 
-    void OnEnabled() override;
-    void OnDisabled() override;
-    void OnDestroyed() override;
-
 private:
     friend class PhysicsWorld;
+    friend class PhysicsComponent<Collider>;
 
     // Kept out of copies: a copy made from a template starts outside the world.
     struct Registration {

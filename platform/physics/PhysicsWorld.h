@@ -86,6 +86,8 @@ private:
     friend class Collider;
     friend class RigidBody;
     friend class CarController;
+    template <class>
+    friend class PhysicsComponent;
     struct Impl;
 
     void Add(Collider& collider);

@@ -1,6 +1,5 @@
 #include "platform/physics/RigidBody.h"
 
-#include "platform/core/Engine.h"
 #include "platform/physics/NoticeFieldEdits.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -66,24 +65,8 @@ bool RigidBody::IsSleeping() const {
     return m_registration.world && m_registration.world->Sleeping(*this);
 }
 
-void RigidBody::Changed() {
-    if (m_registration.world) m_registration.world->Edited(*this);
-}
-
 RigidBody::~RigidBody() {
-    if (m_registration.world) m_registration.world->Remove(*this, true);
-}
-
-void RigidBody::OnEnabled() {
-    GetEngine().Service<PhysicsWorld>().Add(*this);
-}
-
-void RigidBody::OnDisabled() {
-    if (m_registration.world) m_registration.world->Remove(*this);
-}
-
-void RigidBody::OnDestroyed() {
-    GetEngine().Service<PhysicsWorld>().Destroyed(Owner());
+    LeaveWorldQuietly();
 }
 
 }  // namespace carlot

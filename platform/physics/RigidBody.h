@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsComponent.h"
 
 namespace carlot {
 
@@ -15,7 +16,7 @@ struct PhysicsEntry;
 //
 // Like a collider's, the settings are read when the body joins the world; game code that sets them later calls
 // Changed() (SetKinematic needs none), and the next physics step takes them over.
-class RigidBody : public Component {
+class RigidBody : public PhysicsComponent<RigidBody> {
     CARLOT_COMPONENT(RigidBody)
 public:
     float Mass = 1;            ///< kilograms
@@ -42,19 +43,12 @@ public:
 
     bool IsSleeping() const;  ///< at rest and left out of the simulation until something touches or moves it
 
-    // Tells the world the settings above were edited. Edits made without it are found within a second or two, taken
-    // over late and logged as errors.
-    void Changed();
-
     RigidBody() = default;
     ~RigidBody() override;
 
-    void OnEnabled() override;
-    void OnDisabled() override;
-    void OnDestroyed() override;
-
 private:
     friend class PhysicsWorld;
+    friend class PhysicsComponent<RigidBody>;
 
     // Kept out of copies: a copy made from a template starts outside the world, at rest.
     struct Registration {

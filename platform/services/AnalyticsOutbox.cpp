@@ -55,8 +55,8 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, column)) : "";
 }
 
-std::string ParametersJson(const std::vector<AnalyticsParameter>& parameters) {
-    JsonWriter out;
+// An event's parameters as a list of {"name", "value"}: as stored in the outbox and as printed by Dump.
+void WriteParameters(JsonWriter& out, const std::vector<AnalyticsParameter>& parameters) {
     out.BeginList();
     for (const auto& p : parameters) {
         out.BeginObject().Key("name").Text(p.Name).Key("value");
@@ -67,6 +67,11 @@ std::string ParametersJson(const std::vector<AnalyticsParameter>& parameters) {
         out.EndObject();
     }
     out.EndList();
+}
+
+std::string ParametersJson(const std::vector<AnalyticsParameter>& parameters) {
+    JsonWriter out;
+    WriteParameters(out, parameters);
     return out.Take();
 }
 
@@ -452,17 +457,9 @@ std::string AnalyticsOutbox::ToJsonLine(const AnalyticsEvent& event) {
         .Text(event.Channel)
         .Key("name")
         .Text(event.Name)
-        .Key("parameters")
-        .BeginList();
-    for (const auto& p : event.Parameters) {
-        out.BeginObject().Key("name").Text(p.Name).Key("value");
-        if (const auto* text = std::get_if<std::string>(&p.Value))
-            out.Text(*text);
-        else
-            out.Double(std::get<double>(p.Value));
-        out.EndObject();
-    }
-    out.EndList().EndObject();
+        .Key("parameters");
+    WriteParameters(out, event.Parameters);
+    out.EndObject();
     return out.Take();
 }
 

@@ -11,18 +11,24 @@ namespace carlot {
 
 namespace {
 
-const char* FormatName(FullScreenFormat format) {
-    switch (format) {
-        case FullScreenFormat::Interstitial:
-            return "interstitial";
-        case FullScreenFormat::Rewarded:
-            return "rewarded";
-        case FullScreenFormat::RewardedInterstitial:
-            return "rewarded_interstitial";
-        case FullScreenFormat::AppOpen:
-            return "app_open";
-    }
-    return "interstitial";
+struct FormatNames {
+    FullScreenFormat format;
+    const char* key;
+    const char* text;
+};
+
+constexpr FormatNames kFormatNames[] = {
+    {FullScreenFormat::Interstitial, "interstitial", "interstitial"},
+    {FullScreenFormat::Rewarded, "rewarded", "rewarded"},
+    {FullScreenFormat::RewardedInterstitial, "rewarded_interstitial", "rewarded interstitial"},
+    {FullScreenFormat::AppOpen, "app_open", "app-open"},
+};
+
+// A value that is no format reads as an interstitial.
+const FormatNames& NamesOf(FullScreenFormat format) {
+    for (const auto& names : kFormatNames)
+        if (names.format == format) return names;
+    return kFormatNames[0];
 }
 
 AdError ErrorOf(HouseAdOutcome outcome) {
@@ -40,6 +46,14 @@ AdError ErrorOf(HouseAdOutcome outcome) {
 }
 
 }  // namespace
+
+const char* HouseAdFormatKey(FullScreenFormat format) {
+    return NamesOf(format).key;
+}
+
+const char* HouseAdFormatText(FullScreenFormat format) {
+    return NamesOf(format).text;
+}
 
 std::string ConsentDebugSettings::ToString() const {
     std::string text = "ConsentDebugSettings(DebugGeography=";
@@ -377,7 +391,7 @@ void HouseAdNetwork::LoadFullScreenAd(FullScreenFormat format, const std::string
     ++m_loadCalls;
     if (format == FullScreenFormat::AppOpen) ++m_appOpenLoadCalls;
     const HouseAdOutcome outcome = m_initialized ? NextOutcome() : HouseAdOutcome::InternalError;
-    const HouseAd* ad = outcome == HouseAdOutcome::Fill ? PickAd(FormatName(format)) : nullptr;
+    const HouseAd* ad = outcome == HouseAdOutcome::Fill ? PickAd(HouseAdFormatKey(format)) : nullptr;
     if (!ad) {
         AdError error = !m_initialized                    ? AdError{0, "The ads SDK is not initialised"}
                         : outcome == HouseAdOutcome::Fill ? ErrorOf(HouseAdOutcome::NoFill)

@@ -54,6 +54,11 @@ struct HouseAdShowing {
     std::function<void()> Click;
 };
 
+// A full-screen format by name: as a house ad's Formats in the catalogue give it ("rewarded_interstitial"), and as
+// the ad screen shows it to the player ("rewarded interstitial").
+const char* HouseAdFormatKey(FullScreenFormat format);
+const char* HouseAdFormatText(FullScreenFormat format);
+
 // What one scripted load brings, ahead of the profile.
 enum class HouseAdOutcome { Fill, NoFill, NetworkError, InternalError };
 

@@ -483,36 +483,34 @@ JsonWriter& JsonWriter::Int(std::int64_t value) {
     return *this;
 }
 
-JsonWriter& JsonWriter::Float(float value) {
+// The shortest text that reads back as the same value, after the comma it needs; a value that is not finite is
+// written as null. `asFraction` adds ".0" to a whole number, as the game's records write their floats.
+template <class T>
+void JsonWriter::AppendShortest(T value, bool asFraction) {
     char buffer[40];
     std::size_t n = 0;
     if (Separator()) buffer[n++] = ',';
     if (!std::isfinite(value)) {
         m_out.append(buffer, n);
         m_out += "null";
-        return *this;
+        return;
     }
     char* start = buffer + n;
     char* end = std::to_chars(start, buffer + sizeof buffer - 2, value).ptr;
-    if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+    if (asFraction && std::find_if(start, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
         *end++ = '.';
         *end++ = '0';
     }
     m_out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+JsonWriter& JsonWriter::Float(float value) {
+    AppendShortest(value, true);
     return *this;
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-    char buffer[40];
-    std::size_t n = 0;
-    if (Separator()) buffer[n++] = ',';
-    if (!std::isfinite(value)) {
-        m_out.append(buffer, n);
-        m_out += "null";
-        return *this;
-    }
-    char* end = std::to_chars(buffer + n, buffer + sizeof buffer, value).ptr;
-    m_out.append(buffer, static_cast<std::size_t>(end - buffer));
+    AppendShortest(value, false);
     return *this;
 }
 

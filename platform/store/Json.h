@@ -141,6 +141,8 @@ private:
     void Open(char bracket);
     void Close(char bracket);
     void AppendQuoted(bool comma, std::string_view text, bool key);
+    template <class T>
+    void AppendShortest(T value, bool asFraction);
     void AppendText(std::string_view text);
 
     std::string m_out;

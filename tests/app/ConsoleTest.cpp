@@ -13,15 +13,10 @@
 #include "tests/app/DemoCounter.h"
 #include "tests/app/DemoScene.h"
 #include "tests/economy/EconomyFixture.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
-
-EngineOptions QuietEngine() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 struct Case {
     const char* command;
@@ -31,7 +26,8 @@ struct Case {
 // The console over the demo scene, as a script would drive it.
 class ConsoleTest : public ::testing::Test {
 protected:
-    explicit ConsoleTest(EngineOptions options = QuietEngine()) : engine(std::move(options)), console(engine) {
+    explicit ConsoleTest(EngineOptions options = testing::QuietOptions())
+        : engine(std::move(options)), console(engine) {
         RegisterScenes(engine);
         RegisterDemoScene(engine);
         engine.LoadSceneNow("Demo");
@@ -288,7 +284,7 @@ TEST_F(ConsoleTest, PrefEditsAreStoredAndPrintByKind) {
 class ConsolePrefsOnDisk : public ConsoleTest {
 protected:
     static EngineOptions WithDataDir() {
-        EngineOptions options = QuietEngine();
+        EngineOptions options = testing::QuietOptions();
         options.DataDir =
             std::filesystem::temp_directory_path() / ("carlot-console-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -409,7 +405,7 @@ TEST(ConsoleRanges, ABoundedFieldRefusesAValueOutsideItsRange) {
 // The scene a run starts in is replaced by a load before it ever plays, so the saved list is read once per scene
 // started: one log line per fault of the list, however many cars it holds.
 TEST(ConsoleLoad, TheSavedListIsReadOncePerSceneStarted) {
-    Engine engine(QuietEngine());
+    Engine engine(testing::QuietOptions());
     RegisterScenes(engine);
     engine.Prefs().SetString("CarList",
                              R"({"list":[{"id":"Car01","year":1e30,"price":-1},{"id":"Car02","year":2.5}]})");
@@ -436,31 +432,19 @@ TEST(ConsoleLoad, TheSavedListIsReadOncePerSceneStarted) {
     EXPECT_EQ(listFaults(), 4);
 }
 
+// Each command stands in the help on a line of its own, its usage (starting with the name the console knows it by)
+// and then its summary.
 TEST_F(ConsoleTest, HelpNamesEveryCommand) {
-    std::string help = Run("help");
-    for (const char* name : {"scene",
-                             "load NAME",
-                             "frames N",
-                             "advance SECONDS",
-                             "quit",
-                             "call TARGET.OPERATION",
-                             "get TARGET.FIELD",
-                             "set TARGET.FIELD VALUE",
-                             "click PATH",
-                             "type PATH TEXT",
-                             "endedit PATH",
-                             "active PATH",
-                             "text PATH",
-                             "pos PATH",
-                             "rot PATH",
-                             "place PATH_A PATH_B",
-                             "contact begin|persist|end",
-                             "pref has|get|del KEY",
-                             "log",
-                             "find-tag TAG",
-                             "children PATH"}) {
+    const std::string help = Run("help");
+    ASSERT_FALSE(Console::Commands().empty());
+    for (const auto& command : Console::Commands()) {
+        const std::string name(command.name);
+        const std::string usage(command.usage);
         SCOPED_TRACE(name);
-        EXPECT_NE(help.find(name), std::string::npos);
+        EXPECT_TRUE(usage == name || usage.starts_with(name + " ")) << usage;
+        const std::size_t at = help.find(usage + "\n    " + std::string(command.summary) + "\n");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_TRUE(at == 0 || help[at - 1] == '\n');
     }
     EXPECT_TRUE(help.ends_with("\nok\n"));
 }

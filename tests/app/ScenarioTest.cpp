@@ -25,6 +25,7 @@
 #include "app/SceneRegistry.h"
 #include "platform/net/HttpDates.h"
 #include "tests/app/DemoScene.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -86,8 +87,7 @@ TEST_P(Scenario, RunsAsWritten) {
     // Each scenario is a run of its own: the ad layer's statics start as a run starts them.
     AdConstants::ResetForTests();
     AdController::ResetForTests();
-    EngineOptions options;
-    options.QuietLog = true;
+    const EngineOptions options = testing::QuietOptions();
     FixWallClockForTests(1767225600);
     struct WallClockBack {
         ~WallClockBack() { FixWallClockForTests(std::nullopt); }

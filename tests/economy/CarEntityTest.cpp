@@ -45,7 +45,7 @@ TEST(CarEntity, WalkingUpToACarForSaleShowsItsCardForBuying) {
     EconomyWorld world;
     world.Start();
     UI_Manager& hud = world.Hud();
-    EXPECT_FALSE(Shown(hud.purchaseUI)) << "the card is closed when play begins";
+    EXPECT_FALSE(On(hud.purchaseUI)) << "the card is closed when play begins";
     Show(hud.BarginBtn, false);
 
     CarEntity& car = world.Car("Car02");
@@ -56,21 +56,21 @@ TEST(CarEntity, WalkingUpToACarForSaleShowsItsCardForBuying) {
     EXPECT_EQ(inventory.ActualName, "Osterby");
     EXPECT_EQ(inventory.ActualModel, "Estate GT");
     EXPECT_EQ(inventory.ActualYear, 2017);
-    EXPECT_EQ(TextOf(hud.CarName), "Car Name Osterby");
-    EXPECT_EQ(TextOf(hud.CarModel), "Car Model Estate GT");
-    EXPECT_EQ(TextOf(hud.CarYear), "Year 2017");
-    EXPECT_EQ(TextOf(hud.CarPrice), "Price 13000");
-    EXPECT_TRUE(Shown(hud.purchaseUI));
-    EXPECT_TRUE(Shown(hud.BuyBarginPanel));
-    EXPECT_FALSE(Shown(hud.SaleBarginPanel));
-    EXPECT_FALSE(Shown(hud.SaleButton));
-    EXPECT_TRUE(Shown(hud.TestDriveBtn));
-    EXPECT_TRUE(Shown(hud.purchaseButton));
-    EXPECT_FALSE(Shown(hud.GoToOfficeBtn));
-    EXPECT_FALSE(Shown(hud.BarginBtn)) << "haggling is offered by the seller, not by the car";
+    EXPECT_EQ(TextIn(hud.CarName), "Car Name Osterby");
+    EXPECT_EQ(TextIn(hud.CarModel), "Car Model Estate GT");
+    EXPECT_EQ(TextIn(hud.CarYear), "Year 2017");
+    EXPECT_EQ(TextIn(hud.CarPrice), "Price 13000");
+    EXPECT_TRUE(On(hud.purchaseUI));
+    EXPECT_TRUE(On(hud.BuyBarginPanel));
+    EXPECT_FALSE(On(hud.SaleBarginPanel));
+    EXPECT_FALSE(On(hud.SaleButton));
+    EXPECT_TRUE(On(hud.TestDriveBtn));
+    EXPECT_TRUE(On(hud.purchaseButton));
+    EXPECT_FALSE(On(hud.GoToOfficeBtn));
+    EXPECT_FALSE(On(hud.BarginBtn)) << "haggling is offered by the seller, not by the car";
 
     car.OnContactEnd(world.Walker());
-    EXPECT_FALSE(Shown(hud.purchaseUI));
+    EXPECT_FALSE(On(hud.purchaseUI));
 }
 
 TEST(CarEntity, WalkingUpToAnOwnedCarOffersItAtItsListingPrice) {
@@ -84,16 +84,16 @@ TEST(CarEntity, WalkingUpToAnOwnedCarOffersItAtItsListingPrice) {
     EXPECT_EQ(world.Inventory().ActualID, "Car03");
     EXPECT_EQ(world.Inventory().ActualPrice, 16000.0f);
     EXPECT_EQ(world.Inventory().LowestPrice, 10000.0f);
-    EXPECT_EQ(TextOf(hud.CarName), "Car Name Kestrel");
-    EXPECT_EQ(TextOf(hud.CarPrice), "Price 16000");
-    EXPECT_TRUE(Shown(hud.purchaseUI));
-    EXPECT_TRUE(Shown(hud.SaleBarginPanel));
-    EXPECT_FALSE(Shown(hud.BuyBarginPanel));
-    EXPECT_FALSE(Shown(hud.purchaseButton));
-    EXPECT_FALSE(Shown(hud.TestDriveBtn));
-    EXPECT_TRUE(Shown(hud.GoToOfficeBtn));
-    EXPECT_FALSE(Shown(hud.SaleButton));
-    EXPECT_FALSE(Shown(hud.BarginBtn));
+    EXPECT_EQ(TextIn(hud.CarName), "Car Name Kestrel");
+    EXPECT_EQ(TextIn(hud.CarPrice), "Price 16000");
+    EXPECT_TRUE(On(hud.purchaseUI));
+    EXPECT_TRUE(On(hud.SaleBarginPanel));
+    EXPECT_FALSE(On(hud.BuyBarginPanel));
+    EXPECT_FALSE(On(hud.purchaseButton));
+    EXPECT_FALSE(On(hud.TestDriveBtn));
+    EXPECT_TRUE(On(hud.GoToOfficeBtn));
+    EXPECT_FALSE(On(hud.SaleButton));
+    EXPECT_FALSE(On(hud.BarginBtn));
 }
 
 TEST(CarEntity, OnlyTheWalkerOpensTheCard) {
@@ -102,7 +102,7 @@ TEST(CarEntity, OnlyTheWalkerOpensTheCard) {
     SceneObject& buyer = world.engine.ActiveScene().Create("Buyer");
     buyer.Tag = "Buyer";
     world.Car("Car02").OnContactBegin(buyer);
-    EXPECT_FALSE(Shown(world.Hud().purchaseUI));
+    EXPECT_FALSE(On(world.Hud().purchaseUI));
     EXPECT_FALSE(world.Game().HighlightedCar);
     EXPECT_EQ(world.Inventory().ActualID, "");
 }
@@ -164,7 +164,7 @@ TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
     world.Game().ComputerListIndex = 0;
     CarInventory& inventory = world.Inventory();
     inventory.SetPriceBW();
-    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+    EXPECT_EQ(TextIn(world.Hud().ComputerScreenTextBWEdit),
               "Set Price Between <color=#0DFF00>10000</color> & <color=#0DFF00>15000</color> To Sell Faster");
     world.TakeErrors();
 
@@ -183,7 +183,7 @@ TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
         inventory.ChangePrice();
         EXPECT_EQ(inventory.CustomizedPrice, step.typed);
         EXPECT_EQ(inventory.carList[0].price, step.listingAfter);
-        EXPECT_EQ(Shown(world.Hud().ExceededAllowedPrice), !step.accepted);
+        EXPECT_EQ(On(world.Hud().ExceededAllowedPrice), !step.accepted);
         if (step.accepted) {
             EXPECT_EQ(inventory.ActualPrice, step.typed);
             // The office computer's screen is refreshed after the change.
@@ -202,7 +202,7 @@ TEST(CarEntity, TheListingPriceBandGrowsWithEachAcceptedPrice) {
     EXPECT_EQ(world.Inventory().carList[0].price, 22500.0f);
     world.Game().ComputerListIndex = 0;
     world.Inventory().SetPriceBW();
-    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+    EXPECT_EQ(TextIn(world.Hud().ComputerScreenTextBWEdit),
               "Set Price Between <color=#0DFF00>22500</color> & <color=#0DFF00>33750</color> To Sell Faster");
 }
 
@@ -214,7 +214,7 @@ TEST(CarEntity, APriceChangeWithoutASelectedOwnedCarChangesNothing) {
     world.Inventory().ChangePrice();
     world.Inventory().SetPriceBW();
     EXPECT_FALSE(world.Store().HasKey("CarList"));
-    EXPECT_FALSE(Shown(world.Hud().ExceededAllowedPrice));
+    EXPECT_FALSE(On(world.Hud().ExceededAllowedPrice));
     EXPECT_EQ(world.TakeErrors(),
               (std::vector<std::string>{
                   "ChangePrice: no owned car at GameManager.ComputerListIndex 0 (0 owned): nothing changed",
@@ -259,8 +259,8 @@ TEST(CarEntity, BargainConfirmationsPutTheTypedPriceOnTheTable) {
         else
             world.Inventory().ChangePriceForSaleBargin();
         EXPECT_EQ(world.Inventory().ActualPrice, c.actualAfter);
-        EXPECT_EQ(TextOf(world.Hud().CarPrice), c.cardPrice);
-        EXPECT_FALSE(Shown(world.Hud().BarginPanel));
+        EXPECT_EQ(TextIn(world.Hud().CarPrice), c.cardPrice);
+        EXPECT_FALSE(On(world.Hud().BarginPanel));
         EXPECT_EQ(world.TakeErrors(), c.errors);
     }
 }

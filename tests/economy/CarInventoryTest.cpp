@@ -303,7 +303,7 @@ TEST(CarInventory, ASavedPriceOutsideTheRangeTakesTheCataloguePrice) {
     world.TakeErrors();
     world.Game().ComputerListIndex = 0;
     world.Inventory().SetPriceBW();
-    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+    EXPECT_EQ(TextIn(world.Hud().ComputerScreenTextBWEdit),
               "Set Price Between <color=#0DFF00>13000</color> & <color=#0DFF00>19500</color> To Sell Faster");
 
     // A car the world does not have has no catalogue price: it keeps 0, and cannot be placed anyway.
@@ -326,11 +326,11 @@ TEST(CarInventory, AListingPriceStaysWithinWhatTheListReadsBack) {
     world.Own("Car04", 8000000);
     world.Game().ComputerListIndex = 0;
     world.Inventory().SetPriceBW();
-    EXPECT_EQ(TextOf(world.Hud().ComputerScreenTextBWEdit),
+    EXPECT_EQ(TextIn(world.Hud().ComputerScreenTextBWEdit),
               "Set Price Between <color=#0DFF00>8000000</color> & <color=#0DFF00>1E+07</color> To Sell Faster");
     world.Store().SetFloat("Custom", 10000001);
     world.Inventory().ChangePrice();
-    EXPECT_TRUE(Shown(world.Hud().ExceededAllowedPrice));
+    EXPECT_TRUE(On(world.Hud().ExceededAllowedPrice));
     EXPECT_EQ(world.Inventory().carList[0].price, 8000000.0f);
     world.Store().SetFloat("Custom", 1e7f);
     world.Inventory().ChangePrice();
@@ -498,7 +498,7 @@ TEST(CarInventory, ResetForgetsTheListButNotTheCount) {
 TEST(CarInventory, TheListIsOnDiskWhenASaveReturns) {
     auto dir = std::filesystem::temp_directory_path() / ("carlot-cars-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    EngineOptions options = EconomyWorld::Quiet();
+    EngineOptions options = QuietOptions();
     options.DataDir = dir;
     {
         EconomyWorld world(options);

@@ -5,12 +5,6 @@
 
 namespace carlot::testing {
 
-EngineOptions EconomyWorld::Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
-
 EconomyWorld::EconomyWorld(EngineOptions options) : engine(options) {
     for (const char* name : {"GamePlay", "Home"}) engine.RegisterScene(name, [this](Scene& s) { Build(s); });
 }
@@ -132,14 +126,6 @@ void EconomyWorld::Build(Scene& s) {
         s.Create("Damage", &object).SetActive(false);
         inventory.AllCars.push_back(object.SelfRef());
     }
-}
-
-std::string TextOf(const Ref<UiText>& text) {
-    return text ? text->Text : "<no text>";
-}
-
-bool Shown(const Ref<SceneObject>& element) {
-    return element && element->ActiveSelf();
 }
 
 }  // namespace carlot::testing

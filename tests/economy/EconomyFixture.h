@@ -10,6 +10,8 @@
 #include "hud/UI_Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
+#include "tests/platform/UiReading.h"
 #include "world/GameManager.h"
 
 namespace carlot::testing {
@@ -29,8 +31,7 @@ struct FixtureCar {
 // controller's object stays off, so only its fields take part (its start-up is not under test here).
 class EconomyWorld {
 public:
-    explicit EconomyWorld(EngineOptions options = Quiet());
-    static EngineOptions Quiet();
+    explicit EconomyWorld(EngineOptions options = QuietOptions());
 
     // What the next build uses; change before Start() or Reload().
     std::vector<FixtureCar> cars = {
@@ -63,12 +64,5 @@ public:
 private:
     void Build(Scene& scene);
 };
-
-std::string TextOf(const Ref<UiText>& text);
-bool Shown(const Ref<SceneObject>& element);
-template <class W>
-bool Shown(const Ref<W>& widget) {
-    return widget && widget->Owner().ActiveSelf();
-}
 
 }  // namespace carlot::testing

@@ -16,10 +16,10 @@ TEST(PlayerWallet, FirstRunStoresTheStartingBalanceAndShowsItBare) {
     EXPECT_EQ(world.Wallet().Balance, 5000.0f);
     EXPECT_EQ(world.Store().KindOf("PlayerBalance"), PreferencesStore::Kind::Float);
     EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), 5000.0f);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "5000");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "5000");
 
     world.Wallet().AddMoney(12.5f);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "$5012.5");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "$5012.5");
     EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"Value Added is: 12.5"});
 }
 
@@ -49,7 +49,7 @@ TEST(PlayerWallet, ChangesAreClampedStoredAndShown) {
             world.Wallet().DeductMoney(c.amount);
         EXPECT_EQ(world.Wallet().Balance, c.stored);
         EXPECT_EQ(world.Store().GetFloat("PlayerBalance", -1), c.stored);
-        EXPECT_EQ(TextOf(world.Hud().Balance), c.shown);
+        EXPECT_EQ(TextIn(world.Hud().Balance), c.shown);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(PlayerWallet, ABalanceSetDirectlyIsSavedByTheCaller) {
     world.Wallet().Balance -= 10;  // a bus fare
     world.Wallet().SaveBalance();
     EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), 4990.0f);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "$4990");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "$4990");
 }
 
 // A damaged entry must neither become the player's cash nor stay in the store.
@@ -84,7 +84,7 @@ TEST(PlayerWallet, AStoredBalanceThatIsNoAmountCountsAsAbsent) {
         EXPECT_EQ(world.Wallet().Balance, 5000.0f);
         EXPECT_EQ(world.Store().KindOf("PlayerBalance"), PreferencesStore::Kind::Float);
         EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), 5000.0f);
-        EXPECT_EQ(TextOf(world.Hud().Balance), "5000");
+        EXPECT_EQ(TextIn(world.Hud().Balance), "5000");
         EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{c.logged});
     }
 }
@@ -136,7 +136,7 @@ TEST(PlayerWallet, AChangeThatLeavesNoAmountIsRefused) {
     world.Wallet().SaveBalance();
     EXPECT_EQ(world.Wallet().Balance, 4990.0f);
     EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), 4990.0f);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "$4990");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "$4990");
     EXPECT_EQ(
         world.TakeErrors(),
         std::vector<std::string>{"PlayerWallet: a balance of -Infinity is no amount of cash: it goes back to 4990"});
@@ -147,9 +147,9 @@ TEST(PlayerWallet, TestMoneyIsStoredAtEveryStartOfPlay) {
     world.testCurrency = true;
     world.Start();
     EXPECT_EQ(world.Wallet().Balance, 1e7f);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "1E+07");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "1E+07");
     world.Wallet().DeductMoney(1000);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "$9999000");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "$9999000");
 
     world.Reload();
     EXPECT_EQ(world.Wallet().Balance, 1e7f);
@@ -165,16 +165,16 @@ TEST(PlayerWallet, TestMoneyIsStoredAtEveryStartOfPlay) {
 TEST(PlayerWallet, SavingInTheMainMenuLeavesTheHudAlone) {
     EconomyWorld world;
     world.Start("Home");
-    ASSERT_EQ(TextOf(world.Hud().Balance), "5000");
+    ASSERT_EQ(TextIn(world.Hud().Balance), "5000");
     world.Wallet().AddMoney(100);
     EXPECT_EQ(world.Store().GetFloat("PlayerBalance"), 5100.0f);
-    EXPECT_EQ(TextOf(world.Hud().Balance), "5000");
+    EXPECT_EQ(TextIn(world.Hud().Balance), "5000");
 }
 
 TEST(PlayerWallet, EveryChangeIsOnDiskWhenItReturns) {
     auto dir = std::filesystem::temp_directory_path() / ("carlot-wallet-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    EngineOptions options = EconomyWorld::Quiet();
+    EngineOptions options = QuietOptions();
     options.DataDir = dir;
     {
         EconomyWorld world(options);

@@ -70,14 +70,14 @@ TEST(Trade, ABalanceEqualToThePriceBuysTheCarAndLeavesNothing) {
     EXPECT_NE(world.Store().GetString("CarList").find(R"("id":"Car01")"), std::string::npos);
     EXPECT_EQ(world.Inventory().TotalCars, 1);
 
-    EXPECT_FALSE(Shown(hud.purchaseUI));
-    EXPECT_FALSE(Shown(hud.NotEnoughCashPanel));
-    EXPECT_TRUE(Shown(hud.SetDestinationAfterCarPurchase));
-    EXPECT_TRUE(Shown(world.Game().OfficeCheckPoint));
+    EXPECT_FALSE(On(hud.purchaseUI));
+    EXPECT_FALSE(On(hud.NotEnoughCashPanel));
+    EXPECT_TRUE(On(hud.SetDestinationAfterCarPurchase));
+    EXPECT_TRUE(On(world.Game().OfficeCheckPoint));
     EXPECT_FALSE(car.Child(0)->ActiveSelf()) << "its seller has gone";
-    EXPECT_FALSE(Shown(hud.ChatBtn));
-    EXPECT_TRUE(Shown(hud.GoToOfficeBtn));
-    EXPECT_TRUE(Shown(world.Game().FPS_Character));
+    EXPECT_FALSE(On(hud.ChatBtn));
+    EXPECT_TRUE(On(hud.GoToOfficeBtn));
+    EXPECT_TRUE(On(world.Game().FPS_Character));
     EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{});
 }
 
@@ -125,9 +125,9 @@ TEST(Trade, ARefusedPurchaseChangesNothing) {
         EXPECT_EQ(Contents(world.Store()), before);
         EXPECT_EQ(world.Wallet().Balance, balance);
         EXPECT_EQ(world.Inventory().carList.size(), owned);
-        EXPECT_EQ(Shown(world.Hud().NotEnoughCashPanel), c.cashPanel);
-        EXPECT_TRUE(Shown(world.Hud().purchaseUI));
-        EXPECT_FALSE(Shown(world.Hud().SetDestinationAfterCarPurchase));
+        EXPECT_EQ(On(world.Hud().NotEnoughCashPanel), c.cashPanel);
+        EXPECT_TRUE(On(world.Hud().purchaseUI));
+        EXPECT_FALSE(On(world.Hud().SetDestinationAfterCarPurchase));
         EXPECT_EQ(world.TakeErrors(), c.errors);
     }
 }
@@ -164,7 +164,7 @@ TEST(Trade, ASalePaysTheOfferAndLeavesTheCarsOtherKeys) {
     EXPECT_FALSE(buyer);
     EXPECT_EQ(world.Game().BuyersSpawned, 0);
     EXPECT_TRUE(emoji.ActiveSelf());
-    EXPECT_TRUE(Shown(world.Game().FPS_Character));
+    EXPECT_TRUE(On(world.Game().FPS_Character));
     EXPECT_EQ(world.TakeErrors(), std::vector<std::string>{"Value Added is: 14321.37"});
 }
 
@@ -343,7 +343,7 @@ protected:
 
     fs::path Store() const { return root / "store"; }
     EngineOptions Options() const {
-        EngineOptions options = EconomyWorld::Quiet();
+        EngineOptions options = QuietOptions();
         options.DataDir = Store();
         return options;
     }

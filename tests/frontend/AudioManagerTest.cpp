@@ -5,17 +5,6 @@
 
 namespace carlot::testing {
 
-namespace {
-
-int Voices(Engine& engine, const std::string& clip) {
-    int count = 0;
-    for (const auto& voice : engine.Service<AudioMixer>().Voices())
-        if (voice.Clip.Name == clip) ++count;
-    return count;
-}
-
-}  // namespace
-
 TEST(AudioManager, TheFirstManagerLivesOnThroughEveryLoad) {
     PlayScene play;
     play.MarkVisited();

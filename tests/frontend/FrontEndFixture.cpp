@@ -3,14 +3,14 @@
 #include <stdlib.h>
 
 #include "app/SceneRegistry.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GameManager.h"
 
 namespace carlot::testing {
 
 namespace {
 EngineOptions Options(std::optional<std::filesystem::path> dataDir) {
-    EngineOptions options;
-    options.QuietLog = true;
+    EngineOptions options = QuietOptions();
     options.DataDir = std::move(dataDir);
     return options;
 }

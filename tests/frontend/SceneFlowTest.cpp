@@ -6,6 +6,7 @@
 #include "frontend/SplashLogoScenee.h"
 #include "platform/store/PreferencesStore.h"
 #include "tests/frontend/FrontEndFixture.h"
+#include "tests/platform/EmptyReferences.h"
 #include "viewers/ShowroomHandler.h"
 #include "world/GameManager.h"
 
@@ -16,18 +17,6 @@ namespace {
 // Frames of 1/60 s until game time has reached `seconds` since the run began.
 void RunUntil(Engine& engine, double seconds) {
     while (engine.Clock().Time + 1e-6 < seconds) engine.Frame(1.0f / 60);
-}
-
-std::vector<std::string> EmptyReferences(const Component& component) {
-    std::vector<std::string> empty;
-    for (const FieldInfo& field : component.Type().fields) {
-        if (!field.targets || field.isStatic) continue;
-        auto targets = field.targets(&component);
-        bool hole = targets.empty();
-        for (SceneObject* target : targets) hole = hole || target == nullptr;
-        if (hole) empty.push_back(field.name);
-    }
-    return empty;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/app/DemoCounter.h"
 #include "tests/app/DemoScene.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GameManager.h"
 
 namespace carlot::fuzz {
@@ -97,9 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fresh run each time, as the game starts: what one input set must not be there for the next.
     GameManager::ResetStatics();
     DemoCounter::ResetTotal();
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(testing::QuietOptions());
     RegisterScenes(engine);
     RegisterDemoScene(engine);
     engine.LoadSceneNow(data[0] % 2 == 0 ? "Demo" : "GamePlay");

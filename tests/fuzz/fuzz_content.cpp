@@ -18,6 +18,7 @@
 #include "platform/store/Json.h"
 #include "platform/ui/UiLayout.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GameManager.h"
 
 namespace carlot::fuzz {
@@ -60,10 +61,8 @@ void BuildAndPlay(std::string_view file, std::string_view text) {
     const fs::path folder = Folder();
     Write(folder / file, text);
     GameManager::ResetStatics();
-    EngineOptions options;
-    options.QuietLog = true;
     {
-        Engine engine(options);
+        Engine engine(testing::QuietOptions());
         engine.RegisterScene("GamePlay", [&](Scene& scene) { BuildGamePlayFrom(scene, folder); });
         engine.LoadSceneNow("GamePlay");
         CheckNoBuilderFault(engine);
@@ -75,9 +74,7 @@ void BuildAndPlay(std::string_view file, std::string_view text) {
 }
 
 void LoadLayout(std::string_view text) {
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("Layout", [&](Scene& scene) {
         SceneObject& root = scene.Create("HUD");
         UiLayout layout = UiLayout::Build(JsonDocument::Parse(text, "hud.json"), root, engine.Logger());

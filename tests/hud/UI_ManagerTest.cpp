@@ -137,9 +137,7 @@ TEST(UI_Manager, HomeFromThePauseMenuReachesTheMainMenuAfterFiveSeconds) {
 // Until the game has its main menu, the way home is refused before the loading cover goes up: the player is told,
 // stays paused in the play scene, and resumes as usual.
 TEST(UI_Manager, AMainMenuThatDoesNotExistIsRefusedAndPlayGoesOn) {
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(QuietOptions());
     GameManager::ResetStatics();
     engine.RegisterScene("GamePlay", BuildGamePlay);
     engine.Prefs().SetInt("FirstVisit", 2);

@@ -16,6 +16,10 @@ public:
     void OnContactPersist(SceneObject& other) override { Note("persist", other); }
     void OnContactEnd(SceneObject& other) override { Note("end", other); }
     void Note(const char* what, SceneObject& other);
+
+    // What was heard, told short: "begin Walker", "persist Walker x12", "end Walker". A run of persists counts only
+    // consecutive steps, so a step the contact went unheard, or heard twice, breaks the run.
+    std::vector<std::string> Story() const;
 };
 
 }  // namespace carlot::testing

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -168,14 +167,15 @@ TEST_F(Http, ClearingCookiesForgetsWhatServersSet) {
     EXPECT_EQ(forgotten->Body, "");
 }
 
-// A stalled server holds no frame: frames go on at once while the request waits, and a cancelled request never
-// completes.
+// A stalled server holds no frame: two seconds of frames play while the server still holds the request (a frame that
+// waited for the answer would return only once the stall ended), and a cancelled request never completes. How long
+// a frame takes meanwhile is measured in bench/ (BM_GamePlayFrameWhileTheFetchStalls).
 TEST_F(Http, AStalledServerNeverHoldsAFrame) {
     bool completed = false;
     const HttpRequestId id = http.Send(Get(server.Url("/stall")), [&](const HttpResponse&) { completed = true; });
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil(engine, [&] { return server.Stalled() == 1; })) << "the request reaches the server";
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(server.Stalled(), 1) << "the frames waited for the stalled server";
     EXPECT_FALSE(completed);
     EXPECT_EQ(http.InFlight(), 1u);
     http.Cancel(id);

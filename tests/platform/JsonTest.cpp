@@ -127,6 +127,13 @@ TEST(Json, TheWriterKeepsOrderEscapesAndRepairsText) {
     }
 }
 
+// Doubles (the analytics' parameters) are written shortest as they are: no fraction added to a whole number.
+TEST(Json, TheWriterWritesDoublesShortest) {
+    JsonWriter out;
+    out.BeginList().Double(2).Double(0.1).Double(-1e300).Double(std::numeric_limits<double>::infinity()).EndList();
+    EXPECT_EQ(out.Result(), "[2,0.1,-1e+300,null]");
+}
+
 // Prices are single-precision: whatever float is written must read back as exactly that float.
 TEST(Json, EveryFloatWrittenReadsBackTheSame) {
     std::mt19937 random(7);

@@ -31,7 +31,9 @@ std::string LoopbackServer::Url(const std::string& path) const {
 
 void LoopbackServer::Stall() {
     std::unique_lock lock(m_mutex);
+    ++m_stalled;
     m_released.wait_for(lock, std::chrono::seconds(30), [this] { return m_release; });
+    --m_stalled;
 }
 
 void LoopbackServer::Release() {

@@ -24,10 +24,11 @@ public:
     std::string Url(const std::string& path = "") const;
     void Start();  ///< after the handlers are set
 
-    // A handler's wait: until Release() or the end of the server.
+    // A handler's wait: until Release(), the end of the server, or 30 s of the machine's time.
     void Stall();
     void Release();
-    int Hits() const { return m_hits; }  ///< requests seen by handlers that count them
+    int Stalled() const { return m_stalled; }  ///< handlers waiting in Stall() now
+    int Hits() const { return m_hits; }        ///< requests seen by handlers that count them
     void Hit() { ++m_hits; }
 
 private:
@@ -37,6 +38,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_release = false;
+    std::atomic<int> m_stalled{0};
     std::atomic<int> m_hits{0};
 };
 

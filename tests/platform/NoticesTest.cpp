@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -38,9 +39,8 @@ TEST(Notices, TheEnginesServiceCarriesWhatTheStoreTells) {
     const fs::path dir = pattern;
     fs::create_symlink(dir / "elsewhere.sqlite", dir / "preferences.sqlite");
     {
-        EngineOptions options;
+        EngineOptions options = testing::QuietOptions();
         options.DataDir = dir;
-        options.QuietLog = true;
         Engine engine(options);
         const auto& shown = engine.Service<Notices>().Shown();
         ASSERT_EQ(shown.size(), 1u);

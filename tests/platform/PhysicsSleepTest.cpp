@@ -16,35 +16,6 @@ using testing::ContactJournal;
 using testing::QuietOptions;
 using Lines = std::vector<std::string>;
 
-// "begin Walker", "persist Walker x12", "end Walker": a run of persists on consecutive steps, so a step the contact
-// went unheard breaks the run.
-Lines Story(const ContactJournal& journal) {
-    Lines story;
-    std::string runName;
-    long lastStep = -1;
-    int run = 0;
-    auto close = [&] {
-        if (run) story.push_back(runName + " x" + std::to_string(run));
-        run = 0;
-    };
-    for (const auto& line : journal.Heard) {
-        auto at = line.rfind('@');
-        std::string what = line.substr(0, at);
-        long step = std::stol(line.substr(at + 1));
-        if (what.starts_with("persist")) {
-            if (run && (what != runName || step != lastStep + 1)) close();
-            runName = what;
-            ++run;
-            lastStep = step;
-            continue;
-        }
-        close();
-        story.push_back(what);
-    }
-    close();
-    return story;
-}
-
 // A car parked as the city parks them: a kinematic body with a solid shell, and on a child the trigger volume the
 // walker touches to look at it.
 SceneObject& ParkedCar(Scene& s, const std::string& name, Vec3 at) {
@@ -92,7 +63,7 @@ protected:
         reach = car->FindChild("Reach");
         walker = engine.ActiveScene().Find("Walker");
     }
-    Lines StoryOf(SceneObject& o) { return Story(*o.Get<ContactJournal>()); }
+    Lines StoryOf(SceneObject& o) { return o.Get<ContactJournal>()->Story(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(1 / 60.f);
     }

@@ -17,34 +17,6 @@ namespace {
 using testing::ContactJournal;
 using testing::QuietOptions;
 
-// A run of persists on consecutive steps reads "persist Other xN": a missed or doubled step breaks the run.
-std::vector<std::string> Story(const std::vector<std::string>& heard) {
-    std::vector<std::string> story;
-    std::string runName;
-    long lastStep = -1;
-    int run = 0;
-    auto close = [&] {
-        if (run) story.push_back(runName + " x" + std::to_string(run));
-        run = 0;
-    };
-    for (const auto& line : heard) {
-        auto at = line.rfind('@');
-        std::string what = line.substr(0, at);
-        long step = std::stol(line.substr(at + 1));
-        if (what.starts_with("persist")) {
-            if (run && (what != runName || step != lastStep + 1)) close();
-            runName = what;
-            ++run;
-            lastStep = step;
-            continue;
-        }
-        close();
-        story.push_back(what);
-    }
-    close();
-    return story;
-}
-
 SceneObject& Zone(Scene& s, const std::string& name, Vec3 at, Vec3 size) {
     auto& zone = s.Create(name);
     zone.SetPosition(at);
@@ -67,7 +39,7 @@ SceneObject& Crate(Scene& s, const std::string& name, Vec3 at, bool kinematic, f
 }
 
 std::vector<std::string> StoryOf(Engine& engine, const char* name) {
-    return Story(engine.ActiveScene().Find(name)->Get<ContactJournal>()->Heard);
+    return engine.ActiveScene().Find(name)->Get<ContactJournal>()->Story();
 }
 
 using Lines = std::vector<std::string>;
@@ -196,7 +168,7 @@ TEST_F(Contacts, AFaultInOneHandlerIsLoggedAndTheOthersStillHear) {
     auto lines = engine.Logger().TakeCaptured();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "ContactJournal.OnContactBegin failed: zone broke");
-    EXPECT_EQ(Story(late.Heard), (Lines{"begin Mover"}));
+    EXPECT_EQ(late.Story(), (Lines{"begin Mover"}));
     EXPECT_EQ(StoryOf(engine, "Mover"), (Lines{"begin Zone"}));
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot::testing {
 
@@ -34,15 +35,14 @@ public:
     }
 };
 
+// Frames of 1/60 s, as a headless run plays them.
+inline void Frames(Engine& engine, int count) {
+    for (int i = 0; i < count; ++i) engine.Frame(1 / 60.0f);
+}
+
 // A second type, to order first frames by type.
 class Loader : public Probe {
     CARLOT_COMPONENT(Loader)
 };
-
-inline EngineOptions QuietOptions() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
 
 }  // namespace carlot::testing

@@ -6,12 +6,8 @@
 namespace carlot {
 namespace {
 
+using testing::Frames;
 using testing::QuietOptions;
-constexpr float kFrame = 1 / 60.0f;
-
-void Frames(Engine& engine, int count) {
-    for (int i = 0; i < count; ++i) engine.Frame(kFrame);
-}
 
 // What the play start-up does on its first frame: switch the intro on and carry on once it has run its length.
 class IntroStarter : public Component {

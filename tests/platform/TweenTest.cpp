@@ -8,12 +8,9 @@
 namespace carlot {
 namespace {
 
+using testing::Frames;
 using testing::QuietOptions;
 constexpr float kFrame = 1 / 60.0f;
-
-void Frames(Engine& engine, int count) {
-    for (int i = 0; i < count; ++i) engine.Frame(kFrame);
-}
 
 TEST(Tween, AMoveTakesItsDurationInGameTimeAndFreezesWhileTimeIsStopped) {
     Engine engine(QuietOptions());

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/ValueText.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 
@@ -41,9 +42,7 @@ TEST(RecordText, PrintsAndParsesThroughItsJson) {
     EXPECT_EQ(Text::Print(AudioClip{"menu-theme", 60}), R"({"Length":60.0,"Name":"menu-theme"})");
     EXPECT_EQ(Text::Print(AudioClip{"click", 0.1f}), R"({"Length":0.1,"Name":"click"})");
 
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(testing::QuietOptions());
     const struct {
         const char* text;
         const char* error;  ///< "" when it sets the clip

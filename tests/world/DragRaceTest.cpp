@@ -65,13 +65,6 @@ struct RaceDay {
     PlayScene play;
 };
 
-int Voices(Engine& engine, const std::string& clip) {
-    int count = 0;
-    for (const auto& voice : engine.Service<AudioMixer>().Voices())
-        if (voice.Clip.Name == clip) ++count;
-    return count;
-}
-
 }  // namespace
 
 TEST(DragRace, EveryStakeIsFrom10000To14999) {

@@ -19,29 +19,12 @@
 #include "platform/visuals/CarLook.h"
 #include "platform/visuals/MeshRenderer.h"
 #include "platform/visuals/ModelLook.h"
+#include "tests/platform/EmptyReferences.h"
 #include "tests/world/PlaySceneFixture.h"
 #include "world/HideObject.h"
 #include "world/selfTurnOff.h"
 
 namespace carlot::testing {
-
-namespace {
-
-// Every reference of a component's table that is left empty: a single reference that reads as none, or a list
-// with no entries or an empty entry.
-std::vector<std::string> EmptyReferences(const Component& component, const std::set<std::string>& skipped) {
-    std::vector<std::string> empty;
-    for (const FieldInfo& field : component.Type().fields) {
-        if (!field.targets || field.isStatic || skipped.count(field.name)) continue;
-        auto targets = field.targets(&component);
-        bool hole = targets.empty();
-        for (SceneObject* target : targets) hole = hole || target == nullptr;
-        if (hole) empty.push_back(field.name);
-    }
-    return empty;
-}
-
-}  // namespace
 
 TEST(GamePlayScene, BuildsWithoutAComplaint) {
     PlayScene play;
@@ -58,7 +41,7 @@ TEST(GamePlayScene, EveryReferenceTheManagersHoldIsWired) {
     EXPECT_EQ(
         EmptyReferences(play.Game(), {"HighlightedCar", "HighlightedBuyer", "HighlightedSeller", "HighlightedRacer"}),
         std::vector<std::string>{});
-    EXPECT_EQ(EmptyReferences(play.Hud(), {}), std::vector<std::string>{});
+    EXPECT_EQ(EmptyReferences(play.Hud()), std::vector<std::string>{});
     EXPECT_EQ(EmptyReferences(play.Inventory(), {}), std::vector<std::string>{});
     EXPECT_EQ(EmptyReferences(play.Audio(), {}), std::vector<std::string>{});
     EXPECT_FALSE(play.Game().SkyBoxes.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "tests/platform/QuietOptions.h"
 #include "world/GenericSingletonClass.h"
 
 namespace carlot::testing {
@@ -17,15 +18,10 @@ CARLOT_REFLECT(RunLongService, FIELD(Calls));
 namespace {
 
 struct ServiceRun {
-    ServiceRun() : engine(Quiet()) {
+    ServiceRun() : engine(testing::QuietOptions()) {
         RunLongService::instance.Reset();
         engine.RegisterScene("A", [](Scene&) {});
         engine.RegisterScene("WithService", [](Scene& s) { s.Create("Placed").Add<RunLongService>(); });
-    }
-    static EngineOptions Quiet() {
-        EngineOptions options;
-        options.QuietLog = true;
-        return options;
     }
     int LiveServices() { return static_cast<int>(engine.ActiveScene().FindComponents<RunLongService>(true).size()); }
     Engine engine;

@@ -1,18 +1,11 @@
 #include "tests/world/PlaySceneFixture.h"
 
 #include "app/GamePlayScene.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace carlot::testing {
 
-namespace {
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.QuietLog = true;
-    return options;
-}
-}  // namespace
-
-PlayScene::PlayScene() : engine(Quiet()) {
+PlayScene::PlayScene() : engine(QuietOptions()) {
     GameManager::ResetStatics();
     engine.RegisterScene("GamePlay", BuildGamePlay);
     engine.RegisterScene("Home", [](Scene& scene) { scene.Create("MainMenu"); });
@@ -40,16 +33,15 @@ std::vector<std::string> PlayScene::TakeErrors() {
     return errors;
 }
 
-bool On(const Ref<SceneObject>& element) {
-    return element && element->ActiveSelf();
-}
-
-std::string TextIn(const Ref<UiText>& text) {
-    return text ? text->Text : "<no text>";
-}
-
 float Near(Vec3 a, Vec3 b) {
     return Vec3::Distance(a, b);
+}
+
+int Voices(Engine& engine, const std::string& clip) {
+    int count = 0;
+    for (const auto& voice : engine.Service<AudioMixer>().Voices())
+        if (voice.Clip.Name == clip) ++count;
+    return count;
 }
 
 }  // namespace carlot::testing

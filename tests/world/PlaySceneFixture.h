@@ -8,6 +8,8 @@
 #include "hud/UI_Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
+#include "tests/platform/UiReading.h"
 #include "world/GameManager.h"
 
 namespace carlot::testing {
@@ -35,13 +37,7 @@ public:
     std::vector<std::string> TakeErrors();  ///< error lines written since the last call
 };
 
-// Switched on (its own flag), as the game switches HUD elements and props.
-bool On(const Ref<SceneObject>& element);
-template <class W>
-bool On(const Ref<W>& widget) {
-    return widget && widget->Owner().ActiveSelf();
-}
-std::string TextIn(const Ref<UiText>& text);
-float Near(Vec3 a, Vec3 b);  ///< distance
+float Near(Vec3 a, Vec3 b);                           ///< distance
+int Voices(Engine& engine, const std::string& clip);  ///< the mixer's voices playing that clip
 
 }  // namespace carlot::testing
