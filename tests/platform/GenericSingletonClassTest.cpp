@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
-#include "world/GenericSingletonClass.h"
+#include "platform/core/GenericSingletonClass.h"
 
 namespace carlot::testing {
 
