@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "ads/AdEnumerations.h"
-#include "world/GenericSingletonClass.h"
+#include "platform/core/GenericSingletonClass.h"
 
 namespace carlot {
 

@@ -1,17 +1,22 @@
-# Each layer links on its own, every object file of it included: the runtime alone, the game's folders on the
-# runtime, the window on the runtime. A lower layer that calls into a higher one fails here with an undefined symbol.
-add_executable(carlot_layer_platform cmake/LinkCheckMain.cpp $<TARGET_OBJECTS:carlot_platform>)
-target_link_libraries(carlot_layer_platform PRIVATE nlohmann_json::nlohmann_json Threads::Threads SQLite::SQLite3
-                      PkgConfig::BULLET CURL::libcurl)
-
-set(carlot_game_objects)
-foreach(library ${CARLOT_GAME_LIBRARIES})
-  list(APPEND carlot_game_objects $<TARGET_OBJECTS:${library}>)
+# Each library of the module table links on its own, every object file of it included, with only the libraries of
+# the modules it uses: a call to a module outside its uses is an undefined symbol, and the check's name says the
+# rule (carlot_viewers_links_only_platform: viewers may call platform only; cmake/Modules.cmake has the table).
+foreach(module ${CARLOT_MODULE_TARGETS})
+  if(NOT CARLOT_MODULE_${module}_KIND STREQUAL LIBRARY)
+    continue()
+  endif()
+  set(uses "")
+  foreach(use ${CARLOT_MODULE_${module}_USES})
+    if(use IN_LIST CARLOT_MODULE_TARGETS)
+      list(APPEND uses ${use})
+    endif()
+  endforeach()
+  if(uses)
+    list(JOIN uses "_" names)
+    set(check carlot_${module}_links_only_${names})
+  else()
+    set(check carlot_${module}_links_alone)
+  endif()
+  add_executable(${check} cmake/LinkCheckMain.cpp $<TARGET_OBJECTS:${CARLOT_MODULE_${module}_TARGET}>)
+  target_link_libraries(${check} PRIVATE ${CARLOT_MODULE_${module}_LINKS})
 endforeach()
-add_executable(carlot_layer_game cmake/LinkCheckMain.cpp ${carlot_game_objects})
-target_link_libraries(carlot_layer_game PRIVATE carlot_platform)
-
-if(TARGET carlot_desktop)
-  add_executable(carlot_layer_desktop cmake/LinkCheckMain.cpp $<TARGET_OBJECTS:carlot_desktop>)
-  target_link_libraries(carlot_layer_desktop PRIVATE carlot_platform PkgConfig::IMGUI SDL2::SDL2 OpenGL::GL)
-endif()

@@ -1,5 +1,5 @@
-// The entry point of the layer checks: each check links one layer's libraries whole, so a call from a lower layer
-// into a higher one is an undefined symbol and the build stops there.
+// The entry point of the link checks: each check links one module's library whole with only the libraries of the
+// modules it uses, so a call outside the module table is an undefined symbol and the build stops there.
 int main() {
     return 0;
 }

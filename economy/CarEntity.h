@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/ContactVolumes.h"
 #include "platform/core/Reflection.h"
 #include "platform/visuals/Material.h"
-#include "world/ContactVolumes.h"
 
 namespace carlot {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "platform/core/ContactVolumes.h"
 #include "platform/core/Reflection.h"
-#include "world/ContactVolumes.h"
 
 namespace carlot {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GenericSingletonClass.h"
 #include "tests/platform/QuietOptions.h"
-#include "world/GenericSingletonClass.h"
 
 namespace carlot::testing {
 

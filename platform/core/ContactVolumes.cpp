@@ -1,4 +1,4 @@
-#include "world/ContactVolumes.h"
+#include "platform/core/ContactVolumes.h"
 
 #include <algorithm>
 
