@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -160,9 +161,7 @@ TEST_F(Settings, ValuesStayInTheirRangesAndApplyToTheSound) {
         EXPECT_EQ(s.Multisampling, kept) << asked;
     }
 
-    EngineOptions quiet;
-    quiet.QuietLog = true;
-    Engine engine(quiet);
+    Engine engine(testing::QuietOptions());
     AudioMixer& mixer = engine.Service<AudioMixer>();
     s.ApplyTo(mixer);
     EXPECT_EQ(mixer.Volume(), 0);

@@ -3,6 +3,7 @@
 #include "desktop/HudScaler.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiText.h"
+#include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
@@ -36,9 +37,7 @@ TEST(HudScaler, GroupsGrowAboutTheirCornerAndStayOnTheCanvas) {
 }
 
 TEST(HudScaler, ScalesGroupsWithTheirChildrenForOneDrawingOnly) {
-    EngineOptions quiet;
-    quiet.QuietLog = true;
-    Engine engine(quiet);
+    Engine engine(testing::QuietOptions());
     engine.RegisterScene("Hud", [](Scene& s) {
         auto& canvas = s.Create("BasePanel");
         canvas.Add<UiElement>().Rect = {0, 0, 1280, 720};

@@ -10,6 +10,7 @@
 #include "app/SceneRegistry.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
+#include "tests/platform/QuietOptions.h"
 #include "tests/world/PlaySceneFixture.h"
 #include "tools/autoplay/Autoplay.h"
 #include "tools/autoplay/AutoplayChecks.h"
@@ -150,9 +151,7 @@ TEST(Autoplay, ChecksCatchWhatBreaksAndLetTheGamesOwnDiagnosticsPass) {
 
 // The run stops at the first broken check and ends with exit code 1, naming it.
 TEST(Autoplay, ABrokenCheckEndsTheRunWithExitCodeOne) {
-    EngineOptions options;
-    options.QuietLog = true;
-    Engine engine(options);
+    Engine engine(testing::QuietOptions());
     RegisterScenes(engine);
     engine.LoadSceneNow(DefaultSceneName());
     std::ostringstream out;
