@@ -15,7 +15,8 @@ void PhysicsComponent<Self>::Changed() {
 
 template <class Self>
 void PhysicsComponent<Self>::OnEnabled() {
-    GetEngine().Service<PhysicsWorld>().Add(static_cast<Self&>(*this));
+    Engine& engine = GetEngine();
+    engine.Service<PhysicsWorld>().Add(static_cast<Self&>(*this));
 }
 
 template <class Self>
@@ -26,7 +27,8 @@ void PhysicsComponent<Self>::OnDisabled() {
 
 template <class Self>
 void PhysicsComponent<Self>::OnDestroyed() {
-    GetEngine().Service<PhysicsWorld>().Destroyed(Owner());
+    Engine& engine = GetEngine();
+    engine.Service<PhysicsWorld>().Destroyed(Owner());
 }
 
 template <class Self>
