@@ -18,6 +18,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/FramingCamera.h"
 #include "platform/vehicles/Recovery.h"
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/AnimationController.h"
@@ -49,6 +50,7 @@ void RegisterPlatformTypes() {
     TypeRegistry::Register<AiCarController>();
     TypeRegistry::Register<CarController>();
     TypeRegistry::Register<DrivingCamera>();
+    TypeRegistry::Register<FramingCamera>();
     TypeRegistry::Register<Recovery>();
     TypeRegistry::Register<Walker>();
     TypeRegistry::Register<AnimationController>();

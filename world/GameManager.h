@@ -16,6 +16,7 @@ namespace carlot {
 class AiCarController;
 class AnimationController;
 class DrivingCamera;
+class FramingCamera;
 class MeshRenderer;
 class MinimapRenderer;
 class RouteLine;
@@ -64,6 +65,7 @@ public:
     Ref<SceneObject> CarRepairCam;
     Ref<SceneObject> CarWashCam;
     Ref<SceneObject> RaceFinishCam;
+    Ref<FramingCamera> RaceOfferCam;  ///< on while a racer's challenge is open, looking at him and his car
     // Arrival spots, in the order of the bus destinations: Office, MarketPlace, NeighbourHood, Auction, RaceCourse,
     // JunkYard (not the order of CurrentLocation).
     std::vector<Ref<SceneObject>> FPS_Positons;
@@ -206,6 +208,7 @@ private:
     SceneObject* OwnedRaceCar();
     void SetDrivingFarClip(float metres);
     void EndRaceStart();
+    void LookAtRacer(const SceneObject& racer);
 };
 
 }  // namespace carlot

@@ -19,6 +19,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/FramingCamera.h"
 #include "platform/visuals/Camera.h"
 #include "platform/visuals/MeshRenderer.h"
 #include "world/GameManager.h"
@@ -56,8 +57,20 @@ void GameManager::OfferRace() {
                                     "</color> for a drag Race.");
     if (SceneObject* racer = HighlightedRacer.Get()) ShowChild(*racer, 0, true);
     if (ui) ShowWithFirstChild(ui->RaceUI, true);
+    // The walker first out of the world, so the camera is not kept off its capsule.
     Show(FPS_Character, false);
+    if (SceneObject* racer = HighlightedRacer.Get()) LookAtRacer(*racer);
     if (ui) Show(ui->FPS_Canvas, false);
+}
+
+// With the walker switched off while the challenge is open, a camera of its own shows the racer, seen from where
+// the walker stood, with his car behind him.
+void GameManager::LookAtRacer(const SceneObject& racer) {
+    FramingCamera* camera = RaceOfferCam.Get();
+    SceneObject* walker = FPS_Character.Get();
+    if (!camera || !walker) return;
+    camera->Owner().SetActive(true);
+    camera->Frame(racer, walker->Position());
 }
 
 // The racer challenged leaves the street until the play scene is loaded again.
@@ -72,6 +85,7 @@ void GameManager::DeclineRace() {
     }
     UI_Manager* ui = UI_Manager::Instance.Get();
     if (ui) ShowWithFirstChild(ui->RaceUI, false);
+    if (FramingCamera* camera = RaceOfferCam.Get()) camera->Owner().SetActive(false);
     Show(FPS_Character, true);
     if (ui) Show(ui->FPS_Canvas, true);
 }
@@ -208,6 +222,7 @@ Sequence GameManager::RaceStart() {
     Show(RacePath, true);
     if (ui) Show(ui->Fader, true);
     Show(cam(0), true);
+    if (FramingCamera* challenge = RaceOfferCam.Get()) challenge->Owner().SetActive(false);
     co_await WaitSeconds(1);
 
     for (std::size_t i = 0; i < 3; ++i) {

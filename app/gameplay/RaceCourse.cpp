@@ -4,6 +4,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
+#include "platform/vehicles/FramingCamera.h"
 #include "platform/visuals/Material.h"
 #include "world/EnemyWonTrigger.h"
 #include "world/GameManager.h"
@@ -61,6 +62,9 @@ void GamePlayBuilder::BuildRace(const JsonValue& race) {
         m_game->RaceIntroCams.push_back(
             CameraObject("RaceIntroCam" + std::to_string(c++), &root, PoseOf(cam), false).SelfRef());
     m_game->RaceFinishCam = CameraObject("RaceFinishCam", &root, PoseOf(race["finishCam"]), false).SelfRef();
+    SceneObject& offerCam = Make("RaceOfferCam", &root);
+    m_game->RaceOfferCam = offerCam.Add<FramingCamera>().SelfAs<FramingCamera>();
+    offerCam.SetActive(false);
 
     // The opponent: a computer-driven car painted like the racer who made the bet. It carries no "Cars" tag, so
     // only the player's car takes part in the game's contacts.

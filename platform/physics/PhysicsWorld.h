@@ -72,6 +72,8 @@ public:
     // An upright capsule (`height` from end to end) swept from one centre to another, against solid colliders.
     std::optional<RaycastHit> CapsuleCast(float radius, float height, Vec3 from, Vec3 to,
                                           const SceneObject* ignore = nullptr);
+    // A sphere swept from one centre to another, against solid colliders: what a camera on an arm would run into.
+    std::optional<RaycastHit> SphereCast(float radius, Vec3 from, Vec3 to, const SceneObject* ignore = nullptr);
     std::vector<Penetration> CapsuleOverlaps(float radius, float height, Vec3 center,
                                              const SceneObject* ignore = nullptr);
 

@@ -43,6 +43,25 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
     std::vector<Penetration>& out;
 };
 
+// The nearest solid collider a shape meets on its way from one centre to another.
+std::optional<RaycastHit> Sweep(btCollisionWorld& world, const btConvexShape& shape, Vec3 from, Vec3 to,
+                                const SceneObject* ignore) {
+    btTransform start = Pose(from, Quat{}), end = Pose(to, Quat{});
+    QueryFilter filter;
+    filter.ignoreObject = ignore;
+    SweepQuery query(start.getOrigin(), end.getOrigin(), filter);
+    world.convexSweepTest(&shape, start, end, query);
+    if (!query.hasHit()) return std::nullopt;
+    const PhysicsEntry* e = EntryOf(query.m_hitCollisionObject);
+    RaycastHit hit;
+    hit.Object = e ? e->side.object : Ref<SceneObject>();
+    if (e && e->collider) hit.HitCollider = e->collider->SelfAs<Collider>();
+    hit.Point = FromBt(query.m_hitPointWorld);
+    hit.Normal = FromBt(query.m_hitNormalWorld.normalized());
+    hit.Distance = query.m_closestHitFraction * Vec3::Distance(from, to);
+    return hit;
+}
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
@@ -83,20 +102,14 @@ std::optional<RaycastHit> PhysicsWorld::CapsuleCast(float radius, float height, 
     if (from == to) return std::nullopt;
     radius = std::max(radius, 0.001f);
     btCapsuleShape shape(radius, std::max(height - 2 * radius, 0.0f));
-    btTransform start = Pose(from, Quat{}), end = Pose(to, Quat{});
-    QueryFilter filter;
-    filter.ignoreObject = ignore;
-    SweepQuery query(start.getOrigin(), end.getOrigin(), filter);
-    m_impl->world.convexSweepTest(&shape, start, end, query);
-    if (!query.hasHit()) return std::nullopt;
-    const PhysicsEntry* e = EntryOf(query.m_hitCollisionObject);
-    RaycastHit hit;
-    hit.Object = e ? e->side.object : Ref<SceneObject>();
-    if (e && e->collider) hit.HitCollider = e->collider->SelfAs<Collider>();
-    hit.Point = FromBt(query.m_hitPointWorld);
-    hit.Normal = FromBt(query.m_hitNormalWorld.normalized());
-    hit.Distance = query.m_closestHitFraction * Vec3::Distance(from, to);
-    return hit;
+    return Sweep(m_impl->world, shape, from, to, ignore);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(float radius, Vec3 from, Vec3 to, const SceneObject* ignore) {
+    m_impl->Resolve();
+    if (from == to) return std::nullopt;
+    btSphereShape shape(std::max(radius, 0.001f));
+    return Sweep(m_impl->world, shape, from, to, ignore);
 }
 
 std::vector<Penetration> PhysicsWorld::CapsuleOverlaps(float radius, float height, Vec3 center,

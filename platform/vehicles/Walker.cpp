@@ -11,8 +11,8 @@
 namespace carlot {
 
 CARLOT_REFLECT(Walker, FIELD(WalkSpeed), FIELD(RunSpeed), FIELD(Gravity), FIELD(StepHeight), FIELD(SlopeLimit),
-               FIELD(MinPitch), FIELD(MaxPitch), FIELD(Head), FIELD(InputForward), FIELD(InputRight), FIELD(Running),
-               OP(Turn), OP(Tilt));
+               FIELD(MinPitch), FIELD(MaxPitch), FIELD(Head), FIELD(EyeClearance), FIELD(InputForward),
+               FIELD(InputRight), FIELD(Running), OP(Turn), OP(Tilt));
 
 namespace {
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
@@ -40,6 +40,7 @@ void Walker::Look(float yawDegrees, float pitchDegrees) {
 void Walker::Turn(float yawDegrees) {
     if (yawDegrees == 0) return;
     Owner().SetRotation(Quat::AxisAngle(Vec3::Up(), yawDegrees * kDegrees) * Owner().Rotation());
+    KeepEyeClear();
 }
 
 void Walker::Tilt(float pitchDegrees) {
@@ -50,6 +51,36 @@ void Walker::Tilt(float pitchDegrees) {
 void Walker::ApplyHead() {
     // Turning about +x tips the view down, so looking up is the negative turn.
     if (SceneObject* head = Head.Get()) head->SetLocalRotation(Quat::AxisAngle(Vec3::Right(), -m_pitch * kDegrees));
+}
+
+void Walker::KeepEyeClear() {
+    SceneObject* head = Head.Get();
+    if (!head || head->Parent() != &Owner()) return;
+    if (m_eyeHead != Head) {
+        m_eyeHead = Head;
+        m_eyeRest = head->LocalPosition();
+    }
+    auto& world = GetEngine().Service<PhysicsWorld>();
+    const Quat rotation = Owner().Rotation();
+    const Vec3 rest = Owner().Position() + rotation.Rotate(m_eyeRest);
+    Vec3 eye = rest;
+    for (int i = 0; i < 3; ++i) {
+        auto inside = world.CapsuleOverlaps(EyeClearance, 2 * EyeClearance, eye, &Owner());
+        if (inside.empty()) break;
+        auto deepest = std::max_element(inside.begin(), inside.end(),
+                                        [](const Penetration& a, const Penetration& b) { return a.Depth < b.Depth; });
+        // Only sideways: a low ceiling or a car's roof under the chin does not move the eyes up or down.
+        Vec3 push = deepest->Normal * deepest->Depth;
+        push.y = 0;
+        if (push.Length() < 1e-5f) break;
+        eye += push;
+    }
+    Vec3 shift = eye - rest;
+    const Collider* capsule = Owner().Get<Collider>();
+    float reach = capsule ? capsule->Radius : 0.35f;
+    if (shift.Length() > reach) shift = shift.Normalized() * reach;
+    Vec3 local = m_eyeRest + rotation.Inverse().Rotate(shift);
+    if (!(local == head->LocalPosition())) head->SetLocalPosition(local);
 }
 
 void Walker::OnCreated() {
@@ -159,6 +190,7 @@ void Walker::OnPhysicsStep() {
     if (Vec3::Distance(center, start) < 1e-4f) center = start;
     m_velocity = (center - start) / seconds;
     if (!(center == start)) Owner().SetPosition(center - offset);
+    KeepEyeClear();
 }
 
 }  // namespace carlot

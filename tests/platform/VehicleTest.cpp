@@ -374,6 +374,37 @@ TEST_F(City, TheDrivingCameraFollowsBehindItsTargetAndJumpsToANewOne) {
     EXPECT_EQ(camera->FarClip(), 150);
 }
 
+// A lamp post just behind the parked car once it stands on the open ground, between the car and its chase camera.
+class CityWithPole : public City {
+protected:
+    CityWithPole()
+        : City([](Scene& s) {
+              auto& pole = s.Create("Pole");
+              pole.SetPosition({-300, 3, -303.5f});
+              pole.Add<Collider>().Size = {0.3f, 6, 0.3f};
+          }) {}
+};
+
+TEST_F(CityWithPole, TheDrivingCameraStandsInFrontOfAPoleThatWouldHideTheCar) {
+    ToOpenGround();
+    auto& chase = Find("DrivingCamera");
+    auto* camera = chase.Get<DrivingCamera>();
+    chase.SetActive(true);
+    const float poleFront = -303.5f + 0.15f;
+    EXPECT_GT(chase.Position().z, poleFront + camera->ClearRadius - 0.02f) << "switched on, it starts in front";
+    engine.Advance(1);
+    EXPECT_GT(chase.Position().z, poleFront + camera->ClearRadius - 0.02f) << "and stays there";
+    Vec3 toCar = car->Position() - chase.Position();
+    auto seen = engine.Service<PhysicsWorld>().Raycast(chase.Position(), toCar, toCar.Length());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->Object.Get(), car) << "nothing stands between the camera and the car";
+
+    Find("Pole").SetActive(false);
+    engine.Advance(2);
+    Vec3 behind = car->Position() - car->Forward() * camera->Distance + Vec3::Up() * camera->Height;
+    EXPECT_LT(Vec3::Distance(chase.Position(), behind), 0.05f) << "with the pole gone it eases back out";
+}
+
 TEST(DrivingCameraRig, AddsItsOwnCameraOnlyWhenItHasNone) {
     Engine engine(QuietOptions());
     engine.RegisterScene("S", [](Scene& s) {

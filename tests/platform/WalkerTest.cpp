@@ -103,6 +103,28 @@ TEST_F(Walking, AWallStopsItAndItSlidesAlongIt) {
     EXPECT_LT(walker->Position().z, -290.5f - 0.3f);
 }
 
+TEST_F(Walking, ItsEyesKeepTheirDistanceFromAWallItStandsAt) {
+    ToOpenGround();
+    SceneObject& head = *walking->Head.Get();
+    const Vec3 rest = head.LocalPosition();
+    const float face = -290.5f;
+    walking->SetInput(1, 0, false);
+    engine.Advance(4);
+    walking->SetInput(0, 0, false);
+    // Up against the wall, looking at it, along it and half-way between: the eyes are never nearer than allowed.
+    for (float yaw : {0.0f, 45.0f, 45.0f, -135.0f}) {
+        SCOPED_TRACE(yaw);
+        walking->Turn(yaw);
+        engine.Advance(0.1f);
+        EXPECT_LE(head.Position().z, face - walking->EyeClearance + 0.01f);
+        EXPECT_LT(Vec3::Distance(head.Position(), walker->Position() + Vec3{0, rest.y, 0}), 0.36f)
+            << "the eyes stay inside the body";
+    }
+    walking->SetInput(-1, 0, false);
+    engine.Advance(1);
+    EXPECT_EQ(head.LocalPosition(), rest) << "away from the wall the eyes are back where they rest";
+}
+
 TEST_F(Walking, StepsUpAKerbButNotOntoACrate) {
     ToOpenGround();
     walking->SetInput(0, 1, false);  // east, onto the 0.2 m kerb from x = -285

@@ -11,6 +11,7 @@
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/FramingCamera.h"
 #include "platform/visuals/Camera.h"
 #include "platform/visuals/MeshRenderer.h"
 #include "tests/world/CityPlay.h"
@@ -105,6 +106,33 @@ TEST(DragRace, WalkingUpToARacerMakesHisChallengeAndDecliningSendsHimAway) {
     EXPECT_TRUE(On(hud.FPS_Canvas));
     day.play.Reload();
     EXPECT_TRUE(day.Racer(1).ActiveSelf());
+}
+
+// The walker is off while the challenge is open; the screen shows the racer and his car, not bare sky.
+TEST(DragRace, WhileTheChallengeIsOpenACameraLooksAtTheRacerAndHisCar) {
+    RaceDay day(20000);
+    GameManager& game = day.play.Game();
+    auto inView = [](const Camera& camera, Vec3 point) {
+        return Vec3::Dot(camera.Owner().Forward(), (point - camera.Owner().Position()).Normalized());
+    };
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "declined");
+        day.WalkUpTo(accept ? 0 : 1);
+        Camera* shown = Camera::Rendering(day.play.engine);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(game.RaceOfferCam);
+        EXPECT_EQ(&shown->Owner(), &game.RaceOfferCam->Owner());
+        SceneObject& racer = day.Racer(accept ? 0 : 1);
+        SceneObject& racerCar = *day.play.ActiveScene().Find("StreetRacerCar" + std::to_string(accept ? 0 : 1));
+        EXPECT_GT(inView(*shown, racer.Position() + Vec3{0, 1, 0}), 0.99f) << "the racer in the middle";
+        EXPECT_GT(inView(*shown, racerCar.Position()), 0.9f) << "his car in the picture";
+
+        ASSERT_TRUE(day.Click(accept ? "AcceptRaceBtn" : "DeclineRaceBtn"));
+        day.play.engine.Advance(0.1f);
+        EXPECT_FALSE(game.RaceOfferCam->Owner().ActiveSelf());
+        const char* next = accept ? "RaceIntroCam0" : "Head";
+        EXPECT_EQ(Camera::Rendering(day.play.engine)->Owner().Name, next);
+    }
 }
 
 // Whichever of the walker's and the racer's own contact handlers hears the contact first, the challenge is the
