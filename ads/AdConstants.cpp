@@ -1,5 +1,6 @@
 #include "ads/AdConstants.h"
 
+#include "ads/AdController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/net/NetworkReachability.h"
@@ -53,7 +54,7 @@ void AdConstants::userHasRatedApp() {
     PreferencesStore& store = Engine::Current().Prefs();
     store.SetInt("RATE_KEY", 0);
     store.Save();
-    // The banners' part: with a live ad controller, the standard banner is destroyed here.
+    if (AdController* ads = AdController::instance.Get()) ads->DestroyBannerAd(BannerAdTypes::BANNER);
 }
 
 bool AdConstants::shouldDisplayCPMenu() {

@@ -79,6 +79,8 @@ void BannerAds::HideSdkBannerAd(BannerAdTypes kind) {
     if (auto& view = View(kind)) view->Hide();
 }
 
+// A view destroyed while it loads takes its load with it: the late answer is dropped, so nothing else would end the
+// request and no banner of the kind would ever be asked for again.
 void BannerAds::DestroySdkBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
     auto& view = View(kind);
@@ -86,6 +88,7 @@ void BannerAds::DestroySdkBannerAd(BannerAdTypes kind) {
     view->Destroy();
     view.reset();
     m_loaded[Index(kind)] = false;
+    Requested(kind) = false;
 }
 
 void BannerAds::RequestBannerAd() {
@@ -258,6 +261,12 @@ void BannerAds::Publish(ScreenBanners& screen) {
         const float h = BannerBgManager::HeightInPixels(engine, *view);
         screen.Add(ScreenBanners::Banner{Anchored(view->Position(), w, h, sw, sh), content.Title, content.Text});
     }
+}
+
+bool& BannerAds::Requested(BannerAdTypes kind) {
+    if (kind == BannerAdTypes::ADAPTIVE) return Ads().isAdaptiveBannerBeingRequested;
+    if (kind == BannerAdTypes::NATIVE) return Ads().isNativeBannerAdBeingRequested;
+    return Ads().isBannerAdBeingRequested;
 }
 
 std::shared_ptr<BannerView>& BannerAds::View(BannerAdTypes kind) {

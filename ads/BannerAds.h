@@ -58,6 +58,7 @@ private:
     AdController& Ads() { return *m_owner; }
     static int Index(BannerAdTypes kind) { return static_cast<int>(kind); }
     std::shared_ptr<BannerView>& View(BannerAdTypes kind);
+    bool& Requested(BannerAdTypes kind);  ///< the kind's request-outstanding flag
     BannerBgManager* Drawer();
     void Subscribe(BannerAdTypes kind, BannerView& view);
     void LogGated(std::string_view text);

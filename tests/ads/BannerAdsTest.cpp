@@ -201,17 +201,39 @@ TEST(BannerAds, AFailedLoadForgetsItsViewAndALateAnswerLeavesItsSuccessorAlone) 
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(ads.bannerBGScript->bannerWidht, 350);  // the backdrop stays, painted, until the banner is hidden
 
+    // Destroyed while its load is out: the late answer is dropped, and the next show requests a banner again.
     world.House().Script({HouseAdOutcome::NoFill, HouseAdOutcome::Fill});
+    const int loadsBefore = world.House().LoadCalls();
     ads.ShowBannerAd();  // fails, but is destroyed before its answer comes
     ads.DestroyBannerAd(BannerAdTypes::BANNER);
-    ads.isBannerAdBeingRequested = false;
+    EXPECT_FALSE(ads.isBannerAdBeingRequested);
     ads.ShowBannerAd();
+    EXPECT_EQ(world.House().LoadCalls(), loadsBefore + 2);
     auto second = ads.bannerView;
+    ASSERT_TRUE(second);
     Settle(world);
     EXPECT_EQ(ads.bannerView, second);
     EXPECT_TRUE(world.Saw("------ BANNER AD LOADED -------"));
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(Shown(world).size(), 1u);
+}
+
+// The player rates the game: the rate prompt is not offered again and the standard banner goes for good.
+TEST(BannerAds, RatingTheGameDestroysTheStandardBanner) {
+    AdLayerWorld world;
+    AdController& ads = StartWithBanners(world);
+    ads.ShowBannerAd();
+    Settle(world);
+    ASSERT_EQ(Shown(world).size(), 1u);
+    auto view = ads.bannerView;
+
+    AdConstants::userHasRatedApp();
+    world.Frames(1);
+    EXPECT_FALSE(AdConstants::shouldDisplayRateMenu());
+    EXPECT_FALSE(ads.bannerView);
+    EXPECT_FALSE(view->Visible());
+    EXPECT_EQ(ads.bannerBGScript->bannerWidht, 0);
+    EXPECT_TRUE(Shown(world).empty());
 }
 
 TEST(ScreenBanners, TheHudKeepsTheBannersStripFree) {
