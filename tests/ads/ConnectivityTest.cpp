@@ -5,6 +5,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/Network.h"
+#include "frontend/SplashLogoScenee.h"
 #include "tests/ads/AdLayerWorld.h"
 
 namespace carlot::testing {
@@ -111,6 +112,21 @@ TEST_F(Connectivity, AnEmptyAddressListAnswersAtOnce) {
     Network::IsAvailable([this](ConnectionResult r) { answers.push_back(r); });
     EXPECT_EQ(answers, std::vector<ConnectionResult>{ConnectionResult::CannotReachWebsite});
     EXPECT_FALSE(AdConstants::isInternetBeingChecked);
+}
+
+// The logo asks the ad layer for a check as the game starts: told at once while the controller's own check runs,
+// and that the internet is there once it has answered.
+TEST_F(Connectivity, TheLogoAsksTheAdLayerForACheck) {
+    world.engine.RegisterScene("Logo", [](Scene& scene) { scene.Create("Logo").Add<SplashLogoScenee>(); });
+    world.Start();
+    world.TakeLines();
+    world.engine.LoadScene("Logo");
+    world.Frames(2);
+    EXPECT_EQ(world.TakeLines(), std::vector<std::string>{"Internet Not Available"});  // the controller's check runs
+    ASSERT_TRUE(world.PumpUntil([&] { return AdConstants::isInternetAvaialble; }));
+    world.engine.LoadScene("Logo");
+    world.Frames(2);
+    EXPECT_TRUE(world.Saw("Internet Available"));
 }
 
 }  // namespace carlot::testing
