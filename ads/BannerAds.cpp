@@ -40,6 +40,8 @@ ScreenRect Anchored(AdPosition position, float w, float h, float sw, float sh) {
 
 void BannerAds::ShowBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
+    m_wanted[Index(kind)] = true;
+    if (Ads().Sdk().GetConsentStatus() == ConsentStatus::Required) return;  // nothing asked for before the answer
     if (AdConstants::GetInternetStatus()) {
         if (kind == BannerAdTypes::BANNER) RequestBannerAd();
         if (kind == BannerAdTypes::ADAPTIVE) RequestAdaptiveBannerAd();
@@ -56,6 +58,7 @@ void BannerAds::ShowBannerAd(BannerAdTypes kind) {
 
 void BannerAds::HideBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
+    m_wanted[Index(kind)] = false;
     HideSdkBannerAd(kind);
     BannerBgManager* drawer = Drawer();
     if (!drawer) return;
@@ -66,12 +69,18 @@ void BannerAds::HideBannerAd(BannerAdTypes kind) {
 
 void BannerAds::DestroyBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
+    m_wanted[Index(kind)] = false;
     DestroySdkBannerAd(kind);
     BannerBgManager* drawer = Drawer();
     if (!drawer) return;
     if (kind == BannerAdTypes::BANNER) drawer->DestroyBannerBG();
     if (kind == BannerAdTypes::ADAPTIVE) drawer->DestroyAdaptiveBannerBG();
     if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
+}
+
+void BannerAds::RequestWantedBanners() {
+    for (BannerAdTypes kind : {BannerAdTypes::BANNER, BannerAdTypes::ADAPTIVE, BannerAdTypes::NATIVE})
+        if (m_wanted[Index(kind)]) ShowBannerAd(kind);
 }
 
 void BannerAds::HideSdkBannerAd(BannerAdTypes kind) {

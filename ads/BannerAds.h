@@ -25,9 +25,13 @@ public:
         return *this;
     }
 
+    // Shown, a kind stays wanted until it is hidden or destroyed. While the player has not answered the consent
+    // question nothing is asked for: the kinds the scene wants by then are asked for once the answer has started
+    // the ads (RequestWantedBanners).
     void ShowBannerAd(BannerAdTypes kind);
     void HideBannerAd(BannerAdTypes kind);
     void DestroyBannerAd(BannerAdTypes kind);
+    void RequestWantedBanners();
     void HideSdkBannerAd(BannerAdTypes kind);     ///< the view only; the backdrop stays
     void DestroySdkBannerAd(BannerAdTypes kind);  ///< the view only
 
@@ -65,6 +69,7 @@ private:
 
     AdController* m_owner = nullptr;
     bool m_loaded[3] = {false, false, false};
+    bool m_wanted[3] = {false, false, false};  ///< shown by the game and not hidden since
 };
 
 }  // namespace carlot

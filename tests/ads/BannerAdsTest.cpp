@@ -236,6 +236,43 @@ TEST(BannerAds, RatingTheGameDestroysTheStandardBanner) {
     EXPECT_TRUE(Shown(world).empty());
 }
 
+// Before the player has answered the consent question no banner is asked for; once the answer has started the
+// ads, the banners the scene shows by then are asked for at once, and one hidden meanwhile is not.
+TEST(BannerAds, NoBannerIsAskedForBeforeTheConsentAnswerAndTheSceneOnesComeAfterIt) {
+    AdLayerWorld world;
+    world.UseOfrep();
+    world.ofrepBody = Flags({{"Banner_Ad_Active", "true"}, {"BigBanner_Ad_Active", "true"}});
+    HouseAdProfile asking = world.House().Profile();
+    asking.ConsentRequired = true;
+    world.House().SetProfile(asking);
+    AdController& ads = world.Start([](AdController& c) {
+        c.useRemoteConfig = true;
+        c.showBannerBackground = true;
+        c.ANDROID_Banner = "house-banner";
+        c.ANDROID_NativeBanner = "house-native-banner";
+    });
+    ASSERT_TRUE(world.PumpUntil([&] { return world.ConsentPanel().ActiveSelf() && !ads.fetchValue.empty(); }));
+    AdConstants::isInternetAvaialble = true;
+    world.TakeLines();
+
+    ads.ShowBannerAd();
+    ads.showNativeBannerAd();
+    ads.HideBannerAd(BannerAdTypes::NATIVE);  // the panel that showed it has closed
+    world.Frames(2);
+    EXPECT_EQ(world.House().LoadCalls(), 0);
+    EXPECT_FALSE(ads.bannerView);
+    EXPECT_EQ(ads.bannerBGScript->bannerWidht, 0);
+    EXPECT_FALSE(world.Saw("------ REQUESTING BANNER AD -------"));
+
+    world.Consent().AcceptConsent();
+    ASSERT_TRUE(world.PumpUntil([&] { return world.Saw("------ BANNER AD LOADED -------"); }));
+    Settle(world);
+    EXPECT_EQ(Shown(world).size(), 1u);
+    EXPECT_TRUE(ads.bannerView);
+    EXPECT_FALSE(ads.nativeBannerView);
+    EXPECT_FALSE(world.Saw("------ LOAD FAILED BANNER AD -------"));
+}
+
 TEST(ScreenBanners, TheHudKeepsTheBannersStripFree) {
     const struct {
         const char* what;
