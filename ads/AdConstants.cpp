@@ -1,5 +1,7 @@
 #include "ads/AdConstants.h"
 
+#include "ads/AdController.h"
+#include "ads/WebsiteSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/net/NetworkReachability.h"
@@ -39,7 +41,10 @@ bool AdConstants::GetInternetStatus() {
     return isInternetReachable();
 }
 
+// With the check's addresses configured, the check is the judge: the machine's interfaces may say nothing of the
+// way to them (a loopback server, a closed network).
 bool AdConstants::isInternetReachable() {
+    if (!WebsiteSettings::Configured.empty()) return isInternetAvaialble;
     const auto state = NetworkReachability::Current();
     return state == NetworkReachabilityState::ReachableViaCarrierDataNetwork ||
            state == NetworkReachabilityState::ReachableViaLocalAreaNetwork;
@@ -53,7 +58,7 @@ void AdConstants::userHasRatedApp() {
     PreferencesStore& store = Engine::Current().Prefs();
     store.SetInt("RATE_KEY", 0);
     store.Save();
-    // The banners' part: with a live ad controller, the standard banner is destroyed here.
+    if (AdController* ads = AdController::instance.Get()) ads->DestroyBannerAd(BannerAdTypes::BANNER);
 }
 
 bool AdConstants::shouldDisplayCPMenu() {

@@ -36,7 +36,8 @@ public:
     static bool IsAdWasShowing;
     static bool isUiOverNgui;
 
-    // Connectivity: the last check, and the machine's own way out to a network now.
+    // Connectivity: the last check, and the machine's own way out to a network now (the last check's answer,
+    // when the run configures the check's addresses).
     static bool GetInternetStatus();
     static bool isInternetReachable();
 

@@ -173,6 +173,9 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& initstat
     LogLine("------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------");
     LoadAds();
     RequestAppOpenAtStartOfGame();
+    // The banners the scene showed while the player was still to answer the consent question come now, not at the
+    // next pause or scene.
+    Banners().RequestWantedBanners();
 }
 
 void AdController::LoadAds() {

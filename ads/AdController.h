@@ -373,6 +373,7 @@ private:
     void Remember(AdType type);
     bool Forget(AdType type);
     void RunDeferredStaticAndInterstitial();
+    void RunDeferredRewarded();
     void ShowRewardedKind(bool interstitialKind);
     void ShowLoadedAd(std::shared_ptr<FullScreenAd>& ad, bool& outstanding, const char* what);
     int NextGeneration(AdType type);

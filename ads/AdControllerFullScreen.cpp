@@ -2,7 +2,8 @@
 // Each request destroys the format's previous ad and asks the SDK for a new one. While the first loads run, one
 // format's result asks for the next (rewarded -> static -> interstitial; a rewarded interstitial ends the phase);
 // afterwards a request of one group (static, interstitial) waits in methodstobeloaded while the other group
-// (the rewarded kinds) is being requested, and goes out when that request ends.
+// (the rewarded kinds) is being requested, and goes out when that request ends; so does a rewarded request that
+// waited for static or interstitial.
 #include <algorithm>
 
 #include "ads/AdConstants.h"
@@ -262,6 +263,14 @@ void AdController::RunDeferredStaticAndInterstitial() {
     if (Forget(AdType::INTERSTITIAL)) RequestAndLoadInterstitialAd();
 }
 
+// The completion steps of static and interstitial: a video the player asked for while one of them loaded goes out
+// now. Dropping it would leave the player waiting under the loading cover for a video never asked for, and the
+// pending reward lost ("no video is ready"), though the network fills nearly every load.
+void AdController::RunDeferredRewarded() {
+    if (Forget(AdType::REWARDED)) RequestAndLoadRewardedAd();
+    if (Forget(AdType::REWARDED_INTERSTITIAL)) RequestAndLoadRewardedInterstitialAd();
+}
+
 // Loaded and failed.
 void AdController::Callback_StaticAdLoaded() {
     LogLine("------ STATIC AD LOADED -------");
@@ -269,10 +278,7 @@ void AdController::Callback_StaticAdLoaded() {
     isStaticAdBeingRequested = false;
     StaticAdLoaded();
     if (!isFirstAdsFlowdone) return RequestAndLoadInterstitialAd();
-    if (!isInterstitialAdBeingRequested) {
-        Forget(AdType::REWARDED);
-        Forget(AdType::REWARDED_INTERSTITIAL);
-    }
+    if (!isInterstitialAdBeingRequested) RunDeferredRewarded();
 }
 
 void AdController::Callback_StaticAdLoadFailed(const AdError&) {
@@ -282,10 +288,7 @@ void AdController::Callback_StaticAdLoadFailed(const AdError&) {
     isStaticAdBeingRequested = false;
     StaticAdLoadFailed();
     if (!isFirstAdsFlowdone) return RequestAndLoadInterstitialAd();
-    if (!isInterstitialAdBeingRequested) {
-        Forget(AdType::REWARDED);
-        Forget(AdType::REWARDED_INTERSTITIAL);
-    }
+    if (!isInterstitialAdBeingRequested) RunDeferredRewarded();
 }
 
 void AdController::Callback_InterstitialAdLoaded() {
@@ -293,10 +296,7 @@ void AdController::Callback_InterstitialAdLoaded() {
     isInterstitialLoaded = true;
     isInterstitialAdBeingRequested = false;
     VideoAdLoaded();
-    if (isFirstAdsFlowdone && !isStaticAdBeingRequested) {
-        Forget(AdType::REWARDED);
-        Forget(AdType::REWARDED_INTERSTITIAL);
-    }
+    if (isFirstAdsFlowdone && !isStaticAdBeingRequested) RunDeferredRewarded();
 }
 
 void AdController::Callback_InterstitialAdLoadFailed(const AdError&) {
@@ -305,10 +305,7 @@ void AdController::Callback_InterstitialAdLoadFailed(const AdError&) {
     isInterstitialLoaded = true;
     isInterstitialAdBeingRequested = false;
     VideoAdLoadFailed();
-    if (isFirstAdsFlowdone && !isStaticAdBeingRequested) {
-        Forget(AdType::REWARDED);
-        Forget(AdType::REWARDED_INTERSTITIAL);
-    }
+    if (isFirstAdsFlowdone && !isStaticAdBeingRequested) RunDeferredRewarded();
 }
 
 void AdController::Callback_RewardedAdLoaded() {

@@ -46,6 +46,16 @@ void StartSceneAds() {
     Swap(*ads, BannerSwap::ToStandard);
 }
 
+void CheckConnectivity() {
+    if (AdController* ads = AdController::instance.Get()) ads->CheckMyInternet();
+}
+
+void OfferAppOpenAdAtStart() {
+    AdController* ads = AdController::instance.Get();
+    if (!ads) return;
+    if (AdController::GetRemoteBool("First_Time_AppOpenAD")) ads->ShowAppOpenAdAtFirstTimeIfAvailable();
+}
+
 void HideNativeBannerAd() {
     if (AdController* ads = AdController::instance.Get()) ads->HideBannerAd(BannerAdTypes::NATIVE);
 }

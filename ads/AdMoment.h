@@ -33,6 +33,14 @@ void LeaveAdMoment(std::string_view event = {});
 // The play scene or the main menu starts: a connectivity check, then the standard banner, not the native one.
 void StartSceneAds();
 
+// The logo starts: a connectivity check, which returns at once; its answer is the ad layer's.
+void CheckConnectivity();
+
+// The splash starts: the app-open ad over it when the remote switch "First_Time_AppOpenAD" is on, or a load for a
+// later chance when none is ready. Nothing while the player has not answered the consent question. The splash never
+// waits for it.
+void OfferAppOpenAdAtStart();
+
 // The menu's late look at the banners: a native banner still up from the scene before goes.
 void HideNativeBannerAd();
 

@@ -51,6 +51,11 @@ void AppOpenAd::ShowAdIfAvailable() {
     Decide(true);
 }
 
+void AppOpenAd::ShowAppOpenAdAtFirstTimeIfAvailable() {
+    if (Ads().Sdk().GetConsentStatus() == ConsentStatus::Required) return;
+    Decide(false);
+}
+
 void AppOpenAd::Offer() {
     if (Ads().canShowAds && AdConstants::GetInternetStatus() && !Ads().isOpenAdBeingRequested &&
         AdConstants::showAppOpenAd)

@@ -27,9 +27,10 @@ public:
     void LoadOpenAdCallBack(std::shared_ptr<FullScreenAd> appOpenAd, std::optional<AdError> error);
 
     // The show decisions: on the player's return, and at the start (which leaves the banners alone and loads
-    // whatever holds when there is no ad yet).
+    // whatever holds when there is no ad yet). At the start, nothing is shown or loaded while the consent question
+    // is unanswered: no ad is asked for before the player's answer.
     void ShowAdIfAvailable();
-    void ShowAppOpenAdAtFirstTimeIfAvailable() { Decide(false); }
+    void ShowAppOpenAdAtFirstTimeIfAvailable();
     // The app-open ad asked for by a placement: only once ads may show, with connectivity, none showing and the
     // format allowed.
     void Offer();

@@ -40,6 +40,8 @@ ScreenRect Anchored(AdPosition position, float w, float h, float sw, float sh) {
 
 void BannerAds::ShowBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
+    m_wanted[Index(kind)] = true;
+    if (Ads().Sdk().GetConsentStatus() == ConsentStatus::Required) return;  // nothing asked for before the answer
     if (AdConstants::GetInternetStatus()) {
         if (kind == BannerAdTypes::BANNER) RequestBannerAd();
         if (kind == BannerAdTypes::ADAPTIVE) RequestAdaptiveBannerAd();
@@ -56,6 +58,7 @@ void BannerAds::ShowBannerAd(BannerAdTypes kind) {
 
 void BannerAds::HideBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
+    m_wanted[Index(kind)] = false;
     HideSdkBannerAd(kind);
     BannerBgManager* drawer = Drawer();
     if (!drawer) return;
@@ -66,6 +69,7 @@ void BannerAds::HideBannerAd(BannerAdTypes kind) {
 
 void BannerAds::DestroyBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
+    m_wanted[Index(kind)] = false;
     DestroySdkBannerAd(kind);
     BannerBgManager* drawer = Drawer();
     if (!drawer) return;
@@ -74,11 +78,18 @@ void BannerAds::DestroyBannerAd(BannerAdTypes kind) {
     if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
 }
 
+void BannerAds::RequestWantedBanners() {
+    for (BannerAdTypes kind : {BannerAdTypes::BANNER, BannerAdTypes::ADAPTIVE, BannerAdTypes::NATIVE})
+        if (m_wanted[Index(kind)]) ShowBannerAd(kind);
+}
+
 void BannerAds::HideSdkBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
     if (auto& view = View(kind)) view->Hide();
 }
 
+// A view destroyed while it loads takes its load with it: the late answer is dropped, so nothing else would end the
+// request and no banner of the kind would ever be asked for again.
 void BannerAds::DestroySdkBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
     auto& view = View(kind);
@@ -86,6 +97,7 @@ void BannerAds::DestroySdkBannerAd(BannerAdTypes kind) {
     view->Destroy();
     view.reset();
     m_loaded[Index(kind)] = false;
+    Requested(kind) = false;
 }
 
 void BannerAds::RequestBannerAd() {
@@ -258,6 +270,12 @@ void BannerAds::Publish(ScreenBanners& screen) {
         const float h = BannerBgManager::HeightInPixels(engine, *view);
         screen.Add(ScreenBanners::Banner{Anchored(view->Position(), w, h, sw, sh), content.Title, content.Text});
     }
+}
+
+bool& BannerAds::Requested(BannerAdTypes kind) {
+    if (kind == BannerAdTypes::ADAPTIVE) return Ads().isAdaptiveBannerBeingRequested;
+    if (kind == BannerAdTypes::NATIVE) return Ads().isNativeBannerAdBeingRequested;
+    return Ads().isBannerAdBeingRequested;
 }
 
 std::shared_ptr<BannerView>& BannerAds::View(BannerAdTypes kind) {

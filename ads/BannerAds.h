@@ -25,9 +25,13 @@ public:
         return *this;
     }
 
+    // Shown, a kind stays wanted until it is hidden or destroyed. While the player has not answered the consent
+    // question nothing is asked for: the kinds the scene wants by then are asked for once the answer has started
+    // the ads (RequestWantedBanners).
     void ShowBannerAd(BannerAdTypes kind);
     void HideBannerAd(BannerAdTypes kind);
     void DestroyBannerAd(BannerAdTypes kind);
+    void RequestWantedBanners();
     void HideSdkBannerAd(BannerAdTypes kind);     ///< the view only; the backdrop stays
     void DestroySdkBannerAd(BannerAdTypes kind);  ///< the view only
 
@@ -58,12 +62,14 @@ private:
     AdController& Ads() { return *m_owner; }
     static int Index(BannerAdTypes kind) { return static_cast<int>(kind); }
     std::shared_ptr<BannerView>& View(BannerAdTypes kind);
+    bool& Requested(BannerAdTypes kind);  ///< the kind's request-outstanding flag
     BannerBgManager* Drawer();
     void Subscribe(BannerAdTypes kind, BannerView& view);
     void LogGated(std::string_view text);
 
     AdController* m_owner = nullptr;
     bool m_loaded[3] = {false, false, false};
+    bool m_wanted[3] = {false, false, false};  ///< shown by the game and not hidden since
 };
 
 }  // namespace carlot

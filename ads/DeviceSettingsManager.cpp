@@ -360,7 +360,9 @@ std::optional<DeviceSettings> DeviceSettingsManager::ParseLogged(std::string_vie
 }
 
 // On Android a threshold is hit at its value; on iOS only below it. The battery is low at or below its threshold
-// everywhere, so a machine that does not say its charge (-1) always counts as low.
+// everywhere. A machine that does not say its charge (-1: a desktop without a battery) is not taken for one running
+// low, as a driver that does not say its graphics memory is not taken for a weak one: else a profile's "Any" entry
+// would switch the full-screen ads off on every such machine.
 bool DeviceSettingsManager::CheckThresholds(const std::string& name, const DeviceHardwareSettings& hw, bool below) {
     DeviceInfo& device = Device();
     bool hit = false;
@@ -381,7 +383,7 @@ bool DeviceSettingsManager::CheckThresholds(const std::string& name, const Devic
         }
     }
     const float battery = device.BatteryLevel();
-    if (battery <= static_cast<float>(hw.threshold_BatteryLevel) / 100.0f) {
+    if (battery >= 0 && battery <= static_cast<float>(hw.threshold_BatteryLevel) / 100.0f) {
         Logger().Info("========== " + name + " Has low Battery than threshold =============");
         ReportDeviceStatus("LOW_BATTERY_OS_" + name + "_BATTERY_" + AmountText(battery));
         SetAdsControl(hw.onLowBatterySettings);

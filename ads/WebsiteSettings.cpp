@@ -7,8 +7,14 @@ namespace carlot {
 
 std::filesystem::path WebsiteSettings::ResourceFolder = CARLOT_ASSETS_DIR;
 
+std::vector<std::string> WebsiteSettings::Configured;
+
 WebsiteSettings WebsiteSettings::Load(std::string_view name, Log& log) {
     WebsiteSettings settings;
+    if (!Configured.empty()) {
+        settings.websitesToPing = Configured;
+        return settings;
+    }
     const std::filesystem::path file = ResourceFolder / (std::string(name) + ".json");
     JsonDocument document = JsonDocument::ReadFile(file);
     if (!document.Ok()) {

@@ -13,6 +13,7 @@
 #include "ads/DeviceSettingsManager.h"
 #include "ads/GDPRScript.h"
 #include "ads/HouseAdScreen.h"
+#include "ads/WebsiteSettings.h"
 #include "analytics/ZeltAnalysisManager.h"
 #include "frontend/AudioManager.h"
 #include "frontend/MenuHandler.h"
@@ -217,6 +218,37 @@ void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remot
     settings.TargetingKey = InstallId(store);
     engine.Service<RemoteConfig>().SetProvider(
         std::make_unique<OfrepRemoteConfig>(std::move(settings), engine.Service<HttpClient>(), engine.Logger()));
+}
+
+void ConfigureConnectivityCheck(Engine& engine, const std::vector<std::string>& addresses) {
+    constexpr const char* kKey = "ConnectivityCheckUrls";
+    Log& log = engine.Logger();
+    std::vector<std::string> named = addresses;
+    if (named.empty()) {
+        const std::string stored = engine.Prefs().GetString(kKey);
+        if (!stored.empty()) {
+            JsonDocument document = JsonDocument::Parse(stored, kKey);
+            const JsonValue root = document.Root();
+            if (!document.Ok() || !root.IsList()) {
+                log.Error(std::string(kKey) + " is " + (document.Ok() ? "no list of addresses" : document.Error()) +
+                          ": the connectivity check asks the addresses shipped with the game");
+            } else {
+                for (const JsonValue& address : root.Elements())
+                    if (auto text = address.RequireText()) named.push_back(*text);
+                document.ReportNew([&](const std::string& problem) { log.Error(problem + ": left out"); });
+            }
+        }
+    }
+    std::vector<std::string> usable;
+    for (const std::string& url : named) {
+        if (std::string problem = HttpClient::CheckAddress(url); !problem.empty())
+            log.Error("The connectivity check's address " + WithoutCredentials(problem, url) + ": left out");
+        else
+            usable.push_back(url);
+    }
+    if (!named.empty() && usable.empty())
+        log.Error("No connectivity check address can be used: the check asks the addresses shipped with the game");
+    WebsiteSettings::Configured = std::move(usable);
 }
 
 void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint) {

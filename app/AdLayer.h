@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace carlot {
 
@@ -31,6 +32,13 @@ void AddAdScreen(SceneObject& controllerObject, const std::filesystem::path& ass
 // credentials), else from the file shipped with the game. A named server that is no http or https address is
 // refused with a log line, and the shipped file serves.
 void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remoteConfigUrl);
+
+// The addresses the ad layer's connectivity check asks: those given with --connectivity-check URL (repeatable),
+// else the store's "ConnectivityCheckUrls" (a JSON list of addresses: ["http://127.0.0.1:8080/"]), else the list
+// shipped with the game (WebsiteSettingsData.json). With addresses configured, their answer decides whether the
+// ads count a network as there. An address that is no http or https one is left out with a log line; a store value
+// that is no JSON list of texts is refused whole, and the shipped list serves.
+void ConfigureConnectivityCheck(Engine& engine, const std::vector<std::string>& addresses);
 
 // Where the run's analytics events go from the outbox: the collector named by --analytics-endpoint URL, else by the
 // store's "AnalyticsEndpoint"; none keeps them in the outbox. They leave only while the player's answer about ads

@@ -40,7 +40,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
                                 arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
                                 arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
-                                arg == "--remote-config" || arg == "--analytics-endpoint" || arg == "--autoplay";
+                                arg == "--remote-config" || arg == "--analytics-endpoint" || arg == "--autoplay" ||
+                                arg == "--connectivity-check";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -112,6 +113,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.RemoteConfig = value;
         } else if (arg == "--analytics-endpoint") {
             options.AnalyticsEndpoint = value;
+        } else if (arg == "--connectivity-check") {
+            options.ConnectivityChecks.push_back(value);
         } else if (arg == "--analytics-dump") {
             options.AnalyticsDump = true;
         } else if (arg == "--frame-phases") {
@@ -203,6 +206,9 @@ std::string CommandLine::HelpText() {
            "                    full-screen ad; the store's \"AdsShowcase\" makes the ads come\n"
            "  --remote-config URL  take the remote ad switches from the OFREP server at URL (http or\n"
            "                    https) instead of the file shipped with the game\n"
+           "  --connectivity-check URL  the connectivity check asks URL (http or https) instead of the\n"
+           "                    addresses shipped with the game; give it again for more. The ads\n"
+           "                    count the network as there when one of them answers, the loopback too\n"
            "  --analytics-endpoint URL  send the analytics events to the OpenTelemetry (OTLP/HTTP)\n"
            "                    collector at URL (http or https; /v1/logs is added), while the\n"
            "                    player accepts ads; without one they wait in the outbox\n"

@@ -14,6 +14,7 @@ namespace carlot {
 //   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
 //          [--frame-stats N [--frame-phases]] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
+//          [--connectivity-check URL]...
 //   carlot --analytics-dump [--data-dir DIR]
 //   carlot --autoplay MINUTES [--headless] [--seed N] [--data-dir DIR] [--verbose] [--log-file FILE]
 //   carlot --help | --version
@@ -39,6 +40,7 @@ struct CommandLine {
     std::optional<int> RenderBench;           ///< offscreen: render and frame times over this many frames
     std::optional<std::string> RemoteConfig;  ///< the OFREP server of the remote ad switches, for this run
     std::optional<std::string> AnalyticsEndpoint;  ///< the OTLP/HTTP collector of the analytics, for this run
+    std::vector<std::string> ConnectivityChecks;   ///< the connectivity check's addresses, for this run
     bool AnalyticsDump = false;                    ///< print the analytics outbox as JSON lines and quit
     std::optional<float> AutoplayMinutes;          ///< the game plays itself this long; implies Headless
     static constexpr float kMaxAutoplayMinutes = 100000;

@@ -1,29 +1,50 @@
 #include "app/HomeScene.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "app/FrontEndKit.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/MenuHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiText.h"
 #include "viewers/BikeRotationScript.h"
 
 namespace carlot {
 
 namespace {
 
-// Each address is a setting of the menu, from links.json; one it lacks stays empty, and its button is refused.
-void ReadLinks(FrontEndKit& kit, MenuHandler& menu) {
+// Each address is a setting of the menu, from links.json. None configured is the game as it ships: Privacy shows
+// the game's own notice, and More games and Rate us, which have nothing to show without a page, are left out.
+void ReadLinks(FrontEndKit& kit, UiLayout& screen, MenuHandler& menu) {
     JsonDocument links = kit.Read("links.json");
     const JsonValue root = links.Root();
-    auto address = [&](std::string_view key, std::string& into) {
-        into = root[key].Text();
-        if (links.Ok() && root.IsObject() && into.empty())
-            root.Problem("has no " + std::string(key) + " address; that button opens nothing");
-    };
-    address("PrivacyPolicy", menu.PrivacyPolicyAddress);
-    address("MoreGames", menu.MoreGamesAddress);
-    address("RateUS", menu.RateUSAddress);
+    menu.PrivacyPolicyAddress = root["PrivacyPolicy"].Text();
+    menu.MoreGamesAddress = root["MoreGames"].Text();
+    menu.RateUSAddress = root["RateUS"].Text();
     kit.Report(links);
+    for (const auto& [button, address] :
+         {std::pair{"MoreGamesBtn", &menu.MoreGamesAddress}, std::pair{"RateUSBtn", &menu.RateUSAddress}})
+        if (SceneObject* object = screen.Find(button); object && address->empty()) object->SetActive(false);
+}
+
+// The privacy notice's text ships with the game, in a plain text file anyone can read and edit. Without it the
+// notice still says where the answer is changed.
+void ReadPrivacyNotice(FrontEndKit& kit, UiLayout& screen, const std::filesystem::path& assets) {
+    SceneObject* element = screen.Find("PrivacyNoticeText");
+    auto* text = element ? element->Get<UiText>() : nullptr;
+    if (!text) return;
+    const std::filesystem::path file = assets / "privacy_notice.txt";
+    std::ifstream in(file);
+    std::string notice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!notice.empty() && (notice.back() == '\n' || notice.back() == '\r')) notice.pop_back();
+    if (notice.empty()) {
+        kit.Logger().Error("Home: " + file.filename().string() +
+                           " is missing or empty: the privacy notice says only where the answer is changed");
+        notice = "Your answer about ads can be changed at any time under Settings, Display, Privacy.";
+    }
+    SetText(text->SelfAs<UiText>(), notice);
 }
 
 // The dearest car of the catalogue in a paint that shows, else the dearest of all.
@@ -71,8 +92,9 @@ void BuildHomeScene(Scene& scene) {
     MenuHandler& menu = kit.Make("MenuHandler", nullptr).Add<MenuHandler>();
     // The volume and the control-mode buttons are the window's settings panel's (it calls Vehicle_Controls by
     // name): VolumeSlider and Buttons stay empty here, and CheckControls still sets the driving kit's mode.
-    screen.WireFields(menu, {"Currency", "MainMenu", "Options", "QUit", "Loading"});
-    ReadLinks(kit, menu);
+    screen.WireFields(menu, {"Currency", "MainMenu", "Options", "QUit", "Loading", "PrivacyNotice"});
+    ReadLinks(kit, screen, menu);
+    ReadPrivacyNotice(kit, screen, CARLOT_ASSETS_DIR);
     kit.Make("PlayerWallet", nullptr).Add<PlayerWallet>();
     kit.BuildAudioManager();
     BuildStage(kit);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/WebsiteSettings.h"
 #include "app/AdLayer.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
@@ -18,7 +17,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Notices.h"
 #include "platform/core/WebOpener.h"
-#include "platform/net/NetworkReachability.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
@@ -183,14 +181,7 @@ int main(int argc, char** argv) {
     RegisterScenes(engine);
     RegisterTestCityScene(engine);
     ConfigureAdServices(engine, options->RemoteConfig);
-    // The frames around ads are measured with ads on screen, in a run that reaches only the loopback: its connection
-    // check asks the addresses listed in the data folder, when the folder has a list (scripts/ad-frames.sh serves
-    // one on the loopback).
-    if (options->FramePhases && engineOptions.DataDir &&
-        std::filesystem::exists(*engineOptions.DataDir / "WebsiteSettingsData.json")) {
-        WebsiteSettings::ResourceFolder = *engineOptions.DataDir;
-        NetworkReachability::Override(NetworkReachabilityState::ReachableViaLocalAreaNetwork);
-    }
+    ConfigureConnectivityCheck(engine, options->ConnectivityChecks);
     ConfigureAnalytics(engine, options->AnalyticsEndpoint);
     if (options->AutoplayMinutes) return RunAutoplay(engine, *options, std::cout, std::cerr);
 

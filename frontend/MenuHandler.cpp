@@ -17,11 +17,11 @@ const std::string MenuHandler::CONTROLS_KEY = "Controls";
 
 CARLOT_REFLECT(MenuHandler, FIELD(Currency), FIELD(Buttons), FIELD(MainMenu), FIELD(Options), FIELD(QUit),
                FIELD(Loading), FIELD(VolumeSlider), FIELD(PrivacyPolicyAddress), FIELD(MoreGamesAddress),
-               FIELD(RateUSAddress), FIELD(RewardCoinsMenu), FIELD(CONTROLS_KEY), OP(Play), OP(SceneLoadWait),
-               OP(OpenShowroom), OP(SettingsButton), OP(SettingsNOButton), OP(ExitButton), OP(ExitNoButton), OP(Quit),
-               OP(VolumeValue), OP(Vehicle_Controls), OP(CheckControls), OP(TurnOffAll), OP(Link), OP(PrivacyPolicy),
-               OP(MoreGames), OP(RateUS), OP(HideNativeBannerADIFActive), OP(WatchVideoToGet1000Cash),
-               OP(GiveCoinsAfterAdSuccessful));
+               FIELD(RateUSAddress), FIELD(PrivacyNotice), FIELD(RewardCoinsMenu), FIELD(CONTROLS_KEY), OP(Play),
+               OP(SceneLoadWait), OP(OpenShowroom), OP(SettingsButton), OP(SettingsNOButton), OP(ExitButton),
+               OP(ExitNoButton), OP(Quit), OP(VolumeValue), OP(Vehicle_Controls), OP(CheckControls), OP(TurnOffAll),
+               OP(Link), OP(PrivacyPolicy), OP(MoreGames), OP(RateUS), OP(HideNativeBannerADIFActive),
+               OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful));
 
 namespace {
 constexpr float kNativeBannerCheckSeconds = 0.2f;
@@ -113,7 +113,11 @@ void MenuHandler::Link(std::string address) {
 }
 
 void MenuHandler::PrivacyPolicy() {
-    Link(PrivacyPolicyAddress);
+    if (!PrivacyPolicyAddress.empty()) return Link(PrivacyPolicyAddress);
+    SceneObject* notice = PrivacyNotice.Get();
+    if (!notice) return;
+    notice->SetActive(true);
+    if (SceneObject* menu = MainMenu.Get()) menu->SetActive(false);
 }
 
 void MenuHandler::MoreGames() {

@@ -25,10 +25,12 @@ public:
     Ref<SceneObject> QUit;     ///< the exit confirmation
     Ref<SceneObject> Loading;  ///< the cover shown after Play
     Ref<UiSlider> VolumeSlider;
-    // The pages the menu opens, from assets/links.json: only http and https addresses are ever opened.
+    // The pages the menu opens, from assets/links.json: only http and https addresses are ever opened. Without a
+    // privacy page Privacy shows the game's own notice; the scene leaves out More games and Rate us without theirs.
     std::string PrivacyPolicyAddress;
-    std::string MoreGamesAddress;  ///< the developer's list of games in the store
-    std::string RateUSAddress;     ///< the game's own page in the store
+    std::string MoreGamesAddress;    ///< the developer's list of games in the store
+    std::string RateUSAddress;       ///< the game's own page in the store
+    Ref<SceneObject> PrivacyNotice;  ///< what is counted, where it goes, how to change the answer; over the menu
 
     bool RewardCoinsMenu = false;  ///< a reward video asked for from this menu is pending
 
@@ -48,7 +50,9 @@ public:
     void ExitNoButton();
     void Quit();
 
-    // Settings. The volume is the run's master volume and is not kept; the control mode is, under "Controls".
+    // Settings. VolumeValue sets the run's master volume; the window's settings panel, which stands in for Options,
+    // keeps it with its other settings, so a player sets it once and not at every start. The control mode is kept
+    // under "Controls".
     void VolumeValue();
     void Vehicle_Controls(int Cont);
     void CheckControls();
@@ -56,7 +60,7 @@ public:
 
     // The outside pages.
     void Link(std::string address);
-    void PrivacyPolicy();
+    void PrivacyPolicy();  ///< the privacy page, or the game's own notice when none is configured
     void MoreGames();
     void RateUS();
 

@@ -1,14 +1,15 @@
 #include "frontend/SplashHandler.h"
 
+#include "ads/AdMoment.h"
 #include "platform/core/Engine.h"
 
 namespace carlot {
 
 CARLOT_REFLECT(SplashHandler, FIELD(HomeSceneName));
 
+// The app-open ad may show over the splash; the splash never waits for it.
 void SplashHandler::OnFirstFrame() {
-    // Ad layer: the app-open ad over the splash behind "First_Time_AppOpenAD". Skipped: the game has no ad
-    // controller. The splash never waits for it either way.
+    OfferAppOpenAdAtStart();
     StartSequence(CallHome());
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/SplashLogoScenee.h"
 
+#include "ads/AdMoment.h"
 #include "platform/core/Engine.h"
 #include "platform/store/PreferencesStore.h"
 
@@ -10,7 +11,7 @@ const std::string SplashLogoScenee::SKIP_INTRO_KEY = "SkipIntroScenes";
 CARLOT_REFLECT(SplashLogoScenee, FIELD(SKIP_INTRO_KEY), OP(ChangeScene));
 
 void SplashLogoScenee::OnFirstFrame() {
-    // Ad layer: the connectivity check starts here (it returns at once). Skipped: the game has no ad controller.
+    CheckConnectivity();
     if (Prefs().GetInt(SKIP_INTRO_KEY, 0) == 1) {
         GetEngine().LoadScene("Home");
         return;

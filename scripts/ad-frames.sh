@@ -39,7 +39,7 @@ data="$(mktemp -d)"  # a player folder of its own: nobody's saved game is read o
 server=""
 trap '[ -z "$server" ] || kill "$server"; rm -rf "$data"' EXIT
 # The ads need the connection check to pass, and the run reaches only the loopback: an empty page is served there,
-# and the data folder's list of addresses to check names it (read with --frame-phases only).
+# and --connectivity-check names it (its answer is what counts the network as there).
 mkdir "$data/page"
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 python3 -m http.server --bind 127.0.0.1 --directory "$data/page" "$port" >/dev/null 2>&1 &
@@ -48,14 +48,14 @@ for _ in $(seq 100); do  # the check runs at the scene's start: the page must be
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.1
 done
-printf '{ "websitesToPing": ["http://127.0.0.1:%s/"] }\n' "$port" >"$data/WebsiteSettingsData.json"
 printf 'pref setint desktop.shadows %s\npref setint desktop.multisampling %s\npref settext AdsConsent accepted\npref setfloat AdsShowcase %s\nquit\n' \
   "$shadow_level" "$samples" "$interval" |
   "$game" --headless --console --data-dir "$data" >/dev/null
 # Frames of 1/60 s: a few seconds to settle, then per ad the wait, its 5 s before the close control and a little after.
 frames=$(( 60 * (5 + shows * (interval + 7)) ))
 echo "load average:$(uptime | sed 's/.*load average[s]*://')"
-args=(--scene GamePlay --data-dir "$data" --frame-stats "$frames" --frame-phases)
+args=(--scene GamePlay --data-dir "$data" --frame-stats "$frames" --frame-phases
+      --connectivity-check "http://127.0.0.1:$port/")
 export LIBGL_ALWAYS_SOFTWARE=1 CARLOT_LOOPBACK_ONLY=1
 if [ -n "${DISPLAY:-}" ]; then
   "$game" "${args[@]}"

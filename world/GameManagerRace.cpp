@@ -338,9 +338,11 @@ Sequence GameManager::OnRaceCompelete() {
                 {BannerSwap::None, "DragRace_PlayerWon_Ad_Active", AdType::INTERSTITIAL, "Drag_Race_Player_Won"});
         }
     }
+    // Both ways out of the car that the start hid come back: the player may get out or leave the car.
     if (ui) {
         Show(ui->Racestatus, true);
         Show(ui->ShiftToFpsBtnInVehicle, true);
+        Show(ui->TurnToFPSBtn, true);
     }
     m_raceUnderway = false;
 }

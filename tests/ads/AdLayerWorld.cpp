@@ -63,6 +63,7 @@ AdLayerWorld::AdLayerWorld() : engine(QuietOptions()) {
 AdLayerWorld::~AdLayerWorld() {
     server.Release();
     WebsiteSettings::ResourceFolder = m_resources;
+    WebsiteSettings::Configured.clear();
     NetworkReachability::Override(std::nullopt);
     AdConstants::ResetForTests();
     AdController::ResetForTests();

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "ads/AdConstants.h"
+#include "frontend/SplashHandler.h"
 #include "tests/ads/AdLayerWorld.h"
 
 namespace carlot::testing {
@@ -135,6 +136,53 @@ TEST(AppOpenAd, AShownAdIsNotOfferedAgainWhenNoNewOneCanLoad) {
     w.world.Frames(3);
     EXPECT_EQ(w.shownFormats.size(), 1u);
     EXPECT_FALSE(w.world.Saw("------ SHOWING FAILED OPEN AD -------"));
+}
+
+// The splash offers the app-open ad behind its remote switch: shown when one is loaded, else loaded for a later
+// chance; and while the player has not answered the consent question, nothing is shown or loaded.
+TEST(AppOpenAd, TheSplashShowsItOrLoadsItBehindItsSwitchOnceConsentIsAnswered) {
+    const struct {
+        const char* what;
+        bool switchOn;
+        bool consentAsked;  ///< the network needs an answer, and none is given yet
+        bool loadedBefore;
+        bool shown;
+        int loads;  ///< loads the splash starts
+    } cases[] = {
+        {"switch on, an ad loaded", true, false, true, true, 0},
+        {"switch on, none loaded", true, false, false, false, 1},
+        {"switch off", false, false, true, false, 0},
+        {"switch on, consent unanswered", true, true, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenAdWorld w;
+        w.world.ofrepBody = std::string("{\"flags\": [{\"key\": \"First_Time_AppOpenAD\", \"value\": ") +
+                            (c.switchOn ? "true" : "false") + "}]}";
+        HouseAdProfile profile = w.world.House().Profile();
+        profile.ConsentRequired = c.consentAsked;
+        w.world.House().SetProfile(profile);
+        if (!c.loadedBefore) w.world.House().Script({HouseAdOutcome::NoFill, HouseAdOutcome::Fill});
+        AdController& ads = w.world.Start([](AdController& a) {
+            a.useRemoteConfig = true;
+            a.ANDROID_OPEN_ADS = "house-app-open";
+        });
+        ASSERT_TRUE(w.world.PumpUntil(
+            [&] { return !w.world.engine.Service<RemoteConfig>().FetchOutstanding() && !ads.fetchValue.empty(); }));
+        if (!c.consentAsked) {
+            const char* startLoad = c.loadedBefore ? kLoaded : "------ LOAD FAILED OPEN AD -------";
+            ASSERT_TRUE(w.world.PumpUntil([&] { return w.world.Saw(startLoad); }));
+        }
+        w.world.Frames(2);
+        const int loads = w.world.House().LoadCalls();
+
+        w.world.engine.RegisterScene("Splash", [](Scene& scene) { scene.Create("Splash").Add<SplashHandler>(); });
+        w.world.engine.LoadScene("Splash");
+        w.world.Frames(3);
+        EXPECT_EQ(w.shownFormats.size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(w.world.House().LoadCalls(), loads + c.loads);
+        EXPECT_EQ(ads.isOpenAdBeingRequested, c.shown);
+    }
 }
 
 }  // namespace carlot::testing

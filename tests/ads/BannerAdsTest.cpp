@@ -201,17 +201,76 @@ TEST(BannerAds, AFailedLoadForgetsItsViewAndALateAnswerLeavesItsSuccessorAlone) 
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(ads.bannerBGScript->bannerWidht, 350);  // the backdrop stays, painted, until the banner is hidden
 
+    // Destroyed while its load is out: the late answer is dropped, and the next show requests a banner again.
     world.House().Script({HouseAdOutcome::NoFill, HouseAdOutcome::Fill});
+    const int loadsBefore = world.House().LoadCalls();
     ads.ShowBannerAd();  // fails, but is destroyed before its answer comes
     ads.DestroyBannerAd(BannerAdTypes::BANNER);
-    ads.isBannerAdBeingRequested = false;
+    EXPECT_FALSE(ads.isBannerAdBeingRequested);
     ads.ShowBannerAd();
+    EXPECT_EQ(world.House().LoadCalls(), loadsBefore + 2);
     auto second = ads.bannerView;
+    ASSERT_TRUE(second);
     Settle(world);
     EXPECT_EQ(ads.bannerView, second);
     EXPECT_TRUE(world.Saw("------ BANNER AD LOADED -------"));
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(Shown(world).size(), 1u);
+}
+
+// The player rates the game: the rate prompt is not offered again and the standard banner goes for good.
+TEST(BannerAds, RatingTheGameDestroysTheStandardBanner) {
+    AdLayerWorld world;
+    AdController& ads = StartWithBanners(world);
+    ads.ShowBannerAd();
+    Settle(world);
+    ASSERT_EQ(Shown(world).size(), 1u);
+    auto view = ads.bannerView;
+
+    AdConstants::userHasRatedApp();
+    world.Frames(1);
+    EXPECT_FALSE(AdConstants::shouldDisplayRateMenu());
+    EXPECT_FALSE(ads.bannerView);
+    EXPECT_FALSE(view->Visible());
+    EXPECT_EQ(ads.bannerBGScript->bannerWidht, 0);
+    EXPECT_TRUE(Shown(world).empty());
+}
+
+// Before the player has answered the consent question no banner is asked for; once the answer has started the
+// ads, the banners the scene shows by then are asked for at once, and one hidden meanwhile is not.
+TEST(BannerAds, NoBannerIsAskedForBeforeTheConsentAnswerAndTheSceneOnesComeAfterIt) {
+    AdLayerWorld world;
+    world.UseOfrep();
+    world.ofrepBody = Flags({{"Banner_Ad_Active", "true"}, {"BigBanner_Ad_Active", "true"}});
+    HouseAdProfile asking = world.House().Profile();
+    asking.ConsentRequired = true;
+    world.House().SetProfile(asking);
+    AdController& ads = world.Start([](AdController& c) {
+        c.useRemoteConfig = true;
+        c.showBannerBackground = true;
+        c.ANDROID_Banner = "house-banner";
+        c.ANDROID_NativeBanner = "house-native-banner";
+    });
+    ASSERT_TRUE(world.PumpUntil([&] { return world.ConsentPanel().ActiveSelf() && !ads.fetchValue.empty(); }));
+    AdConstants::isInternetAvaialble = true;
+    world.TakeLines();
+
+    ads.ShowBannerAd();
+    ads.showNativeBannerAd();
+    ads.HideBannerAd(BannerAdTypes::NATIVE);  // the panel that showed it has closed
+    world.Frames(2);
+    EXPECT_EQ(world.House().LoadCalls(), 0);
+    EXPECT_FALSE(ads.bannerView);
+    EXPECT_EQ(ads.bannerBGScript->bannerWidht, 0);
+    EXPECT_FALSE(world.Saw("------ REQUESTING BANNER AD -------"));
+
+    world.Consent().AcceptConsent();
+    ASSERT_TRUE(world.PumpUntil([&] { return world.Saw("------ BANNER AD LOADED -------"); }));
+    Settle(world);
+    EXPECT_EQ(Shown(world).size(), 1u);
+    EXPECT_TRUE(ads.bannerView);
+    EXPECT_FALSE(ads.nativeBannerView);
+    EXPECT_FALSE(world.Saw("------ LOAD FAILED BANNER AD -------"));
 }
 
 TEST(ScreenBanners, TheHudKeepsTheBannersStripFree) {

@@ -5,6 +5,9 @@
 
 #include "ads/AdConstants.h"
 #include "ads/Network.h"
+#include "ads/WebsiteSettings.h"
+#include "frontend/SplashLogoScenee.h"
+#include "platform/net/NetworkReachability.h"
 #include "tests/ads/AdLayerWorld.h"
 
 namespace carlot::testing {
@@ -111,6 +114,53 @@ TEST_F(Connectivity, AnEmptyAddressListAnswersAtOnce) {
     Network::IsAvailable([this](ConnectionResult r) { answers.push_back(r); });
     EXPECT_EQ(answers, std::vector<ConnectionResult>{ConnectionResult::CannotReachWebsite});
     EXPECT_FALSE(AdConstants::isInternetBeingChecked);
+}
+
+// The logo asks the ad layer for a check as the game starts: told at once while the controller's own check runs,
+// and that the internet is there once it has answered.
+TEST_F(Connectivity, TheLogoAsksTheAdLayerForACheck) {
+    world.engine.RegisterScene("Logo", [](Scene& scene) { scene.Create("Logo").Add<SplashLogoScenee>(); });
+    world.Start();
+    world.TakeLines();
+    world.engine.LoadScene("Logo");
+    world.Frames(2);
+    EXPECT_EQ(world.TakeLines(), std::vector<std::string>{"Internet Not Available"});  // the controller's check runs
+    ASSERT_TRUE(world.PumpUntil([&] { return AdConstants::isInternetAvaialble; }));
+    world.engine.LoadScene("Logo");
+    world.Frames(2);
+    EXPECT_TRUE(world.Saw("Internet Available"));
+}
+
+// With the check's addresses configured, their answer alone says whether the ads count a network as there: a
+// loopback server that answers on a machine with no other way out starts the ads; a named address that fails
+// keeps them off whatever the machine's interfaces say.
+TEST_F(Connectivity, ConfiguredAddressesDecideWhetherTheNetworkIsThere) {
+    const struct {
+        const char* what;
+        const char* path;
+        NetworkReachabilityState machine;
+        bool reachable;
+    } cases[] = {
+        {"a loopback address that answers, no other way out", "/ok", NetworkReachabilityState::NotReachable, true},
+        {"a named address that fails, a network up", "/missing", NetworkReachabilityState::ReachableViaLocalAreaNetwork,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdLayerWorld ads;
+        ads.Addresses({ads.server.Url("/google")});  // the shipped list, not asked
+        NetworkReachability::Override(c.machine);
+        WebsiteSettings::Configured = {ads.server.Url(c.path)};
+        ads.Start();
+        const char* outcome = c.reachable ? "------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------"
+                                          : "------ ADS INITIALIZING FAILED -------";
+        ASSERT_TRUE(ads.PumpUntil([&] { return ads.Saw(outcome); }));
+        EXPECT_EQ(AdConstants::isInternetReachable(), c.reachable);
+        EXPECT_EQ(AdConstants::GetInternetStatus(), c.reachable);
+        EXPECT_TRUE(ads.Saw("=============== Checking Internet at " + ads.server.Url(c.path) + " ==============="));
+        EXPECT_FALSE(ads.Saw("=============== Checking Internet at " + ads.server.Url("/google") + " ==============="));
+        WebsiteSettings::Configured.clear();
+    }
 }
 
 }  // namespace carlot::testing

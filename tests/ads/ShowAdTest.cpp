@@ -103,17 +103,41 @@ TEST(ShowAd, ARequestWaitsForTheOtherGroupOnceAndGoesOutWhenItEnds) {
         EXPECT_EQ(FullScreenLoads(world), 2);
     }
 
-    // The other way round: the rewarded request is kept back while an interstitial loads, and dropped when it ends.
+    // The other way round: the rewarded request is kept back while an interstitial loads, and sent when it ends.
     AdLayerWorld world;
     AdController& ads = world.StartQuiet();
+    world.TakeLines();
     ads.RequestAndLoadInterstitialAd();
     ads.RequestAndLoadRewardedAd();
     EXPECT_EQ(ads.methodstobeloaded, std::vector<AdType>{AdType::REWARDED});
     EXPECT_EQ(FullScreenLoads(world), 1);
     ASSERT_TRUE(world.PumpUntil([&] { return ads.isInterstitialLoaded; }));
-    world.Frames(3);
     EXPECT_TRUE(ads.methodstobeloaded.empty());
-    EXPECT_EQ(FullScreenLoads(world), 1);
+    EXPECT_TRUE(ads.isRewardedAdBeingRequested);
+    EXPECT_EQ(FullScreenLoads(world), 2);
+    EXPECT_EQ(world.Count(world.TakeLines(), kRequestRewarded), 1);
+}
+
+// An interstitial closes and its successor starts loading; the player accepts the video for cash meanwhile. The
+// video's request waits for that load, then goes out, and the video shows and pays.
+TEST(ShowAd, TheCashVideoAskedForWhileTheNextInterstitialLoadsStillComesAndPays) {
+    AdLayerWorld world;
+    AdController& ads = world.StartQuiet();
+    MenuHandler& menu = LoadHome(world);
+    const float before = PlayerWallet::Instance->Balance;
+    HouseAdProfile slow = world.House().Profile();
+    slow.LoadLatencySeconds = 0.03;  // of the wall clock: both loads are in well before the cover's 3 s end
+    world.House().SetProfile(slow);
+    world.House().Script({HouseAdOutcome::Fill, HouseAdOutcome::Fill});
+    ads.RequestAndLoadInterstitialAd();  // the reload after the interstitial closed
+
+    menu.WatchVideoToGet1000Cash();
+    ads.ShowRewardedAdWithOrWithoutConfirmatation(false);
+    EXPECT_EQ(ads.methodstobeloaded, std::vector<AdType>{AdType::REWARDED_INTERSTITIAL});
+    ASSERT_TRUE(world.PumpUntil([&] { return Screen(ads).Showing(); }));
+    EXPECT_EQ(Screen(ads).TryWatch(), "");
+    ASSERT_TRUE(world.PumpUntil([&] { return !menu.RewardCoinsMenu; }));
+    EXPECT_EQ(PlayerWallet::Instance->Balance, before + 100.0f);
 }
 
 TEST(ShowAd, ShowAttemptsRequestOnceFailuresAreNotRetriedAndNothingGoesOutOffline) {

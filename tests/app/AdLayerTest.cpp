@@ -7,6 +7,7 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/GDPRScript.h"
+#include "ads/WebsiteSettings.h"
 #include "analytics/ZeltAnalysisManager.h"
 #include "app/AdLayer.h"
 #include "app/CommandLine.h"
@@ -238,6 +239,64 @@ TEST(AdServices, TheRemoteConfigServerComesFromTheCommandLineOrTheStore) {
             EXPECT_EQ(line.text.find("do-not-print"), std::string::npos);
         }
         EXPECT_EQ(refused, c.refused);
+    }
+}
+
+// The check's addresses: the command line's, else the store's list, else none configured (the shipped list asks).
+TEST(AdServices, TheConnectivityCheckAsksTheAddressesTheCommandLineOrTheStoreName) {
+    const struct {
+        const char* what;
+        std::vector<std::string> commandLine;
+        std::string stored;
+        std::vector<std::string> configured;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"nothing named", {}, "", {}, {}},
+        {"the command line over the store",
+         {"http://127.0.0.1:8080/", "http://localhost:9/up"},
+         R"(["http://127.0.0.1:7/"])",
+         {"http://127.0.0.1:8080/", "http://localhost:9/up"},
+         {}},
+        {"the store's list",
+         {},
+         R"(["http://127.0.0.1:7/", "http://[::1]:7/"])",
+         {"http://127.0.0.1:7/", "http://[::1]:7/"},
+         {}},
+        {"an address of the list that cannot be asked",
+         {},
+         R"(["ftp://127.0.0.1/", "http://127.0.0.1:7/"])",
+         {"http://127.0.0.1:7/"},
+         {"The connectivity check's address \"ftp://127.0.0.1/\" is not an http or https address: left out"}},
+        {"a store value that is not JSON",
+         {},
+         "http://127.0.0.1:7/",
+         {},
+         {"ConnectivityCheckUrls is not valid JSON (line 1, column 1): the connectivity check asks the addresses "
+          "shipped with the game"}},
+        {"a store value that is no list",
+         {},
+         R"({"url": "http://127.0.0.1:7/"})",
+         {},
+         {"ConnectivityCheckUrls is no list of addresses: the connectivity check asks the addresses shipped with the "
+          "game"}},
+        {"nothing usable",
+         {"file:///etc/hosts"},
+         "",
+         {},
+         {"The connectivity check's address \"file:///etc/hosts\" is not an http or https address: left out",
+          "No connectivity check address can be used: the check asks the addresses shipped with the game"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine(QuietOptions());
+        engine.Prefs().SetString("ConnectivityCheckUrls", c.stored);
+        ConfigureConnectivityCheck(engine, c.commandLine);
+        EXPECT_EQ(WebsiteSettings::Configured, c.configured);
+        std::vector<std::string> errors;
+        for (const auto& line : engine.Logger().Captured())
+            if (line.level == LogLevel::Error) errors.push_back(line.text);
+        EXPECT_EQ(errors, c.errors);
+        WebsiteSettings::Configured.clear();
     }
 }
 

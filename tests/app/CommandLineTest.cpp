@@ -30,6 +30,12 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     ASSERT_TRUE(analytics) << error;
     EXPECT_EQ(analytics->AnalyticsEndpoint, "http://127.0.0.1:4318");
     EXPECT_TRUE(analytics->AnalyticsDump);
+    EXPECT_TRUE(analytics->ConnectivityChecks.empty());
+
+    auto checks =
+        Parse({"--connectivity-check", "http://127.0.0.1:8080/", "--connectivity-check=https://lan.test/"}, error);
+    ASSERT_TRUE(checks) << error;
+    EXPECT_EQ(checks->ConnectivityChecks, (std::vector<std::string>{"http://127.0.0.1:8080/", "https://lan.test/"}));
 
     auto bench = Parse({"--render-bench", "600", "--scene", "GamePlay"}, error);
     ASSERT_TRUE(bench) << error;

@@ -6,6 +6,7 @@
 #include "frontend/MenuHandler.h"
 #include "platform/core/WebOpener.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiText.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 namespace carlot::testing {
@@ -68,7 +69,9 @@ TEST(MainMenu, SettingsAndExitOpenOverTheMenuAndCloseBackToIt) {
     EXPECT_TRUE(run.engine.QuitRequested());
 }
 
-TEST(MainMenu, TheWebPagesOpenTheirOwnAddressesAndNothingElseOpens) {
+// As the game ships no page is configured: Privacy shows the game's own notice over the menu, and More games and
+// Rate us are not offered. A configured page is opened instead, and nothing but a web address ever opens.
+TEST(MainMenu, PrivacyShowsTheGamesNoticeUntilAPageIsConfiguredAndNothingElseOpens) {
     GameRun run;
     run.StartAt("Home");
     std::vector<std::string> launched;
@@ -76,15 +79,34 @@ TEST(MainMenu, TheWebPagesOpenTheirOwnAddressesAndNothingElseOpens) {
         launched.push_back(address);
         return std::string();
     });
+    EXPECT_FALSE(run.On("MoreGamesBtn"));
+    EXPECT_FALSE(run.On("RateUSBtn"));
+    EXPECT_TRUE(run.On("PrivacyPolicyBtn"));
+
+    ASSERT_TRUE(run.Click("PrivacyPolicyBtn"));
+    EXPECT_TRUE(run.On("PrivacyNotice"));
+    EXPECT_FALSE(run.On("MainMenu"));
+    const std::string notice = run.Find("PrivacyNoticeText")->Get<UiText>()->Text;
+    for (const char* says : {"What the game counts", "analytics-outbox.db", "Settings, Display, Privacy"})
+        EXPECT_NE(notice.find(says), std::string::npos) << says;
+    EXPECT_EQ(run.Find("PrivacyNoticeCloseBtn")->Get<UiButton>()->Closes.Get(), run.Find("PrivacyNotice"));
+    ASSERT_TRUE(run.Click("PrivacyNoticeCloseBtn"));
+    EXPECT_FALSE(run.On("PrivacyNotice"));
+    EXPECT_TRUE(run.On("MainMenu"));
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(run.TakeErrors(), std::vector<std::string>{});
+
     MenuHandler& menu = Menu(run);
-    for (const char* button : {"PrivacyPolicyBtn", "MoreGamesBtn", "RateUSBtn"}) ASSERT_TRUE(run.Click(button));
-    EXPECT_EQ(launched,
-              (std::vector<std::string>{menu.PrivacyPolicyAddress, menu.MoreGamesAddress, menu.RateUSAddress}));
-    for (const auto& address : launched) EXPECT_TRUE(address.starts_with("https://")) << address;
+    menu.PrivacyPolicyAddress = "https://carlot.example/privacy";
+    menu.RateUSAddress = "https://carlot.example/store";
+    menu.PrivacyPolicy();
+    menu.RateUS();
+    EXPECT_FALSE(run.On("PrivacyNotice"));
+    EXPECT_EQ(launched, (std::vector<std::string>{"https://carlot.example/privacy", "https://carlot.example/store"}));
 
     run.engine.Logger().TakeCaptured();
     menu.Link("file:///etc/passwd");
-    EXPECT_EQ(launched.size(), 3u);
+    EXPECT_EQ(launched.size(), 2u);
     EXPECT_EQ(run.TakeErrors(), std::vector<std::string>{"the web address \"file:///etc/passwd\" is not opened: only "
                                                          "http:// and https:// addresses are opened"});
 }

@@ -265,9 +265,10 @@ TEST(DragRace, TheFirstCarOverTheLineDecidesTheBet) {
         bool won;
         float after;
         const char* result;
+        const char* wayOut;  ///< "Get out" or "Leave the car": both come back at the finish
     } races[] = {
-        {20000, 0, true, 32000, "Congratulations You Won $<color=#1CFF00>12000</color>"},
-        {13000, 3, false, 1000, "Too Bad You lost $<color=red>12000</color>"},
+        {20000, 0, true, 32000, "Congratulations You Won $<color=#1CFF00>12000</color>", "TurnToFPSBtn"},
+        {13000, 3, false, 1000, "Too Bad You lost $<color=red>12000</color>", "ShiftToFpsBtnInVehicle"},
     };
     for (const auto& race : races) {
         SCOPED_TRACE(race.result);
@@ -284,6 +285,7 @@ TEST(DragRace, TheFirstCarOverTheLineDecidesTheBet) {
         EXPECT_EQ(hud.Racestatus->Child(1)->ActiveSelf(), race.won) << "the winner's badge";
         EXPECT_EQ(hud.Racestatus->Child(2)->ActiveSelf(), !race.won) << "the loser's badge";
         EXPECT_TRUE(On(hud.ShiftToFpsBtnInVehicle));
+        EXPECT_TRUE(On(hud.TurnToFPSBtn));
         EXPECT_TRUE(On(hud.BasePanel));
 
         // Beside the track, with the route to the office, the race set gone.
@@ -299,7 +301,7 @@ TEST(DragRace, TheFirstCarOverTheLineDecidesTheBet) {
         EXPECT_EQ(game.VehicleCamera->Owner().Child(0)->Child(0)->Get<Camera>()->FarClip, 80.0f);
 
         // Out of the car, the player walks on beside it.
-        ASSERT_TRUE(day.Click("ShiftToFpsBtnInVehicle"));
+        ASSERT_TRUE(day.Click(race.wayOut));
         EXPECT_TRUE(On(game.FPS_Character));
         EXPECT_FALSE(On(hud.Racestatus));
         EXPECT_LT(Near(day.Car().Position(), game.AfterRacePos->Position()), 0.1f);
