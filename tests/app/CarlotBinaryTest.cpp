@@ -66,6 +66,7 @@ TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {
                         "# set up\n"
                         "scene\n"
                         "click /Screen/MainMenu/PrivacyPolicyBtn\n"
+                        "click /Screen/PrivacyNotice/PrivacyNoticeBox/PrivacyNoticeCloseBtn\n"
                         "click /Screen/MainMenu/ExitBtn\n"
                         "active MenuHandler.QUit\n"
                         "nonsense here\n"
@@ -78,11 +79,11 @@ TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {
               "Home\nok\n"
               "ok\n"
               "ok\n"
+              "ok\n"
               "on\nok\n"
               "error: unknown command \"nonsense\" (help lists the commands)\n"
               "ok\n"
-              "[info] web page https://example.org/carlot/privacy-policy not shown: this run has no browser to show "
-              "it in\nok\n"
+              "ok\n"
               "ok\n");
     EXPECT_EQ(first.err, "");
 
@@ -172,10 +173,7 @@ TEST_F(CarlotBinary, LogFileGetsEveryLineAndStderrTheConsolesWarnings) {
         "[error] the web address \"ftp://example.org/x\" is not opened: only http:// and https:// addresses are "
         "opened\n";
     EXPECT_EQ(outcome.err, refused);
-    EXPECT_EQ(ReadFile(logFile),
-              "[info] web page https://example.org/carlot/privacy-policy not shown: this run has no browser to show "
-              "it in\n" +
-                  refused);
+    EXPECT_EQ(ReadFile(logFile), refused);
 }
 
 // The store opens while the engine is made: its lines reach both log files all the same.
