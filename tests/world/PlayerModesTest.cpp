@@ -145,13 +145,13 @@ TEST(PlayerModes, TheCardOfAParkedOwnCarOffersToDriveItAgain) {
         ASSERT_TRUE(hud.DriveOwnedCarBtn->Click());
         EXPECT_TRUE(On(hud.TurnToFPSBtn)) << "no time limit: the player gets out when they like";
         EXPECT_FALSE(hud.timerText->Owner().Parent()->ActiveSelf()) << "no countdown";
-        car.Get<CarController>()->Throttle = 0.6f;
-        play.engine.Advance(3);
+        car.Get<CarController>()->Throttle = drive == 0 ? 0.6f : -0.6f;  // out of the slot, then back
+        play.engine.Advance(2);
         car.Get<CarController>()->Throttle = 0;
         play.engine.Advance(3);
         ASSERT_TRUE(hud.TurnToFPSBtn->Click());
         play.engine.Advance(1);
-        EXPECT_GT(Near(car.Position(), stoodAt), 5.0f) << "the car stays where it was left";
+        EXPECT_GT(Near(car.Position(), stoodAt), 3.0f) << "the car stays where it was left";
         EXPECT_LT(Near(play.Walker().Position(), car.Child(0)->Position()), 0.2f);
     }
 
