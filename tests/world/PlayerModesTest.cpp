@@ -8,6 +8,7 @@
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
 #include "tests/world/CityPlay.h"
@@ -301,7 +302,11 @@ TEST(PlayerModes, TheListingPriceIsChangedOnTheComputer) {
               "Set Price Between <color=#0DFF00>4800</color> & <color=#0DFF00>7200</color> To Sell Faster");
     hud.PriceEditor->Type("7000");
     hud.PriceEditor->EndEdit();
+    play.engine.Frame(1.0f / 60);
+    auto& focus = play.engine.Service<UiFocus>();
+    EXPECT_EQ(focus.Field(), hud.PriceEditor.Get()) << "the field takes the keyboard when its row opens";
     ASSERT_TRUE(play.ActiveScene().Find("ConfirmPriceBtn")->Get<UiButton>()->Click());
+    EXPECT_EQ(focus.Field(), nullptr) << "confirmed, the keyboard is the computer's again";
     EXPECT_EQ(play.Inventory().carList[1].price, 7000.0f);
     EXPECT_EQ(TextIn(hud.ComputerScreenCarPrice), "7000") << "the screen shows the new listing";
     EXPECT_EQ(TextIn(hud.ComputerScreenName), "Brandt");
