@@ -4,6 +4,7 @@
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiText.h"
 #include "world/GameManager.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr float kSellerMargin = 1.3f;  ///< a seller goes down to the base price / 1.3
 constexpr float kDirtDelay = 180.0f;   ///< seconds of game time before an owned clean car gets dirty
+constexpr float kStillSpeed = 0.3f;    ///< metres per second under which a car counts as standing still
 }  // namespace
 
 void CarEntity::detailsToBuy() {
@@ -75,12 +77,14 @@ void CarEntity::OnContactBegin(SceneObject& other) {
     if (OwnedByPlayer()) {
         detailsToSale();
         if (!hud) return;
-        // At an owned car only the way to the office is offered; the sale itself happens with buyers.
+        // At an owned car the way to the office is offered, and driving it again while it stands still; the sale
+        // itself happens with buyers.
         Show(hud->SaleBarginPanel, true);
         Show(hud->BuyBarginPanel, false);
         Show(hud->purchaseButton, false);
         Show(hud->TestDriveBtn, false);
         Show(hud->GoToOfficeBtn, true);
+        Show(hud->DriveOwnedCarBtn, StandsStill());
         Show(hud->SaleButton, false);
         Show(hud->BarginBtn, false);
     } else {
@@ -93,6 +97,7 @@ void CarEntity::OnContactBegin(SceneObject& other) {
         Show(hud->TestDriveBtn, true);
         Show(hud->purchaseButton, true);
         Show(hud->GoToOfficeBtn, false);
+        Show(hud->DriveOwnedCarBtn, false);
     }
 }
 
@@ -104,6 +109,12 @@ void CarEntity::OnContactEnd(SceneObject& other) {
 // Switched off, the car hears no ends; switched on again, the walker's contacts begin afresh.
 void CarEntity::OnDisabled() {
     m_walkerVolumes.Clear();
+}
+
+// A parked car rests kinematic; one still rolling (pushed, or just left on a slope) is not offered for driving.
+bool CarEntity::StandsStill() const {
+    const auto* body = Owner().Get<RigidBody>();
+    return !body || body->IsKinematic || body->Velocity().Length() < kStillSpeed;
 }
 
 bool CarEntity::OwnedByPlayer() const {

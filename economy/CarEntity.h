@@ -51,6 +51,7 @@ private:
     ContactVolumes m_walkerVolumes;
 
     bool OwnedByPlayer() const;
+    bool StandsStill() const;
     void FillCard(float price, bool owned) const;
 };
 

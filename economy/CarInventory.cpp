@@ -22,6 +22,7 @@
 #include "platform/minimap/RouteLine.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiText.h"
 #include "world/GameManager.h"
 
@@ -353,6 +354,8 @@ void CarInventory::ChangePrice() {
         Logger().Error("Can Not Update");
         if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->ExceededAllowedPrice, true);
     }
+    // Confirmed, the price field lets the keyboard go: the computer's own keys (U to stand up) work again.
+    GetEngine().Service<UiFocus>().Release(false);
 }
 
 void CarInventory::ChangePriceForPurchaseBargin() {

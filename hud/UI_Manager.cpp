@@ -35,7 +35,7 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(CountDown), FIELD(userTextBox), FIELD(sellerTextBox), FIELD(VolumeSlider),
                FIELD(ShiftToFpsBtnInVehicle), FIELD(purchaseButton), FIELD(SaleButton), FIELD(TestDriveBtn),
                FIELD(DoorBtn), FIELD(ComputerBtn), FIELD(ChangePriceOnPCBtn), FIELD(NextInInventoryBtn),
-               FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(BarginBtn), FIELD(PaintBtn),
+               FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(DriveOwnedCarBtn), FIELD(BarginBtn), FIELD(PaintBtn),
                FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn),
                FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(TalkView), FIELD(offeredPrice),
                // The dialog's rows, and the refusals before the other side ends the talk, run from 0 to 3.

@@ -86,6 +86,7 @@ public:
     Ref<UiButton> NextInInventoryBtn;
     Ref<UiButton> PreviousInInventoryBtn;
     Ref<UiButton> GoToOfficeBtn;
+    Ref<UiButton> DriveOwnedCarBtn;  ///< on the card of the player's own car while it stands still: drive it again
     Ref<UiButton> BarginBtn;
     Ref<UiButton> PaintBtn;
     Ref<UiButton> CarWashBtn;

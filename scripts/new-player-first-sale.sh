@@ -63,7 +63,7 @@ hold s 7.5           # back to the junk yard's bus stop
 press 1 7            # the bus to the office: the car is parked in its slot
 shot office
 hold w 4.0           # 16 m down to the row of parking slots
-hold d 15.6          # along it, west, to the right side of the car in the first slot
+hold a 0.7           # a step east, to the side of the car in the first slot, nearest the door
 shot at-the-car
 cars() { sqlite3 "$data/preferences.sqlite" "select count(*) from prefs where ival = 2 and key like 'Car%'" 2>/dev/null || echo 1; }
 try_sell() {         # talk to whoever stands here and take the offer

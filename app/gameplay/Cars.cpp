@@ -7,6 +7,7 @@
 #include "economy/CarInventory.h"
 #include "platform/core/Log.h"
 #include "platform/minimap/MinimapCamera.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/Recovery.h"
@@ -17,6 +18,9 @@
 namespace carlot {
 
 namespace {
+
+constexpr float kSellerReach = 2.0f;            ///< metres round a seller within which the walker can talk to them
+constexpr Vec3 kCarBodySize{1.8f, 0.8f, 4.2f};  ///< the solid box of a car
 
 constexpr std::string_view kCarLocations[] = {"MarketPlace", "NeighbourHood", "JunkYard"};
 
@@ -114,7 +118,7 @@ SceneObject& GamePlayBuilder::BuildCar(const CarCatalogue::Entry& entry, SceneOb
     auto& body = car.Add<RigidBody>();
     body.Mass = 1200;
     body.IsKinematic = true;
-    Solid(car, {1.8f, 0.8f, 4.2f}, {0, 0.15f, 0});
+    Solid(car, kCarBodySize, {0, 0.15f, 0});
     auto& controller = car.Add<CarController>();
     controller.SetEnabled(false);
     CarBody(car, entry.look, data.CarMat);
@@ -137,6 +141,14 @@ SceneObject& GamePlayBuilder::BuildCar(const CarCatalogue::Entry& entry, SceneOb
     seller.SetLocalPosition(sellerSpot.position - Vec3{0, kRideHeight, 0});
     seller.SetLocalRotation(sellerSpot.rotation);
     Person(seller, kSellerShirts[m_inventory->AllCars.size() % std::size(kSellerShirts)], "Seller");
+    // A seller is talked to from 2 m, as people do, not by walking into them. Facing the car, they are reached
+    // from 2 m to either side and behind; in front the volume stops short of the car's body, never resting on it.
+    if (auto* zone = seller.Get<Collider>()) {
+        float toBody = std::fabs(sellerSpot.position.x) - kCarBodySize.x * 0.5f - 0.1f;
+        zone->Shape = Collider::Kind::Box;
+        zone->Size = {2 * kSellerReach, 2, kSellerReach + toBody};
+        zone->Center = {0, 1.15f, (toBody - kSellerReach) * 0.5f};
+    }
     // The dirt and the damage are laid on the body's own shape, the damage's dents in the car's paint.
     SceneObject& dirt = Make("Dirt", &car);
     Mesh(dirt, MeshRenderer::Kind::Box, kCarBody, Paint({0.4f, 0.31f, 0.19f, 0.62f}));

@@ -107,6 +107,20 @@ void GamePlayBuilder::BuildRoads(const JsonValue& roads) {
         }
         if (graph.AddRoad(from->second, to->second)) built.emplace_back(from->second, to->second);
     }
+    // Tracks lead from a road through the gate of a fenced place (the junk yard) into it: routes follow them, so a
+    // route from inside leaves by the gate, but they are not laid with asphalt.
+    for (const auto& track : ListOf(roads["tracks"])) {
+        auto end = [&](std::size_t i) {
+            return track.IsList() && track.Size() == 2 && track[i].IsText() ? index.find(track[i].Text()) : index.end();
+        };
+        auto from = end(0), to = end(1);
+        if (from == index.end() || to == index.end()) {
+            m_log.Error("GamePlay: city.json has a track " + track.Dump() +
+                        " between unknown waypoints; it is left out");
+            continue;
+        }
+        graph.AddRoad(from->second, to->second);
+    }
     // A waypoint is a junction where roads cross, meet or turn; one where a road only goes straight on is not.
     auto direction = [&](int at, int other) {
         Vec3 d = graph.Waypoints()[static_cast<std::size_t>(other)] - graph.Waypoints()[static_cast<std::size_t>(at)];
@@ -176,7 +190,8 @@ void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
             m_game->FPS_Positons[known->arrivalSpot] = arrival.SelfRef();
         Pose stop = PoseOf(location["busStop"]);
         SceneObject& busStop = Make("BusStop", &place, stop);
-        Zone(busStop, "BusStop", {4, 2, 3}, {0, 1.15f, 0});
+        // The zone reaches out over the pavement in front of the shelter, on the road's side, where a player walks in.
+        Zone(busStop, "BusStop", {5, 2, 4}, {0, 1.15f, -0.6f});
         GroundMark(busStop, kWalkerMark);
         SceneObject& roof = Make("Shelter", &busStop);
         roof.SetLocalPosition({0, 1.33f, 0.9f});

@@ -35,6 +35,10 @@ const std::map<std::string, std::vector<std::string>> kSituations = {
     {"asked for consent", {"FPS_Canvas", "BasePanel", "CutScenePanel", "ConsentPanel"}},
 };
 
+// Buttons of one element that the game never shows at once, so they may share a key: the car card offers a car
+// for sale a test drive and the player's own car a drive, each on E.
+const std::set<std::pair<std::string, std::string>> kNeverTogether = {{"DriveOwnedCarBtn", "TestDriveBtn"}};
+
 void ButtonsUnder(SceneObject& object, std::vector<UiButton*>& buttons) {
     if (auto* button = object.Get<UiButton>()) buttons.push_back(button);
     for (SceneObject* child : object.Children()) ButtonsUnder(*child, buttons);
@@ -68,6 +72,7 @@ TEST_F(HudKeys, EveryButtonDeclaresAKeyOfItsOwnAmongThoseOnScreenWithIt) {
                 EXPECT_EQ(std::string("WASD").find(key), std::string::npos)
                     << name << ": " << key << " moves the player";
                 auto [it, added] = owner.emplace(key, name);
+                added = added || kNeverTogether.count({std::min(name, it->second), std::max(name, it->second)});
                 EXPECT_TRUE(added) << name << " and " << it->second << " both have " << key;
             }
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Scene.h"
 #include "platform/minimap/PlaceSign.h"
@@ -132,6 +133,118 @@ TEST(FindingTheWay, EveryLocationHasASignReadFromTheStreetAndALabelOnTheMinimap)
         EXPECT_TRUE(readFromTheStreet);
         EXPECT_EQ(onMap, 1) << "one label on the minimap";
     }
+}
+
+}  // namespace carlot::testing
+
+namespace carlot::testing {
+
+// Each place where the walker does something is found from the pavement in front of it: a walker put a few metres
+// out, facing it, walks straight towards it and gets its button before reaching it.
+TEST(FindingTheWay, EachZoneTakesTheWalkerWalkingInFromThePavementInFront) {
+    struct Approach {
+        std::string what;
+        Vec3 from;  ///< on the pavement in front
+        Vec3 to;    ///< the thing itself
+        std::function<bool(UI_Manager&)> offered;
+    };
+    std::vector<Approach> approaches;
+    {
+        City city;
+        Scene& scene = city.play.ActiveScene();
+        for (SceneObject* stop : scene.FindAllByTag("BusStop")) {
+            // The shelter is open to the road: in front is where the road is.
+            Vec3 at = stop->Position();
+            Vec3 front = stop->Rotation().Rotate({0, 0, -1});
+            approaches.push_back(
+                {stop->Path(), at + front * 5.0f, at, [](UI_Manager& hud) { return On(hud.BusRide); }});
+        }
+        // The office door, from the street side, straight at the leaf.
+        approaches.push_back(
+            {"the office door", {-160, 0, 77}, {-160, 0, 85}, [](UI_Manager& hud) { return On(hud.DoorBtn); }});
+        // A seller, from the pavement side of the car, as a player walks up to them.
+        SceneObject& car = CarObject(city.play, "Car15");
+        Vec3 seller = car.Child(0)->Position();
+        Vec3 out = Vec3{seller.x - car.Position().x, 0, seller.z - car.Position().z}.Normalized();
+        approaches.push_back(
+            {"a seller", seller + out * 6.0f, seller, [](UI_Manager& hud) { return On(hud.BarginBtn); }});
+    }
+    for (const Approach& a : approaches) {
+        SCOPED_TRACE(a.what);
+        City city;
+        SceneObject& walker = city.play.Walker();
+        Vec3 way = Vec3{a.to.x - a.from.x, 0, a.to.z - a.from.z};
+        float distance = way.Length();
+        walker.SetPose({a.from.x, 0, a.from.z}, Quat::LookRotation(way.Normalized()));
+        city.play.engine.Advance(0.3f);
+        ASSERT_FALSE(a.offered(city.play.Hud())) << "offered before walking in";
+        walker.Get<Walker>()->SetInput(1, 0, false);
+        float took = AdvanceUntil(
+            city.play, [&] { return a.offered(city.play.Hud()); }, distance / 4 + 1);
+        Vec3 stood = walker.Position();
+        float left = Vec3{a.to.x - stood.x, 0, a.to.z - stood.z}.Length();
+        EXPECT_GE(took, 0) << "nothing offered; the walker stopped " << left << " m from it";
+        if (a.what == "a seller") {
+            EXPECT_GT(left, 1.5f) << "offered from 2 m, without bumping into them";
+        }
+    }
+}
+
+}  // namespace carlot::testing
+
+namespace carlot::testing {
+
+// Owned cars take the slots in list order, so the list runs from the slot nearest the office door outwards: the
+// first car bought stands a few steps from the door.
+TEST(FindingTheWay, TheParkingSlotsFillNearestTheOfficeDoorFirst) {
+    City city;
+    const Vec3 door = city.play.Game().Door->Position();
+    const auto& slots = city.play.Game().BoughtCarPos;
+    ASSERT_GE(slots.size(), 10u);
+    EXPECT_LT(Near(slots[0]->Position(), door), 30.0f);
+    for (std::size_t k = 1; k < slots.size(); ++k)
+        EXPECT_LE(Near(slots[k - 1]->Position(), door), Near(slots[k]->Position(), door)) << "slot " << k;
+}
+
+}  // namespace carlot::testing
+
+namespace carlot::testing {
+
+// The route to the office from a car in the junk yard leaves the yard by its gate: no stretch of it, the first one
+// from the car included, runs through a fence.
+TEST(FindingTheWay, RoutesFromTheJunkYardsCarsLeaveByTheGate) {
+    City city;
+    Scene& scene = city.play.ActiveScene();
+    const RoadGraph& roads = *scene.FindComponent<RoadGraph>();
+    auto& physics = city.play.engine.Service<PhysicsWorld>();
+    const Vec3 office = city.play.Game().RouteToGoHome->Position();
+    int cars = 0;
+    for (const auto& ref : city.play.Inventory().AllCars) {
+        SceneObject& car = *ref;
+        if (car.Position().x < 90 || car.Position().x > 230 || car.Position().z > -15 || car.Position().z < -110)
+            continue;  // not in the yard
+        SCOPED_TRACE(car.Name);
+        ++cars;
+        auto route = roads.FindRoute(car.Position(), office);
+        ASSERT_TRUE(route);
+        for (std::size_t k = 1; k < route->size(); ++k) {
+            Vec3 from = (*route)[k - 1] + Vec3{0, 1, 0}, to = (*route)[k] + Vec3{0, 1, 0};
+            Vec3 way = to - from;
+            float left = way.Length();
+            // Through whatever else stands in the way (the car itself, scrap), looking for a fence behind it.
+            while (left > 0.01f) {
+                auto hit = physics.Raycast(from, way.Normalized(), left);
+                if (!hit) break;
+                EXPECT_EQ(hit->Object->Name.find("Fence"), std::string::npos)
+                    << "stretch " << k << " runs through " << hit->Object->Name << " at " << hit->Point.x << ", "
+                    << hit->Point.z;
+                float gone = Near(hit->Point, from) + 0.05f;
+                from = from + way.Normalized() * gone;
+                left -= gone;
+            }
+        }
+    }
+    EXPECT_EQ(cars, 6);
 }
 
 }  // namespace carlot::testing

@@ -8,6 +8,7 @@
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
 #include "tests/world/CityPlay.h"
@@ -113,6 +114,56 @@ TEST(PlayerModes, GettingOutOfABoughtCarPutsThePlayerBesideItAndBuyersComeAgain)
     play.engine.Advance(0.2f);
     EXPECT_EQ(BuyersInTheStreet(play).size(), 1u) << "a buyer comes to the parked car 5 s after getting out";
     EXPECT_EQ(game.BuyersSpawned, 1);
+}
+
+// A car the player owns is driven again from its card, as often as wanted, while it stands still; getting out
+// leaves it where it was driven. A car for sale never offers it.
+TEST(PlayerModes, TheCardOfAParkedOwnCarOffersToDriveItAgain) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    OwnCars(play, {"Car16"});
+    GameManager& game = play.Game();
+    UI_Manager& hud = play.Hud();
+    SceneObject& car = CarObject(play, "Car16");
+    Console console(play.engine);
+    auto walkUp = [&](SceneObject& to) {
+        console.Execute("contact end /FPS_Character " + to.Path());
+        return console.Execute("contact begin /FPS_Character " + to.Path());
+    };
+
+    ASSERT_EQ(walkUp(CarObject(play, "Car15")), "ok\n");
+    EXPECT_FALSE(On(hud.DriveOwnedCarBtn)) << "a car for sale is only test-driven";
+    EXPECT_TRUE(On(hud.TestDriveBtn));
+
+    for (int drive = 0; drive < 2; ++drive) {
+        SCOPED_TRACE(drive);
+        ASSERT_EQ(walkUp(car), "ok\n");
+        EXPECT_TRUE(On(hud.DriveOwnedCarBtn));
+        EXPECT_TRUE(On(hud.GoToOfficeBtn)) << "the card's other offers stay";
+        EXPECT_FALSE(On(hud.TestDriveBtn));
+        const Vec3 stoodAt = car.Position();
+        ASSERT_TRUE(hud.DriveOwnedCarBtn->Click());
+        EXPECT_TRUE(On(hud.TurnToFPSBtn)) << "no time limit: the player gets out when they like";
+        EXPECT_FALSE(hud.timerText->Owner().Parent()->ActiveSelf()) << "no countdown";
+        car.Get<CarController>()->Throttle = drive == 0 ? 0.6f : -0.6f;  // out of the slot, then back
+        play.engine.Advance(2);
+        car.Get<CarController>()->Throttle = 0;
+        play.engine.Advance(3);
+        ASSERT_TRUE(hud.TurnToFPSBtn->Click());
+        play.engine.Advance(1);
+        EXPECT_GT(Near(car.Position(), stoodAt), 3.0f) << "the car stays where it was left";
+        EXPECT_LT(Near(play.Walker().Position(), car.Child(0)->Position()), 0.2f);
+    }
+
+    // Still rolling (pushed by something): not offered until it rests.
+    auto& body = *car.Get<RigidBody>();
+    body.SetKinematic(false);
+    body.SetVelocity({0, 0, 4});
+    ASSERT_EQ(walkUp(car), "ok\n");
+    EXPECT_TRUE(On(hud.purchaseUI));
+    EXPECT_FALSE(On(hud.DriveOwnedCarBtn));
+    EXPECT_FALSE(game.HasPendingCall("TurnOnFPS"));
 }
 
 // Straight from the end of a test drive into buying and driving the car: the switch-off meant for the car just left
@@ -251,7 +302,11 @@ TEST(PlayerModes, TheListingPriceIsChangedOnTheComputer) {
               "Set Price Between <color=#0DFF00>4800</color> & <color=#0DFF00>7200</color> To Sell Faster");
     hud.PriceEditor->Type("7000");
     hud.PriceEditor->EndEdit();
+    play.engine.Frame(1.0f / 60);
+    auto& focus = play.engine.Service<UiFocus>();
+    EXPECT_EQ(focus.Field(), hud.PriceEditor.Get()) << "the field takes the keyboard when its row opens";
     ASSERT_TRUE(play.ActiveScene().Find("ConfirmPriceBtn")->Get<UiButton>()->Click());
+    EXPECT_EQ(focus.Field(), nullptr) << "confirmed, the keyboard is the computer's again";
     EXPECT_EQ(play.Inventory().carList[1].price, 7000.0f);
     EXPECT_EQ(TextIn(hud.ComputerScreenCarPrice), "7000") << "the screen shows the new listing";
     EXPECT_EQ(TextIn(hud.ComputerScreenName), "Brandt");
