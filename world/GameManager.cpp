@@ -16,6 +16,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "platform/vehicles/AiCarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/FramingCamera.h"
 #include "platform/vehicles/VehicleSettings.h"
 #include "platform/visuals/AnimationController.h"
 #include "platform/visuals/MeshRenderer.h"
@@ -31,21 +32,22 @@ int GameManager::SkyBoxInt = 0;
 
 CARLOT_REFLECT(GameManager, FIELD(Instance), FIELD(location), FIELD(SkyBoxInt), FIELD(SkyBoxes), FIELD(MiniMap),
                FIELD(RaceIntroCams), FIELD(VehicleCamera), FIELD(Computer_Camera), FIELD(FPS_Character),
-               FIELD(CarRepairCam), FIELD(CarWashCam), FIELD(RaceFinishCam), FIELD(FPS_Positons), FIELD(CarWashPos),
-               FIELD(AfterRacePos), FIELD(CarPosatTestDrive), FIELD(Buyers), FIELD(Door), FIELD(Lifters),
-               FIELD(WashSpray), FIELD(WashBrush), FIELD(RepairMan), FIELD(RepairPos), FIELD(RepairPartile),
-               FIELD(BoughtCarPos), FIELD(EnemyCar), FIELD(EnemyCarMat), FIELD(RacePlayerPos), FIELD(RouteToHome),
-               FIELD(OfficeCheckPoint), FIELD(IntroCutScene), FIELD(CarWashCutScene), FIELD(RacePath),
-               FIELD(RaceCarMesh), FIELD(RouteToGoHome), FIELD(RouteToGoRaceCourt), FIELD(RaceCarPosForAI),
-               FIELD(HighlightedCar), FIELD(HighlightedBuyer), FIELD(HighlightedSeller), FIELD(HighlightedRacer),
-               FIELD(BuyerSeller), FIELD(ComputerListIndex), FIELD(BuyersSpawned), FIELD(MatNum), FIELD(RaceBetValue),
-               FIELD(Enemywon), FIELD(playerWon), FIELD(CompleteCalled), FIELD(RewardCoinsGameplay), FIELD(TestDrive),
-               FIELD(lastSpawnDirection), FIELD(BuyerSpawnBy), FIELD(buyerInt), FIELD(Pos), OP(SetAtStart),
-               OP(PlacePlayerAtDesiredLocation), OP(EnemyCarPaint), OP(ChangeLocation), OP(CallLoad), OP(TurnOnVehicle),
-               OP(TurnOnTestDrive), OP(RidePurchasedCar), OP(TurnOnFPS), OP(OffAfterKill), OP(TurnOnSeller),
-               OP(TurnONOffDoor), OP(TurnONComputer), OP(TurnOffComputer), OP(ComputerStats), OP(ChangeComputerStats),
-               OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful), OP(SpawnBuyerNearPlayer), OP(TravelPanels),
-               OP(RideBusTo), OP(SaveDataOnOfficeArrival), OP(PaintThisCar), OP(TurnOnCarWash), OP(TurnOnWashSpray),
+               FIELD(CarRepairCam), FIELD(CarWashCam), FIELD(RaceFinishCam), FIELD(RaceOfferCam), FIELD(FPS_Positons),
+               FIELD(CarWashPos), FIELD(AfterRacePos), FIELD(CarPosatTestDrive), FIELD(Buyers), FIELD(Door),
+               FIELD(Lifters), FIELD(WashSpray), FIELD(WashBrush), FIELD(RepairMan), FIELD(RepairPos),
+               FIELD(RepairPartile), FIELD(BoughtCarPos), FIELD(EnemyCar), FIELD(EnemyCarMat), FIELD(RacePlayerPos),
+               FIELD(RouteToHome), FIELD(OfficeCheckPoint), FIELD(IntroCutScene), FIELD(CarWashCutScene),
+               FIELD(RacePath), FIELD(RaceCarMesh), FIELD(RouteToGoHome), FIELD(RouteToGoRaceCourt),
+               FIELD(RaceCarPosForAI), FIELD(HighlightedCar), FIELD(HighlightedBuyer), FIELD(HighlightedSeller),
+               FIELD(HighlightedRacer), FIELD(BuyerSeller), FIELD(ComputerListIndex), FIELD(BuyersSpawned),
+               FIELD(MatNum), FIELD(RaceBetValue), FIELD(Enemywon), FIELD(playerWon), FIELD(CompleteCalled),
+               FIELD(RewardCoinsGameplay), FIELD(TestDrive), FIELD(lastSpawnDirection), FIELD(BuyerSpawnBy),
+               FIELD(buyerInt), FIELD(Pos), OP(SetAtStart), OP(PlacePlayerAtDesiredLocation), OP(EnemyCarPaint),
+               OP(ChangeLocation), OP(CallLoad), OP(TurnOnVehicle), OP(TurnOnTestDrive), OP(RidePurchasedCar),
+               OP(TurnOnFPS), OP(OffAfterKill), OP(TurnOnSeller), OP(TurnONOffDoor), OP(TurnONComputer),
+               OP(TurnOffComputer), OP(ComputerStats), OP(ChangeComputerStats), OP(WatchVideoToGet1000Cash),
+               OP(GiveCoinsAfterAdSuccessful), OP(SpawnBuyerNearPlayer), OP(TravelPanels), OP(RideBusTo),
+               OP(SaveDataOnOfficeArrival), OP(PaintThisCar), OP(TurnOnCarWash), OP(TurnOnWashSpray),
                OP(TurnOnWashBrush), OP(TurnOffCarWash), OP(CarWash), OP(RepairThisCar), OP(LiftCar), OP(RepairCarNow),
                OP(RepairedCar), OP(RecoverCar), OP(OfferRace), OP(DeclineRace), OP(StartRace), OP(resetAllCars),
                OP(CompletedRace));
