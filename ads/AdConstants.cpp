@@ -57,7 +57,7 @@ bool AdConstants::shouldDisplayRateMenu() {
 void AdConstants::userHasRatedApp() {
     PreferencesStore& store = Engine::Current().Prefs();
     store.SetInt("RATE_KEY", 0);
-    store.Save();
+    store.Flush();
     if (AdController* ads = AdController::instance.Get()) ads->DestroyBannerAd(BannerAdTypes::BANNER);
 }
 

@@ -213,7 +213,7 @@ std::string ZeltAnalysisManager::getAdValue(std::string_view str) {
 void ZeltAnalysisManager::setAdValue(std::string_view str, std::string_view val) {
     PreferencesStore& store = GetEngine().Prefs();
     store.SetString(std::string(kCacheKey) + std::string(str), val);
-    store.Save();
+    store.Flush();
 }
 
 void ZeltAnalysisManager::OnHideApp(bool isGameShown) {

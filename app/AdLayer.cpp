@@ -69,7 +69,7 @@ std::string InstallId(PreferencesStore& store) {
     for (int i = 0; i < 4; ++i) text << std::hex << std::setw(8) << std::setfill('0') << device();
     id = text.str();
     store.SetString(kKey, id);
-    store.Save();
+    store.Flush();
     return id;
 }
 

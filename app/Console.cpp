@@ -556,7 +556,7 @@ std::string Console::RunPref(std::string_view args, std::string& out) {
             }
         } else {
             prefs.DeleteKey(key);
-            prefs.Save();
+            prefs.Flush();
         }
         return {};
     }
@@ -578,7 +578,7 @@ std::string Console::RunPref(std::string_view args, std::string& out) {
     } else {
         return "pref takes has, get, del, setint, setfloat or settext, got " + Quoted(verb);
     }
-    prefs.Save();
+    prefs.Flush();
     return {};
 }
 

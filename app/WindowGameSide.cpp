@@ -58,7 +58,7 @@ void WindowGameSide::ChooseControlMode(Engine& engine, int mode) {
         return;
     }
     engine.Prefs().SetInt(MenuHandler::CONTROLS_KEY, mode);
-    engine.Prefs().Save();
+    engine.Prefs().Flush();
 }
 
 void WindowGameSide::SettingsClosed(Engine& engine) {

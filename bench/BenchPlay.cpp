@@ -75,7 +75,7 @@ void BenchPlay::OwnCars(const std::vector<std::string>& ids) {
         engine.Prefs().SetInt(id, 2);
     }
     engine.Prefs().SetString("CarList", list + "]}");
-    engine.Prefs().Save();
+    engine.Prefs().Flush();
     engine.LoadSceneNow("GamePlay");
     Run(2);
 }

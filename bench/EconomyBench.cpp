@@ -57,7 +57,7 @@ void BM_EconomyFlushOneFloat(benchmark::State& state) {
     float balance = 5000;
     for (auto _ : state) {
         store.SetFloat("PlayerBalance", balance += 1);
-        store.Save();
+        store.Flush();
     }
     if (!log.Captured().empty()) state.SkipWithError(log.Captured().front().text.c_str());
 }

@@ -28,7 +28,7 @@ void BM_PreferencesFlushOneFloat(benchmark::State& state) {
     float balance = 5000;
     for (auto _ : state) {
         store.SetFloat("PlayerBalance", balance += 1);
-        store.Save();
+        store.Flush();
     }
     if (!log.Captured().empty()) state.SkipWithError(log.Captured().front().text.c_str());
 }
@@ -44,11 +44,11 @@ void BM_PreferencesFlushPurchaseScope(benchmark::State& state) {
     for (auto _ : state) {
         PreferencesStore::Scope purchase(store);
         store.SetFloat("PlayerBalance", 5000.0f - static_cast<float>(++cars));
-        store.Save();
+        store.Flush();
         store.SetString("CarList", "[{\"id\":" + std::to_string(cars) + "}]");
-        store.Save();
+        store.Flush();
         store.SetInt("CarsOwned", cars);
-        store.Save();
+        store.Flush();
     }
 }
 BENCHMARK(BM_PreferencesFlushPurchaseScope)->UseRealTime();
@@ -64,7 +64,7 @@ void BM_PreferencesOpenAndClose(benchmark::State& state) {
         PreferencesStore earlier(file, log);
         earlier.SetFloat("PlayerBalance", 5000);
         earlier.SetString("CarList", "{\"list\":[]}");
-        earlier.Save();
+        earlier.Flush();
     }
     for (auto _ : state) {
         PreferencesStore session(file, log);
@@ -125,7 +125,7 @@ void BM_FlushOneFloatAgainstPwriteFdatasync(benchmark::State& state) {
         earlier.SetInt("FirstVisit", 2);
         earlier.SetFloat("PlayerBalance", 5000);
         earlier.SetString("CarList", "{\"list\":[]}");
-        earlier.Save();
+        earlier.Flush();
     }
     PreferencesStore store(file, log);
     const std::string plain = (BenchFolder() / "in-place.bin").string();
@@ -143,7 +143,7 @@ void BM_FlushOneFloatAgainstPwriteFdatasync(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         store.SetFloat("PlayerBalance", balance += 1);
-        store.Save();
+        store.Flush();
         const auto flushed = Clock::now();
         if (::pwrite(fd, bytes.data(), bytes.size(), 0) != 100 || fdatasync(fd) != 0) {
             state.SkipWithError("cannot write the plain file");

@@ -581,7 +581,7 @@ int DesktopApp::Run() {
 
     const int exitCode = m_probe->Finish(frames);
     if (!Scripted() && m_settings != m_saved) m_settings.Save(m_engine.Prefs(), m_hooks.SettingKeys);
-    m_engine.Prefs().Save();  // quitting saves what is pending, as the headless runner does
+    m_engine.Prefs().Flush();  // quitting saves what is pending, as the headless runner does
     return exitCode;
 }
 

@@ -161,7 +161,7 @@ void DesktopSettings::Save(PreferencesStore& prefs, const GameSettingKeys& game)
     prefs.SetInt(kMultisamplingKey, s.Multisampling);
     if (s.Guide != StoredGuide(prefs, game)) prefs.SetInt(game.Guide, s.Guide ? 1 : 0);
     if (s.SkipIntro != StoredSkipIntro(prefs, game)) prefs.SetInt(game.SkipIntro, s.SkipIntro ? 1 : 0);
-    prefs.Save();
+    prefs.Flush();
 }
 
 bool DesktopSettings::StoredGuide(const PreferencesStore& prefs, const GameSettingKeys& game) {

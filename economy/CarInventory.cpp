@@ -226,7 +226,7 @@ void CarInventory::LoadCars() {
         carList = CarsMarkedOwned();
         TotalCars = static_cast<int>(carList.size());
         if (carList.empty()) {
-            prefs.Save();
+            prefs.Flush();
             Logger().Error(problem + ", starting with no owned cars");
             return;
         }
@@ -244,7 +244,7 @@ void CarInventory::LoadCars() {
 
 void CarInventory::SaveCars() {
     Prefs().SetString(CAR_LIST_KEY, SavedListText(carList));
-    Prefs().Save();
+    Prefs().Flush();
 }
 
 void CarInventory::AddCar(std::string carId, std::string name, std::string model, int year, float price) {

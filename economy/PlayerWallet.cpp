@@ -51,7 +51,7 @@ void PlayerWallet::SaveBalance() {
     if (Balance < 0) Balance = 0;
     m_savedBalance = Balance;
     Prefs().SetFloat(BALANCE_KEY, Balance);
-    Prefs().Save();
+    Prefs().Flush();
     if (GetEngine().ActiveScene().Name() == "Home") {
         if (auto* menu = GetEngine().ActiveScene().FindComponent<MenuHandler>())
             SetText(menu->Currency, AmountText(Balance));

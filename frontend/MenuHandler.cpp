@@ -91,7 +91,7 @@ void MenuHandler::VolumeValue() {
 // Kept at once: the mode must survive the game being closed any way at all.
 void MenuHandler::Vehicle_Controls(int Cont) {
     Prefs().SetInt(CONTROLS_KEY, Cont);
-    Prefs().Save();
+    Prefs().Flush();
     CheckControls();
 }
 

@@ -140,7 +140,7 @@ bool FirstStepGuide::CarAtTheOffice(const GameManager& game) {
 void FirstStepGuide::MoveTo(int step) {
     Step = step;
     Prefs().SetInt(kStepKey, Step);
-    Prefs().Save();
+    Prefs().Flush();
     ShowLine();
 }
 

@@ -57,13 +57,13 @@ int RunHeadless(Engine& engine, const CommandLine& options, std::istream& in, st
         console.EchoWarningsTo(&err);
         if (options.Frames) RunFrames(engine, *options.Frames, true, nullptr);
         console.Run(in, out);
-        engine.Prefs().Save();
+        engine.Prefs().Flush();
         console.EchoWarnings();
     } else {
         NoticeEcho notices(engine, err);
         notices.Echo();
         RunFrames(engine, options.Frames.value_or(CommandLine::kDefaultFrames), false, &notices);
-        engine.Prefs().Save();
+        engine.Prefs().Flush();
         notices.Echo();
     }
     return 0;

@@ -120,7 +120,7 @@ void GameManager::SetAtStart() {
     CancelCalls("SetAtStart");
     if (!Prefs().HasKey(kFirstVisitKey) && ui) Show(ui->InstructionsPanel, true);
     Prefs().SetInt(kFirstVisitKey, 2);
-    Prefs().Save();
+    Prefs().Flush();
 
     if (SkyBoxes.empty()) {
         Logger().Error("GameManager.SkyBoxes is empty: the GamePlay scene must give at least one sky");

@@ -309,12 +309,12 @@ void HouseAdNetwork::SetConsentPresenter(std::function<void(ConsentAnswer)> pres
 
 void HouseAdNetwork::AnswerConsent(bool accepted) {
     m_store.SetString(kConsentKey, accepted ? "accepted" : "declined");
-    m_store.Save();
+    m_store.Flush();
 }
 
 void HouseAdNetwork::ForgetConsent() {
     m_store.DeleteKey(kConsentKey);
-    m_store.Save();
+    m_store.Flush();
 }
 
 std::optional<bool> HouseAdNetwork::ConsentAccepted() const {

@@ -157,7 +157,7 @@ void RemoteConfig::SaveActive() {
         out.BeginObject().Key("key").Text(key).Key("value").Text(value.Text).EndObject();
     out.EndList().EndObject();
     m_store.SetString(kActiveKey, out.Take());
-    m_store.Save();
+    m_store.Flush();
 }
 
 // Of two values of one key, the first in the source's order is the one read.

@@ -242,7 +242,7 @@ std::unique_ptr<PreferencesStore::Database> PreferencesStore::Database::Open(
     if (file) {
         if (const auto mode = QueryText(raw, "PRAGMA journal_mode = WAL"); mode != "wal")
             throw OpenFailure{SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode stays " + mode + ")"};
-        // FULL: every commit reaches the disk before Save() returns.
+        // FULL: every commit reaches the disk before Flush() returns.
         Check(raw, sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr));
         // The log wraps around within its room: each commit then overwrites blocks that are already there.
         logRoom = kLogHeaderBytes + kLogRoomFrames * (QueryInt(raw, "PRAGMA page_size") + kFrameHeaderBytes);
@@ -516,7 +516,7 @@ void PreferencesStore::Changed() {
     if (m_scopeDepth > 0) m_scopeWantsCommit = true;
 }
 
-void PreferencesStore::Save() {
+void PreferencesStore::Flush() {
     if (m_scopeDepth > 0)
         m_scopeWantsCommit = true;
     else

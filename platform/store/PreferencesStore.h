@@ -18,8 +18,8 @@ namespace carlot {
 class Notices;
 
 // The game's small persistent values (balance, owned cars, settings): ints, floats and texts by key, read from
-// memory and written to one file in the player's data folder. Changes wait in memory until Save(), which commits
-// all of them in one durable transaction: once Save() returns they survive a crash or a power cut, and a crash
+// memory and written to one file in the player's data folder. Changes wait in memory until Flush(), which commits
+// all of them in one durable transaction: once Flush() returns they survive a crash or a power cut, and a crash
 // never leaves half of a save behind. Destroying the store drops what was not saved, as a crash would; the game's
 // quit path saves first.
 class PreferencesStore {
@@ -45,7 +45,7 @@ public:
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
-    // Changes, pending until Save(). Setting a key with another kind replaces it.
+    // Changes, pending until Flush(). Setting a key with another kind replaces it.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
@@ -55,7 +55,7 @@ public:
     // Commits every pending change in one durable transaction (inside a Scope: asks the outermost one to). A save
     // that fails is logged with its cause and told to the player, once until a save works again; the changes stay
     // pending and the next save tries them again.
-    void Save();
+    void Flush();
 
     // False when this run keeps its preferences in memory only, because the file could not be used.
     bool SavesToFile() const { return m_savesToFile; }
@@ -69,7 +69,7 @@ public:
     Kind KindOf(std::string_view key) const;
     const std::filesystem::path& File() const;  ///< empty for an in-memory store
 
-    // One player action: while a Scope is alive, Save() only notes that a save is wanted, and the outermost Scope
+    // One player action: while a Scope is alive, Flush() only notes that a flush is wanted, and the outermost Scope
     // commits once when it ends, if anything was changed or saved inside it. An action that saves several times
     // thus lands whole or not at all. A scope that ends because an exception passes through it commits nothing of
     // its own: every change made inside it is undone in memory too (what was pending before it stays pending).

@@ -504,7 +504,7 @@ TEST(CarInventory, TheListIsOnDiskWhenASaveReturns) {
         EconomyWorld world(options);
         world.Start();
         world.Own("Car02", 13000);
-        world.Store().Save();  // the ownership key; the purchase itself saves it in one scope
+        world.Store().Flush();  // the ownership key; the purchase itself saves it in one scope
     }
     {
         EconomyWorld world(options);

@@ -118,7 +118,7 @@ TEST(PlayerWallet, AChangeThatLeavesNoAmountIsRefused) {
         EconomyWorld world;
         world.Store().SetFloat("PlayerBalance", c.start);
         world.Start();
-        world.Store().Save();
+        world.Store().Flush();
         if (c.add)
             world.Wallet().AddMoney(c.amount);
         else

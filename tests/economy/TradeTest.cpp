@@ -104,7 +104,7 @@ TEST(Trade, ARefusedPurchaseChangesNothing) {
         {"bought already",
          [](EconomyWorld& w) {
              w.Own("Car01", 2000);
-             w.Store().Save();
+             w.Store().Flush();
              w.Inventory().ActualID = "Car01";
              w.Inventory().ActualPrice = 2000;
          },
@@ -139,7 +139,7 @@ TEST(Trade, ASalePaysTheOfferAndLeavesTheCarsOtherKeys) {
     world.Own("Car02", 13000);
     world.Store().SetString("Car02Damaged", "Yes");
     world.Store().SetString("Car02Dirty", "No");
-    world.Store().Save();
+    world.Store().Flush();
     SceneObject& emoji = world.engine.ActiveScene().Create("MoneyEmoji");
     emoji.SetActive(false);
     world.Inventory().MoneyEmoji = emoji.SelfRef();
@@ -196,7 +196,7 @@ TEST(Trade, SellingACarThatIsNotOwnedOnlyLogs) {
         EconomyWorld world;
         world.Start();
         world.Own("Car02", 13000);
-        world.Store().Save();
+        world.Store().Flush();
         if (*card) WalkUpTo(world, card);
         world.TakeErrors();
         const StoreContents before = Contents(world.Store());
@@ -216,7 +216,7 @@ TEST(Trade, AnOfferBeyondAnyAmountSellsNothing) {
     EconomyWorld world;
     world.Start();
     world.Own("Car02", 13000);
-    world.Store().Save();
+    world.Store().Flush();
     WalkUpTo(world, "Car02");
     world.Store().SetFloat("Custom", kMax);
     world.Inventory().ChangePriceForSaleBargin();
@@ -409,7 +409,7 @@ TEST_F(TradeCrash, APurchaseOrASaleLandsWholeOrNotAtAll) {
         EconomyWorld world(Options());
         world.Start();
         world.Store().SetFloat("PlayerBalance", 5000);
-        world.Store().Save();
+        world.Store().Flush();
     }
     const fs::path beforePurchase = root / "before-purchase";
     fs::copy(Store(), beforePurchase, fs::copy_options::recursive);

@@ -104,7 +104,7 @@ std::string OpenAndReport(const fs::path& file, int openFiles) {
     std::string report = store.SavesToFile() ? "saves to its file\n" : "in memory only\n";
     report += "balance " + std::to_string(store.GetFloat("PlayerBalance", -1)) + "\n";
     store.SetFloat("PlayerBalance", 1);
-    store.Save();
+    store.Flush();
     for (const auto& line : log.Captured()) report += std::string(LogLevelName(line.level)) + ": " + line.text + "\n";
     for (const auto& notice : notices.Shown()) report += "notice: " + notice.Text + "\n";
     return report;
@@ -206,7 +206,7 @@ TEST_F(PreferencesStoreTest, EveryKindRoundTripsThroughAReopenLiterally) {
             if (c.kind == PreferencesStore::Kind::Float) store->SetFloat(c.key, c.f);
             if (c.kind == PreferencesStore::Kind::Text) store->SetString(c.key, c.text);
         }
-        store->Save();
+        store->Flush();
     }
     auto store = Open();
     std::vector<std::string> expectedKeys;
@@ -228,7 +228,7 @@ TEST_F(PreferencesStoreTest, OnlySavedChangesSurviveAReopen) {
         auto store = Open();
         store->SetFloat("PlayerBalance", 5000);
         store->SetInt("CarsOwned", 1);
-        store->Save();
+        store->Flush();
         store->SetFloat("PlayerBalance", 1200);
         store->SetString("CarList", "[3]");
         store->DeleteKey("CarsOwned");
@@ -253,7 +253,7 @@ TEST_F(PreferencesStoreTest, WrongKindReadsAsDefaultAndAnotherKindReplaces) {
     EXPECT_EQ(store->GetFloat("Balance", 1), 12.5f);
 
     store->SetString("Balance", "12.5");
-    store->Save();
+    store->Flush();
     EXPECT_EQ(store->KindOf("Balance"), PreferencesStore::Kind::Text);
     EXPECT_EQ(store->GetFloat("Balance", -1), -1.0f);
     store->SetInt("Balance", 12);
@@ -266,10 +266,10 @@ TEST_F(PreferencesStoreTest, DeletesReachTheFileOnlyWhenSaved) {
     {
         auto store = Open();
         for (const char* key : {"A", "B", "C"}) store->SetInt(key, 1);
-        store->Save();
+        store->Flush();
         store->DeleteKey("B");
         store->DeleteKey("NeverSet");
-        store->Save();
+        store->Flush();
     }
     {
         auto store = Open();
@@ -282,7 +282,7 @@ TEST_F(PreferencesStoreTest, DeletesReachTheFileOnlyWhenSaved) {
         EXPECT_EQ(store->Keys(), (std::vector<std::string>{"A", "C"}));  // DeleteAll was never saved
         store->DeleteAll();
         store->SetInt("D", 4);
-        store->Save();
+        store->Flush();
     }
     EXPECT_EQ(Open()->Keys(), std::vector<std::string>{"D"});
 }
@@ -293,7 +293,7 @@ void MakeBigStore(const fs::path& f) {
     quiet.Quiet = true;
     PreferencesStore store(f, quiet);
     for (int i = 0; i < 400; ++i) store.SetString("Key" + std::to_string(i), std::string(40, 'v'));
-    store.Save();
+    store.Flush();
 }
 
 TEST_F(PreferencesStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
@@ -346,7 +346,7 @@ TEST_F(PreferencesStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
             EXPECT_TRUE(store->SavesToFile());
             EXPECT_TRUE(store->Keys().empty());
             store->SetInt("CarsOwned", 2);
-            store->Save();
+            store->Flush();
         }
         EXPECT_EQ(Open()->GetInt("CarsOwned"), 2);
         EXPECT_TRUE(log.TakeCaptured().empty());
@@ -428,7 +428,7 @@ TEST_F(PreferencesStoreTest, OpenFailureThatIsNotDamageKeepsTheFileAndRunsInMemo
         {
             auto store = Open();
             store->SetFloat("PlayerBalance", 1234);
-            store->Save();
+            store->Flush();
         }
         // Root reads and writes whatever the modes say: the player is played by nobody, whose folder this is.
         std::optional<uid_t> user;
@@ -478,19 +478,19 @@ TEST_F(PreferencesStoreTest, EachUnusableFileGetsItsOwnPlaceAside) {
 TEST_F(PreferencesStoreTest, ScopeCommitsOnceWhenTheOutermostEnds) {
     auto store = Open();
     store->SetFloat("PlayerBalance", 5000);
-    store->Save();
+    store->Flush();
     {
         PreferencesStore::Scope purchase(*store);
         store->SetFloat("PlayerBalance", 3800);
-        store->Save();
+        store->Flush();
         {
             PreferencesStore::Scope addCar(*store);
             store->SetString("CarList", "[7]");
-            store->Save();
+            store->Flush();
         }
         EXPECT_EQ(Open()->GetFloat("PlayerBalance"), 5000.0f);
         EXPECT_FALSE(Open()->HasKey("CarList"));
-        store->SetInt("CarsOwned", 1);  // no Save(): the scope still commits what was set inside it
+        store->SetInt("CarsOwned", 1);  // no Flush(): the scope still commits what was set inside it
     }
     auto durable = Open();
     EXPECT_EQ(durable->GetFloat("PlayerBalance"), 3800.0f);
@@ -516,7 +516,7 @@ TEST_F(PreferencesStoreTest, KilledProcessKeepsExactlyWhatWasSaved) {
          [](PreferencesStore& s) {
              s.SetFloat("PlayerBalance", 3800);
              s.SetString("CarList", "[7]");
-             s.Save();
+             s.Flush();
          },
          3800, true},
         {"killed between Set and Save", [](PreferencesStore& s) { s.SetFloat("PlayerBalance", 3800); }, 5000, false},
@@ -524,9 +524,9 @@ TEST_F(PreferencesStoreTest, KilledProcessKeepsExactlyWhatWasSaved) {
          [](PreferencesStore& s) {
              PreferencesStore::Scope purchase(s);
              s.SetFloat("PlayerBalance", 3800);
-             s.Save();
+             s.Flush();
              s.SetString("CarList", "[7]");
-             s.Save();
+             s.Flush();
              kill(getpid(), SIGKILL);
          },
          5000, false},
@@ -537,7 +537,7 @@ TEST_F(PreferencesStoreTest, KilledProcessKeepsExactlyWhatWasSaved) {
         {
             auto store = Open();
             store->SetFloat("PlayerBalance", 5000);
-            store->Save();
+            store->Flush();
         }
         InChildThatIsKilled(c.beforeKill);
         auto store = Open();
@@ -553,7 +553,7 @@ TEST_F(PreferencesStoreTest, SavesRewriteTheLogInPlace) {
     {
         auto earlier = Open();
         earlier->SetFloat("PlayerBalance", 5000);
-        earlier->Save();
+        earlier->Flush();
     }
     const fs::path wal = File().string() + "-wal";
     auto store = Open();
@@ -565,7 +565,7 @@ TEST_F(PreferencesStoreTest, SavesRewriteTheLogInPlace) {
         store->SetFloat("PlayerBalance", static_cast<float>(i));
         if (i % 250 == 0 && i < 1000) store->SetString("Custom", std::to_string(i));  // a new key, new values
         if (i == 900) store->SetInt("Custom", 900);                                   // and another kind
-        store->Save();
+        store->Flush();
     }
     EXPECT_EQ(fs::file_size(wal), static_cast<std::uintmax_t>(opened.st_size)) << "the log grew";
     store.reset();
@@ -598,7 +598,7 @@ TEST_F(PreferencesStoreTest, KilledAtAnyWriteAcrossTheLogsWrapKeepsTheLastSave) 
     {
         auto store = Open();
         store->SetFloat("PlayerBalance", 5000);
-        store->Save();
+        store->Flush();
     }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -633,7 +633,7 @@ TEST_F(PreferencesStoreTest, KilledAtAnyWriteAcrossTheLogsWrapKeepsTheLastSave) 
             for (int i = 1; i <= kSavesBefore + kSavesAfter; ++i) {
                 if (i == kSavesBefore + 1) g_writesAllowed = writes;
                 store.SetInt("Saves", i);
-                store.Save();
+                store.Flush();
                 if (::write(fds[1], &i, sizeof i) != sizeof i) _exit(4);  // this save has returned
             }
             _exit(0);
@@ -658,14 +658,14 @@ TEST_F(PreferencesStoreTest, FailedSaveIsToldOnceAndKeptPendingForTheNextSave) {
     auto store = Open();
     store->TellPlayerThrough(&notices);
     store->SetInt("CarsOwned", 1);
-    store->Save();
+    store->Flush();
     store->SetInt("CarsOwned", 2);
     store->SetString("CarList", std::string(100'000, 'c'));
 
     WithWritesFailing([&] {
-        store->Save();
+        store->Flush();
         store->SetFloat("PlayerBalance", 10);
-        store->Save();  // still failing: nothing more is said
+        store->Flush();  // still failing: nothing more is said
     });
 
     const auto lines = log.TakeCaptured();
@@ -685,7 +685,7 @@ TEST_F(PreferencesStoreTest, FailedSaveIsToldOnceAndKeptPendingForTheNextSave) {
     EXPECT_EQ(Open()->GetInt("CarsOwned"), 1);
     EXPECT_FALSE(Open()->HasKey("CarList"));
 
-    store->Save();
+    store->Flush();
     const auto again = log.TakeCaptured();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].text, "Preferences saved to " + File().string() + " again: what waited in memory is on disk");
@@ -700,7 +700,7 @@ TEST_F(PreferencesStoreTest, FullDiskAtOpenLeavesTheFileInPlace) {
     {
         auto store = Open();
         store->SetFloat("PlayerBalance", 5000);
-        store->Save();
+        store->Flush();
     }
     const std::string before = ReadFile(File());
     std::unique_ptr<PreferencesStore> store;
@@ -708,7 +708,7 @@ TEST_F(PreferencesStoreTest, FullDiskAtOpenLeavesTheFileInPlace) {
     EXPECT_FALSE(store->SavesToFile());
     EXPECT_FALSE(store->HasKey("PlayerBalance"));
     store->SetFloat("PlayerBalance", 1);
-    store->Save();
+    store->Flush();
     const auto lines = log.TakeCaptured();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.rfind("Preferences file " + File().string() + " cannot be opened (", 0), 0u)
@@ -734,12 +734,12 @@ TEST_F(PreferencesStoreTest, ScopeEndedByAnExceptionLandsNothingOfIt) {
     store->SetFloat("PlayerBalance", 20000);
     store->SetString("CarList", "[]");
     store->SetInt("Car07", 0);
-    store->Save();
+    store->Flush();
     store->SetString("Custom", "pending before the action");  // not saved yet: stays pending, not lost
     const auto purchase = [&](bool clearsEverything) {
         PreferencesStore::Scope action(*store);
         store->SetFloat("PlayerBalance", 7000);
-        store->Save();
+        store->Flush();
         {
             PreferencesStore::Scope addCar(*store);
             store->SetString("CarList", "[7]");
@@ -747,7 +747,7 @@ TEST_F(PreferencesStoreTest, ScopeEndedByAnExceptionLandsNothingOfIt) {
             store->DeleteKey("Custom");
             if (clearsEverything) store->DeleteAll();
             store->SetInt("CarsOwned", 1);
-            store->Save();
+            store->Flush();
         }
         throw std::runtime_error("the car's record cannot be written");
     };
@@ -769,7 +769,7 @@ TEST_F(PreferencesStoreTest, ScopeEndedByAnExceptionLandsNothingOfIt) {
         EXPECT_EQ(durable->GetString("CarList"), "[]");
         EXPECT_FALSE(durable->HasKey("CarsOwned"));
     }
-    store->Save();  // a later save brings nothing of the failed actions, only what was pending before them
+    store->Flush();  // a later save brings nothing of the failed actions, only what was pending before them
     auto durable = Open();
     EXPECT_EQ(durable->GetFloat("PlayerBalance"), 20000.0f);
     EXPECT_EQ(durable->GetInt("Car07", -1), 0);
@@ -827,12 +827,12 @@ TEST_F(PreferencesStoreTest, SymbolicLinkAtTheStorePathIsNeverFollowed) {
         if (c.link != File()) {
             auto store = Open();
             store->SetFloat("PlayerBalance", 1234);
-            store->Save();
+            store->Flush();
         }
         if (c.targetExists) {
             PreferencesStore other(elsewhere / "other.sqlite", log);
             other.SetFloat("PlayerBalance", 99);
-            other.Save();
+            other.Flush();
             WriteFile(elsewhere / "log", "");
         }
         fs::create_symlink(c.target, c.link);
@@ -843,7 +843,7 @@ TEST_F(PreferencesStoreTest, SymbolicLinkAtTheStorePathIsNeverFollowed) {
         auto store = Open();
         store->TellPlayerThrough(&notices);
         store->SetFloat("PlayerBalance", 1);
-        store->Save();
+        store->Flush();
         EXPECT_FALSE(store->SavesToFile());
         const std::string why = c.link == File() ? "is a symbolic link, which the game does not follow"
                                                  : "cannot be used: " + c.link.string() +
@@ -865,7 +865,7 @@ TEST_F(PreferencesStoreTest, FolderAndStoreOpenToOthersAreNarrowed) {
     {
         auto store = Open();
         store->SetFloat("PlayerBalance", 1234);
-        store->Save();
+        store->Flush();
     }
     WriteFile(File().string() + "-wal", "");
     chmod(Dir.c_str(), 0755);
@@ -875,7 +875,7 @@ TEST_F(PreferencesStoreTest, FolderAndStoreOpenToOthersAreNarrowed) {
         auto store = Open();
         EXPECT_EQ(store->GetFloat("PlayerBalance"), 1234.0f);
         store->SetFloat("PlayerBalance", 1);
-        store->Save();
+        store->Flush();
     }
     EXPECT_EQ(Mode(Dir), 0700u);
     EXPECT_EQ(Mode(File()), 0600u);
@@ -902,7 +902,7 @@ TEST_F(PreferencesStoreTest, FolderAndFilesAreForTheUserOnly) {
     const fs::path file = Dir / "share" / "carlot" / "preferences.sqlite";
     PreferencesStore store(file, log);
     store.SetInt("CarsOwned", 1);
-    store.Save();
+    store.Flush();
     EXPECT_EQ(Mode(Dir / "share"), 0700u);
     EXPECT_EQ(Mode(Dir / "share" / "carlot"), 0700u);
     EXPECT_EQ(Mode(file), 0600u);

@@ -21,7 +21,7 @@ void OwnCars(PlayScene& play, const std::vector<std::string>& ids) {
         play.Store().SetInt(id, 2);
     }
     play.Store().SetString("CarList", list + "]}");
-    play.Store().Save();
+    play.Store().Flush();
     play.Reload();
 }
 

@@ -101,7 +101,7 @@ int RunAutoplay(Engine& engine, const CommandLine& options, std::ostream& out, s
     const auto started = std::chrono::steady_clock::now();
     const int code = autoplay.Play(options.AutoplayMinutes.value_or(1) * 60);
     autoplay.Report().wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    engine.Prefs().Save();
+    engine.Prefs().Flush();
     autoplay.Report().Print(out);
     out.flush();
     return code;
