@@ -2,9 +2,9 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
-#include "ads/BannerBgManager.h"
 #include "ads/AdShowcase.h"
 #include "ads/AdsCounter.h"
+#include "ads/BannerBgManager.h"
 #include "ads/ConnectionManager.h"
 #include "ads/CrossPromoManager.h"
 #include "ads/CrossPromotionDialog.h"

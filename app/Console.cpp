@@ -398,7 +398,8 @@ std::string Console::RunClick(std::string_view args, std::string&) {
     if (!button->Click()) {
         const bool waiting = button->Interactable && !button->Pressable();
         return "the button at " + object->Path() + " did nothing: it " +
-               (waiting ? std::string("is not ready (nothing to confirm yet)") : WhyInert(*button, button->Interactable));
+               (waiting ? std::string("is not ready (nothing to confirm yet)")
+                        : WhyInert(*button, button->Interactable));
     }
     return {};
 }

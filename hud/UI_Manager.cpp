@@ -35,9 +35,10 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(CountDown), FIELD(userTextBox), FIELD(sellerTextBox), FIELD(VolumeSlider),
                FIELD(ShiftToFpsBtnInVehicle), FIELD(purchaseButton), FIELD(SaleButton), FIELD(TestDriveBtn),
                FIELD(DoorBtn), FIELD(ComputerBtn), FIELD(ChangePriceOnPCBtn), FIELD(NextInInventoryBtn),
-               FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(DriveOwnedCarBtn), FIELD(BarginBtn), FIELD(PaintBtn),
-               FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn),
-               FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField), FIELD(TalkView), FIELD(offeredPrice),
+               FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(DriveOwnedCarBtn), FIELD(BarginBtn),
+               FIELD(PaintBtn), FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn), FIELD(TurnToFPSBtn),
+               FIELD(skipCutSceneBtn), FIELD(PriceEditor), FIELD(BuyBarginField), FIELD(SaleBarginField),
+               FIELD(TalkView), FIELD(offeredPrice),
                // The dialog's rows, and the refusals before the other side ends the talk, run from 0 to 3.
                FIELD_RANGE(chatIndex, 0, 3), FIELD_RANGE(bargainCount, 0, 3), FIELD(isTimerRunning),
                OP(TurnOffAllPanels), OP(TurnOffChatBtn), OP(Pause), OP(Resume), OP(Home), OP(Quit), OP(VolumeValue),
