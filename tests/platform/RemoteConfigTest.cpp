@@ -159,6 +159,35 @@ TEST_F(Ofrep, EveryRefusalOfTheServerIsAFailureWithItsReason) {
     }
 }
 
+// A redirect is a failed fetch, told with where it pointed: the key and the question go nowhere else, and the set
+// held stays.
+TEST_F(Ofrep, ARedirectIsAFailedFetchAndTheSetHeldStays) {
+    ASSERT_TRUE(Fetch());
+    remote().ActivateAsync({});
+    LoopbackServer elsewhere;
+    elsewhere.Http().Post("/ofrep/v1/evaluate/flags", [&](const httplib::Request&, httplib::Response& res) {
+        elsewhere.Hit();
+        res.set_content(R"({"flags": [{"key": "Banner_Ad_Active", "value": false}]})", "application/json");
+    });
+    elsewhere.Start();
+    for (int redirect : {301, 302, 307, 308}) {
+        SCOPED_TRACE(redirect);
+        status = redirect;
+        body = "";
+        headers = {{"Location", elsewhere.Url("/ofrep/v1/evaluate/flags")}};
+        auto task = Fetch();
+        ASSERT_TRUE(task);
+        EXPECT_TRUE(task->IsFaulted);
+        EXPECT_NE(task->Fault.find("answered " + std::to_string(redirect) + ", a redirect to \"" +
+                                   elsewhere.Url("/ofrep/v1/evaluate/flags") + "\", which the game does not follow"),
+                  std::string::npos)
+            << task->Fault;
+        remote().ActivateAsync({});
+        EXPECT_TRUE(remote().GetBool("Banner_Ad_Active"));
+    }
+    EXPECT_EQ(elsewhere.Hits(), 0);
+}
+
 // 429: throttled until the time the server gives, in any of its spellings; until then no request is sent.
 TEST_F(Ofrep, ATooManyRequestsAnswerThrottlesUntilItsRetryTime) {
     const std::int64_t now = WallClockSeconds();
