@@ -219,9 +219,11 @@ void ConfigureAdServices(Engine& engine, const std::optional<std::string>& remot
         std::make_unique<OfrepRemoteConfig>(std::move(settings), engine.Service<HttpClient>(), engine.Logger()));
 }
 
-void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint) {
+void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint,
+                        std::optional<std::uint64_t> jitterSeed) {
     PreferencesStore& store = engine.Prefs();
     AnalyticsUploadSettings settings;
+    settings.JitterSeed = jitterSeed;
     settings.Endpoint = endpoint.value_or(store.GetString("AnalyticsEndpoint"));
     settings.ServiceVersion = CARLOT_VERSION;
     if (settings.Endpoint.empty()) return;

@@ -116,7 +116,8 @@ std::vector<std::string> Numbered(int from, int to) {
 
 // An outbox, the HTTP client and an uploader on a clock the test moves, as a run of the game holds them.
 struct Rig {
-    explicit Rig(const std::string& endpoint, std::filesystem::path file = {}, std::size_t batch = 500)
+    explicit Rig(const std::string& endpoint, std::filesystem::path file = {}, std::size_t batch = 500,
+                 std::uint64_t jitterSeed = 1)
         : outbox(std::move(file), log, {10000, 0.02}), http(dispatcher, &log) {
         log.Quiet = true;
         AnalyticsUploadSettings settings;
@@ -124,6 +125,7 @@ struct Rig {
         settings.BatchSize = batch;
         settings.TimeoutSeconds = 0.5;
         settings.ServiceVersion = "0.1.0";
+        settings.JitterSeed = jitterSeed;
         uploader = std::make_unique<AnalyticsUploader>(
             outbox, http, log, settings, [this] { return consent; }, [this] { return now; });
     }
@@ -258,10 +260,10 @@ TEST(AnalyticsUpload, AFailedOrStalledBatchGoesAgainAfterTheBackoff) {
         ASSERT_TRUE(rig.Until([&] { return rig.uploader->FailuresInARow() == 1; }));
         EXPECT_EQ(rig.outbox.Size(), 3u);
         EXPECT_NEAR(rig.uploader->RetryAt() - rig.now, c.wait, 1.5);
-        rig.now += c.wait - 0.5;  // not yet
+        rig.now = rig.uploader->RetryAt() - 0.25;  // not yet
         rig.Until([] { return false; }, 0.1);
         EXPECT_EQ(collector.Requests(), 1u);
-        rig.now += 1.0;
+        rig.now = rig.uploader->RetryAt();
         collector.server.Release();
         ASSERT_TRUE(rig.Until([&] { return rig.outbox.Counter("delivered") == 3; }));
         ASSERT_EQ(collector.Requests(), 2u);
@@ -270,17 +272,32 @@ TEST(AnalyticsUpload, AFailedOrStalledBatchGoesAgainAfterTheBackoff) {
     }
 }
 
-TEST(AnalyticsUpload, TheBackoffGrowsWhileNoCollectorAnswers) {
-    Rig rig(RawServer("").Url("/"));  // closed at once: every attempt is a connection failure
-    rig.Enqueue(0, 1);
-    std::vector<double> waits;
-    for (int attempt = 1; attempt <= 4; ++attempt) {
-        ASSERT_TRUE(rig.Until([&] { return rig.uploader->FailuresInARow() == attempt; }));
-        waits.push_back(rig.uploader->RetryAt() - rig.now);
-        rig.now = rig.uploader->RetryAt();
+// Each wait doubles and is drawn between its half and its whole from the uploader's own stream: the same seed
+// waits the same, another seed otherwise, so games that lost the collector together come back apart.
+TEST(AnalyticsUpload, TheBackoffGrowsWhileNoCollectorAnswersWithItsOwnJitter) {
+    RawServer closed("");  // closed at once: every attempt is a connection failure
+    auto waits = [&](std::uint64_t seed) {
+        Rig rig(closed.Url("/"), {}, 500, seed);
+        rig.Enqueue(0, 1);
+        std::vector<double> waited;
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            if (!rig.Until([&] { return rig.uploader->FailuresInARow() == attempt; })) break;
+            waited.push_back(rig.uploader->RetryAt() - rig.now);
+            rig.now = rig.uploader->RetryAt();
+        }
+        EXPECT_EQ(rig.outbox.Size(), 1u);
+        return waited;
+    };
+    const std::vector<double> first = waits(3);
+    ASSERT_EQ(first.size(), 5u);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double full = static_cast<double>(1 << i);
+        EXPECT_GE(first[i], full / 2);
+        EXPECT_LE(first[i], full);
     }
-    EXPECT_EQ(waits, (std::vector<double>{1, 2, 4, 8}));
-    EXPECT_EQ(rig.outbox.Size(), 1u);
+    EXPECT_EQ(waits(3), first);
+    EXPECT_NE(waits(4), first);
 }
 
 // Taken, taken in part, or refused for good: the batch leaves the outbox and what the collector did not take is
@@ -300,6 +317,10 @@ TEST(AnalyticsUpload, AnswersThatEndABatch) {
         {"400", {400, R"({"code":3})", {}, false}, 0, 0, 4},
         {"413", {413, "", {}, false}, 0, 0, 4},
         {"500", {500, "", {}, false}, 0, 0, 4},
+        {"307, not followed", {307, "", {{"Location", "http://127.0.0.1:9/v1/logs"}}, false}, 0, 0, 4},
+        {"200 with a long answer", {200, std::string(100 * 1024, ' '), {}, false}, 4, 0, 0},
+        {"200 with an answer past what is read", {200, std::string(5 * 1024 * 1024, ' '), {}, false}, 4, 0, 0},
+        {"400 with an answer past what is read", {400, std::string(5 * 1024 * 1024, 'x'), {}, false}, 0, 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,6 +337,35 @@ TEST(AnalyticsUpload, AnswersThatEndABatch) {
         EXPECT_EQ(rig.outbox.Counter("rejected"), c.rejected);
         EXPECT_EQ(rig.outbox.Counter("refused"), c.refused);
     }
+}
+
+// What the log says of the collector is what became of each batch: a refusal after an outage is no recovery, and
+// a redirect is told with where it pointed.
+TEST(AnalyticsUpload, TheLogTellsWhatBecameOfEachBatch) {
+    Collector collector;
+    collector.script = {{503, "", {}, false},
+                        {500, "", {}, false},
+                        {308, "", {{"Location", "http://127.0.0.1:9/v1/logs"}}, false},
+                        {200, "", {}, false}};
+    Rig rig(collector.server.Url(), {}, 2);
+    rig.Enqueue(0, 6);
+    ASSERT_TRUE(rig.Until([&] { return rig.uploader->FailuresInARow() == 1; }));
+    rig.now = rig.uploader->RetryAt();
+    ASSERT_TRUE(rig.Until([&] { return rig.uploader->BatchesSent() == 3; }));
+    std::vector<std::string> lines;
+    for (const auto& line : rig.log.TakeCaptured())
+        if (line.text.find("collector") != std::string::npos) lines.push_back(line.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "The analytics collector did not take a batch (HTTP 503): the events stay in the outbox and "
+                         "go again later",
+                         "The analytics collector refused a batch of 2 events (HTTP 500): the batch is dropped, as the "
+                         "collector would refuse it again",
+                         "The analytics collector answered a batch of 2 events with HTTP 308, a redirect to "
+                         "\"http://127.0.0.1:9/v1/logs\", which the game does not follow: the batch is dropped",
+                     }));
+    rig.outbox.Flush();
+    EXPECT_EQ(rig.outbox.Counter("refused"), 4);
+    EXPECT_EQ(rig.outbox.Counter("delivered"), 2);
 }
 
 TEST(AnalyticsUpload, NothingLeavesWithoutThePlayersConsent) {
