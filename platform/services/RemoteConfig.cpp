@@ -28,6 +28,7 @@ RemoteConfig::RemoteConfig(MainThreadDispatcher& dispatcher, PreferencesStore& s
     LoadActive();
     m_fetched = m_active;
     m_fetchedETag = m_activeETag;
+    if (m_throttledBy == m_provider->Describe()) m_info.ThrottledEndTime = m_storedThrottle;
 }
 
 RemoteConfig::~RemoteConfig() {
@@ -38,7 +39,8 @@ RemoteConfig::~RemoteConfig() {
 void RemoteConfig::SetProvider(std::unique_ptr<RemoteConfigProvider> provider) {
     if (m_outstanding) CancelFetch();
     m_provider = std::move(provider);
-    m_info.ThrottledEndTime = 0;  // a new source has not asked for anything
+    // A source asked before keeps to what it asked for; any other has not asked for anything.
+    m_info.ThrottledEndTime = m_throttledBy == m_provider->Describe() ? m_storedThrottle : 0;
 }
 
 void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(const RemoteFetchTask&)> continuation) {
@@ -89,11 +91,16 @@ void RemoteConfig::Finish(RemoteFetchResult result) {
             m_fetchedAt = m_engine ? m_engine->Clock().RealTime : 0;
             m_info.LastStatus = LastFetchStatus::Success;
             m_info.FetchTime = WallClockSeconds();
+            m_storedThrottle = 0;  // kept until the next activation saves the set
+            m_throttledBy.clear();
             break;
         case RemoteFetchResult::Kind::Throttled:
             m_info.LastStatus = LastFetchStatus::Failure;
             m_info.LastFailureReason = FetchFailureReason::Throttled;
             m_info.ThrottledEndTime = result.ThrottledUntil;
+            m_storedThrottle = result.ThrottledUntil;
+            m_throttledBy = m_provider->Describe();
+            SaveActive();
             task = {false, true, result.Error};
             break;
         case RemoteFetchResult::Kind::Failed:
@@ -139,6 +146,11 @@ const RemoteValue& RemoteConfig::GetValue(std::string_view key) const {
 void RemoteConfig::LoadActive() {
     if (!m_store.HasKey(kActiveKey)) return;
     const std::string text = m_store.GetString(kActiveKey);
+    {
+        JsonDocument document = JsonDocument::Parse(text, kActiveKey);
+        m_storedThrottle = document.Root()["throttledUntil"].Int64();
+        m_throttledBy = document.Root()["throttledBy"].Text();
+    }
     RemoteFetchResult stored = ReadOfrepFlags(text, kActiveKey, m_log);
     if (stored.Result != RemoteFetchResult::Kind::Fetched) {
         m_log.Error(stored.Error + ": every remote switch reads false until a set is fetched and activated again");
@@ -155,7 +167,9 @@ void RemoteConfig::SaveActive() {
     out.BeginObject().Key("etag").Text(m_activeETag).Key("flags").BeginList();
     for (const auto& [key, value] : m_active)
         out.BeginObject().Key("key").Text(key).Key("value").Text(value.Text).EndObject();
-    out.EndList().EndObject();
+    out.EndList();
+    if (m_storedThrottle > 0) out.Key("throttledUntil").Int(m_storedThrottle).Key("throttledBy").Text(m_throttledBy);
+    out.EndObject();
     m_store.SetString(kActiveKey, out.Take());
     m_store.Save();
 }

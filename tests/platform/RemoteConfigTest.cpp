@@ -227,6 +227,37 @@ TEST_F(Ofrep, ATooManyRequestsAnswerThrottlesUntilItsRetryTime) {
     }
 }
 
+// The throttle is kept with the active set: the next run does not ask that server before the time it gave, and
+// asks another at once.
+TEST_F(Ofrep, AThrottleOutlivesTheRunForTheServerThatAskedForIt) {
+    status = 429;
+    headers = {{"Retry-After", "3600"}};
+    auto task = Fetch();
+    ASSERT_TRUE(task);
+    const std::int64_t until = remote().Info().ThrottledEndTime;
+    ASSERT_GT(until, WallClockSeconds());
+    const std::string stored = engine.Prefs().GetString(RemoteConfig::kActiveKey);
+    status = 200;
+    headers.clear();
+    for (const bool sameServer : {true, false}) {
+        SCOPED_TRACE(sameServer ? "the same server" : "another server");
+        Engine next(QuietOptions());
+        next.Prefs().SetString(RemoteConfig::kActiveKey, stored);
+        RemoteConfig& again = next.Service<RemoteConfig>();
+        OfrepSettings settings;
+        settings.BaseUrl = server.Url("/");
+        if (!sameServer) settings.BaseUrl.replace(settings.BaseUrl.find("127.0.0.1"), 9, "localhost");
+        again.SetProvider(std::make_unique<OfrepRemoteConfig>(settings, next.Service<HttpClient>(), next.Logger()));
+        EXPECT_EQ(again.Info().ThrottledEndTime, sameServer ? until : 0);
+        const int hits = server.Hits();
+        std::optional<RemoteFetchTask> fetched;
+        again.FetchAsync(0, [&](const RemoteFetchTask& t) { fetched = t; });
+        ASSERT_TRUE(PumpUntil(next, [&] { return fetched.has_value(); }));
+        EXPECT_EQ(fetched->IsFaulted, sameServer);
+        EXPECT_EQ(server.Hits(), sameServer ? hits : hits + 1);
+    }
+}
+
 // While a fetch waits for the server, another one completes at once with the status pending.
 TEST_F(Ofrep, AFetchWhileOneIsOutstandingIsPending) {
     stall = true;
