@@ -36,6 +36,10 @@ RemoteFetchResult ReadOfrepFlags(std::string_view body, const std::string& sourc
         RemoteValue v;
         v.From = RemoteValue::Source::Remote;
         v.Text = value.IsText() ? value.Text() : value.Dump();
+        v.Kind = value.IsBool()     ? RemoteValue::Type::Boolean
+                 : value.IsNumber() ? RemoteValue::Type::Number
+                 : value.IsText()   ? RemoteValue::Type::String
+                                    : RemoteValue::Type::Object;
         result.Values.emplace_back(key, std::move(v));
     }
     result.Result = RemoteFetchResult::Kind::Fetched;

@@ -124,7 +124,8 @@ void RemoteConfig::Complete(std::function<void(const RemoteFetchTask&)> continua
 void RemoteConfig::ActivateAsync(std::function<void(bool)> continuation) {
     bool changed = m_fetched.size() != m_active.size() || m_fetchedETag != m_activeETag;
     for (std::size_t i = 0; !changed && i < m_fetched.size(); ++i)
-        changed = m_fetched[i].first != m_active[i].first || m_fetched[i].second.Text != m_active[i].second.Text;
+        changed = m_fetched[i].first != m_active[i].first || m_fetched[i].second.Text != m_active[i].second.Text ||
+                  m_fetched[i].second.Kind != m_active[i].second.Kind;
     if (changed) {
         m_active = m_fetched;
         m_activeETag = m_fetchedETag;
@@ -143,6 +144,28 @@ const RemoteValue& RemoteConfig::GetValue(std::string_view key) const {
     return it == m_index.end() ? kNone : m_active[it->second].second;
 }
 
+bool RemoteConfig::GetBool(std::string_view key) const {
+    const RemoteValue& value = GetValue(key);
+    if (value.Kind != RemoteValue::Type::None && value.Kind != RemoteValue::Type::Boolean)
+        TellMismatch(key, value, RemoteValue::Type::Boolean);
+    return value.BooleanValue();
+}
+
+double RemoteConfig::GetNumber(std::string_view key, double fallback) const {
+    const RemoteValue& value = GetValue(key);
+    if (auto number = value.NumberValue()) return *number;
+    if (value.Kind != RemoteValue::Type::None) TellMismatch(key, value, RemoteValue::Type::Number);
+    return fallback;
+}
+
+void RemoteConfig::TellMismatch(std::string_view key, const RemoteValue& value, RemoteValue::Type asked) const {
+    if (m_mismatchTold.contains(key)) return;
+    m_mismatchTold.emplace(std::string(key), true);
+    m_log.Warning("The remote switch \"" + OutsideText(key) + "\" is served as " + RemoteValue::TypeName(value.Kind) +
+                  " (" + OutsideText(value.Text, 60) + "), not " + RemoteValue::TypeName(asked) +
+                  ": it reads as the default");
+}
+
 void RemoteConfig::LoadActive() {
     if (!m_store.HasKey(kActiveKey)) return;
     const std::string text = m_store.GetString(kActiveKey);
@@ -159,14 +182,33 @@ void RemoteConfig::LoadActive() {
     m_active = std::move(stored.Values);
     JsonDocument document = JsonDocument::Parse(text, kActiveKey);
     m_activeETag = document.Root()["etag"].Text();
+    // A set kept by an earlier version holds every value as text: each gets back the type its text spells.
+    if (!document.Root()["typed"].Bool())
+        for (auto& [key, value] : m_active) {
+            if (value.Kind != RemoteValue::Type::String) continue;
+            JsonDocument spelled = JsonDocument::Parse(value.Text, key);
+            const JsonValue v = spelled.Root();
+            if (v.IsBool() || v.IsNumber() || v.IsObject() || v.IsList()) {
+                value.Kind = v.IsBool()     ? RemoteValue::Type::Boolean
+                             : v.IsNumber() ? RemoteValue::Type::Number
+                                            : RemoteValue::Type::Object;
+                value.Text = v.Dump();
+            }
+        }
     Index();
 }
 
 void RemoteConfig::SaveActive() {
     JsonWriter out;
-    out.BeginObject().Key("etag").Text(m_activeETag).Key("flags").BeginList();
-    for (const auto& [key, value] : m_active)
-        out.BeginObject().Key("key").Text(key).Key("value").Text(value.Text).EndObject();
+    out.BeginObject().Key("etag").Text(m_activeETag).Key("typed").Bool(true).Key("flags").BeginList();
+    for (const auto& [key, value] : m_active) {
+        out.BeginObject().Key("key").Text(key).Key("value");
+        if (value.Kind == RemoteValue::Type::String)
+            out.Text(value.Text);
+        else
+            out.Raw(value.Text);  // the JSON text it was served as
+        out.EndObject();
+    }
     out.EndList();
     if (m_storedThrottle > 0) out.Key("throttledUntil").Int(m_storedThrottle).Key("throttledBy").Text(m_throttledBy);
     out.EndObject();
@@ -177,6 +219,7 @@ void RemoteConfig::SaveActive() {
 // Of two values of one key, the first in the source's order is the one read.
 void RemoteConfig::Index() {
     m_index.clear();
+    m_mismatchTold.clear();
     for (std::size_t i = 0; i < m_active.size(); ++i) m_index.emplace(m_active[i].first, i);
 }
 

@@ -522,6 +522,13 @@ JsonWriter& JsonWriter::Bool(bool value) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Raw(std::string_view json) {
+    if (!JsonDocument::Parse(json, {}).Ok()) return Null();
+    BeforeValue();
+    m_out += json;
+    return *this;
+}
+
 JsonWriter& JsonWriter::Null() {
     BeforeValue();
     m_out += "null";

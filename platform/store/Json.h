@@ -130,6 +130,9 @@ public:
     JsonWriter& Double(double value);  ///< shortest round-trip text; not finite: null
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
+    // A value already written as JSON, as JsonValue::Dump() gives it; text that is not one JSON value is written
+    // as null, so that the written text always reads back.
+    JsonWriter& Raw(std::string_view json);
 
     void Reserve(std::size_t bytes) { m_out.reserve(bytes); }
     const std::string& Result() const { return m_out; }

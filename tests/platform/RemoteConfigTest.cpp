@@ -95,6 +95,72 @@ TEST_F(Ofrep, AFetchedSetIsReadByKeyOnceActivatedAndFailedFlagsAreLeftOut) {
     EXPECT_EQ(remote().AllValues()[0].first, "Banner_Ad_Active");
 }
 
+// Each value keeps the type it was served as, in this run and the next: a query of another type reads the default
+// and is told once per key; any value reads as text, an object as its JSON text.
+TEST_F(Ofrep, AValueOfAnotherTypeThanAskedForReadsAsTheDefault) {
+    body = R"({"flags": [
+        {"key": "Bool", "value": true}, {"key": "Yes", "value": "yes"}, {"key": "TrueText", "value": "true"},
+        {"key": "One", "value": 1}, {"key": "Half", "value": 0.5}, {"key": "Two", "value": "2"},
+        {"key": "Profile", "value": {"platform": "Android"}}]})";
+    ASSERT_TRUE(Fetch());
+    remote().ActivateAsync({});
+    const std::string stored = engine.Prefs().GetString(RemoteConfig::kActiveKey);
+    Engine next(QuietOptions());
+    next.Prefs().SetString(RemoteConfig::kActiveKey, stored);
+    for (RemoteConfig* config : {&remote(), &next.Service<RemoteConfig>()}) {
+        SCOPED_TRACE(config == &remote() ? "as fetched" : "as kept for the next run");
+        const struct {
+            const char* key;
+            bool flag;
+            double number;
+            const char* text;
+        } cases[] = {
+            {"Bool", true, -1, "true"},
+            {"Yes", false, -1, "yes"},
+            {"TrueText", false, -1, "true"},
+            {"One", false, 1, "1"},
+            {"Half", false, 0.5, "0.5"},
+            {"Two", false, -1, "2"},
+            {"Profile", false, -1, R"({"platform":"Android"})"},
+            {"Missing", false, -1, ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(config->GetBool(c.key), c.flag);
+            EXPECT_EQ(config->GetBool(c.key), c.flag);
+            EXPECT_EQ(config->GetNumber(c.key, -1), c.number);
+            EXPECT_EQ(config->GetValue(c.key).StringValue(), c.text);
+        }
+    }
+    std::vector<std::string> told;
+    for (const auto& line : engine.Logger().TakeCaptured())
+        if (line.text.find("is served as") != std::string::npos) told.push_back(line.text);
+    EXPECT_EQ(
+        told,
+        (std::vector<std::string>{
+            R"(The remote switch "Bool" is served as a boolean (true), not a number: it reads as the default)",
+            R"(The remote switch "Yes" is served as a string (yes), not a boolean: it reads as the default)",
+            R"(The remote switch "TrueText" is served as a string (true), not a boolean: it reads as the default)",
+            R"(The remote switch "One" is served as a number (1), not a boolean: it reads as the default)",
+            R"(The remote switch "Half" is served as a number (0.5), not a boolean: it reads as the default)",
+            R"(The remote switch "Two" is served as a string (2), not a boolean: it reads as the default)",
+            R"(The remote switch "Profile" is served as an object ({"platform":"Android"}), not a boolean: it reads as the default)",
+        }));
+}
+
+// A set kept by an earlier version held every value as text: each reads again as the type its text spells.
+TEST_F(Ofrep, ASetKeptAsTextReadsWithTheTypesItsTextsSpell) {
+    Engine next(QuietOptions());
+    next.Prefs().SetString(
+        RemoteConfig::kActiveKey,
+        R"({"etag":"","flags":[{"key":"Banner_Ad_Active","value":"true"},)"
+        R"({"key":"Greeting","value":"hello"},{"key":"Profile","value":"{\"platform\":\"Ios\"}"}]})");
+    RemoteConfig& config = next.Service<RemoteConfig>();
+    EXPECT_TRUE(config.GetBool("Banner_Ad_Active"));
+    EXPECT_EQ(config.GetValue("Greeting").StringValue(), "hello");
+    EXPECT_EQ(config.GetValue("Profile").StringValue(), R"({"platform":"Ios"})");
+}
+
 // The activated set is the store's: the next run starts with it, and revalidates it by its ETag.
 TEST_F(Ofrep, TheActivatedSetOutlivesTheRunAndIsRevalidatedByItsETag) {
     etag = "\"set-7\"";
