@@ -282,6 +282,13 @@ void AnalyticsOutbox::Remove(std::int64_t throughSequence) {
     ++m_enqueued;
 }
 
+void AnalyticsOutbox::Forget() {
+    std::lock_guard lock(m_mutex);
+    m_pending.clear();
+    m_pendingForget = true;
+    ++m_enqueued;
+}
+
 void AnalyticsOutbox::Count(std::string_view counter, std::int64_t amount) {
     std::lock_guard lock(m_mutex);
     m_pendingCounts.emplace_back(std::string(counter), amount);
@@ -338,15 +345,17 @@ void AnalyticsOutbox::CommitRound() {
     std::vector<AnalyticsEvent> events;
     std::vector<std::pair<std::string, std::int64_t>> counts;
     std::int64_t removeThrough = 0;
+    bool forget = false;
     std::uint64_t mark = 0;
     {
         std::lock_guard lock(m_mutex);
         events.swap(m_pending);
         counts.swap(m_pendingCounts);
         removeThrough = std::exchange(m_pendingRemoveThrough, 0);
+        forget = std::exchange(m_pendingForget, false);
         mark = m_enqueued;
     }
-    if (events.empty() && counts.empty() && removeThrough == 0) {
+    if (events.empty() && counts.empty() && removeThrough == 0 && !forget) {
         std::lock_guard lock(m_mutex);
         m_committedUpTo = mark;
         m_committed.notify_all();
@@ -357,6 +366,7 @@ void AnalyticsOutbox::CommitRound() {
         sqlite3* db = m_db->db;
         Exec(db, "BEGIN IMMEDIATE");
         try {
+            if (forget) Exec(db, "DELETE FROM events");
             if (!events.empty()) {
                 Statement insert(db, "INSERT INTO events(id, time_ns, channel, name, params) VALUES(?,?,?,?,?)");
                 for (const auto& e : events) {
@@ -395,7 +405,7 @@ void AnalyticsOutbox::CommitRound() {
                 }
             }
             Exec(db, "COMMIT");
-            if (removeThrough > 0) sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
+            if (removeThrough > 0 || forget) sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -409,6 +419,7 @@ void AnalyticsOutbox::CommitRound() {
         m_failing = true;
         if (!counts.empty() && counts.back().first == "dropped") counts.pop_back();
         std::lock_guard lock(m_mutex);
+        if (m_pendingForget) events.clear();  // forgotten while this round failed
         events.insert(events.end(), std::make_move_iterator(m_pending.begin()),
                       std::make_move_iterator(m_pending.end()));
         if (events.size() > m_options.Capacity) {
@@ -418,6 +429,7 @@ void AnalyticsOutbox::CommitRound() {
         }
         m_pending = std::move(events);
         m_pendingRemoveThrough = std::max(m_pendingRemoveThrough, removeThrough);
+        m_pendingForget = m_pendingForget || forget;
         counts.insert(counts.end(), m_pendingCounts.begin(), m_pendingCounts.end());
         m_pendingCounts = std::move(counts);
         return;
