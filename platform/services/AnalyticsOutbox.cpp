@@ -100,6 +100,18 @@ AnalyticsEvent ReadRow(sqlite3_stmt* stmt) {
 constexpr const char* kSelectOldest =
     "SELECT seq, id, time_ns, channel, name, params FROM events WHERE seq > ? ORDER BY seq LIMIT ?";
 
+// Where a damaged outbox is kept: "<file>.corrupt", or, when one was kept before, the first of "<file>.corrupt.2",
+// ".3"... that is free, so that no kept file is ever replaced.
+std::filesystem::path KeptAside(const std::filesystem::path& file) {
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
+        aside = file;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    return aside;
+}
+
 }  // namespace
 
 // On disk the readers have a connection of their own: the log lets them read while the writer waits for the disk.
@@ -151,10 +163,19 @@ sqlite3* OpenOutbox(const std::filesystem::path& file, bool& damaged) {
             damaged = true;
             throw std::runtime_error("it is damaged");
         }
-        Exec(raw, kSchema);
-        Exec(raw, ("PRAGMA application_id = " + std::to_string(kApplicationId) +
-                   "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
-                      .c_str());
+        // The tables and the mark that they are the game's land together: a game killed while making a new outbox
+        // leaves a file with neither, which the next start makes again.
+        Exec(raw, "BEGIN IMMEDIATE");
+        try {
+            Exec(raw, kSchema);
+            Exec(raw, ("PRAGMA application_id = " + std::to_string(kApplicationId) +
+                       "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
+                          .c_str());
+            Exec(raw, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     } catch (const std::runtime_error&) {
         const int code = sqlite3_errcode(raw);
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged = true;
@@ -179,8 +200,7 @@ AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path file, Log& log, Options o
         std::string problem = e.what();
         if (damaged) {
             std::error_code ignored;
-            std::filesystem::path aside = m_file;
-            aside += ".corrupt";
+            const std::filesystem::path aside = KeptAside(m_file);
             std::filesystem::rename(m_file, aside, ignored);
             // Its log goes with it, kept beside it: it belongs to that file alone.
             for (const char* suffix : {"-wal", "-shm"}) {

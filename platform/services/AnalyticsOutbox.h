@@ -49,9 +49,9 @@ public:
     };
 
     // Opens, creating if needed, the outbox file (mode 0600; a symbolic link is never followed). A file that SQLite
-    // finds damaged or that is not an outbox is moved aside to "<file>.corrupt" with one error line, and the outbox
-    // starts empty; any other failure keeps this run's events in memory only, with one error line. An empty path
-    // keeps them in memory. Never throws.
+    // finds damaged or that is not an outbox is moved aside to "<file>.corrupt" (".corrupt.2" and on when one is
+    // kept already) with one error line, and the outbox starts empty; any other failure keeps this run's events in
+    // memory only, with one error line. An empty path keeps them in memory. Never throws.
     AnalyticsOutbox(std::filesystem::path file, Log& log, Options options);
     AnalyticsOutbox(std::filesystem::path file, Log& log) : AnalyticsOutbox(std::move(file), log, Options{}) {}
     ~AnalyticsOutbox();  ///< commits what is still waiting, then stops the writer

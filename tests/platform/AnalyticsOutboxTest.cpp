@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -412,6 +413,65 @@ TEST(AnalyticsOutbox, KeepsTheNewestTenThousandAndCountsTheDropped) {
     std::filesystem::remove_all(dir);
 }
 
+namespace {
+
+// Kills the process, as a crash or a power cut would, when SQLite is about to make one write more than allowed.
+long g_writesAllowed = -1;  ///< -1: no limit
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+sqlite3_syscall_ptr g_write = nullptr;
+
+ssize_t CrashingPwrite64(int fd, const void* data, size_t size, off_t offset) {
+    if (g_writesAllowed == 0) kill(getpid(), SIGKILL);
+    if (g_writesAllowed > 0) --g_writesAllowed;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, data, size, offset);
+}
+
+ssize_t CrashingWrite(int fd, const void* data, size_t size) {
+    if (g_writesAllowed == 0) kill(getpid(), SIGKILL);
+    if (g_writesAllowed > 0) --g_writesAllowed;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, data, size);
+}
+
+}  // namespace
+
+// A game killed at any write while it makes a new outbox leaves a file the next start takes as its outbox.
+TEST(AnalyticsOutbox, AKillWhileTheOutboxIsMadeLeavesNoFileToSetAside) {
+    const auto dir = FreshDir();
+    int killed = 0;
+    for (long writes = 0; writes < 100; ++writes) {
+        SCOPED_TRACE("killed at write " + std::to_string(writes + 1));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+            g_pwrite64 = vfs->xGetSystemCall(vfs, "pwrite64");
+            g_write = vfs->xGetSystemCall(vfs, "write");
+            if (g_pwrite64)
+                vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&CrashingPwrite64));
+            if (g_write) vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(&CrashingWrite));
+            g_writesAllowed = writes;
+            Log log;
+            log.Quiet = true;
+            { AnalyticsOutbox outbox(dir / "outbox.db", log); }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!WIFSIGNALED(status)) break;  // made whole before the kill came
+        ++killed;
+        Log log;
+        log.Quiet = true;
+        AnalyticsOutbox outbox(dir / "outbox.db", log);
+        EXPECT_TRUE(outbox.OnDisk());
+        EXPECT_FALSE(std::filesystem::exists(dir / "outbox.db.corrupt"));
+        EXPECT_TRUE(log.Captured().empty()) << log.Captured().front().text;
+    }
+    EXPECT_GT(killed, 2);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AnalyticsOutbox, AFileThatIsNoOutboxIsSetAsideAndTheGameGoesOn) {
     Log log;
     log.Quiet = true;
@@ -428,6 +488,20 @@ TEST(AnalyticsOutbox, AFileThatIsNoOutboxIsSetAsideAndTheGameGoesOn) {
     EXPECT_EQ(outbox.Size(), 1u);
     bool told = false;
     for (const auto& l : log.TakeCaptured()) told |= l.text.find("kept as outbox.db.corrupt") != std::string::npos;
+    EXPECT_TRUE(told);
+
+    // A second damaged file is kept beside the first, which stays as it was.
+    {
+        std::ofstream out(dir / "second.db");
+        out << "another file that is not a database, and long enough for SQLite to look at it.............";
+    }
+    std::filesystem::copy_file(dir / "outbox.db.corrupt", dir / "second.db.corrupt");
+    const auto firstSize = std::filesystem::file_size(dir / "second.db.corrupt");
+    AnalyticsOutbox again(dir / "second.db", log);
+    EXPECT_EQ(std::filesystem::file_size(dir / "second.db.corrupt"), firstSize);
+    EXPECT_TRUE(std::filesystem::exists(dir / "second.db.corrupt.2"));
+    told = false;
+    for (const auto& l : log.TakeCaptured()) told |= l.text.find("kept as second.db.corrupt.2") != std::string::npos;
     EXPECT_TRUE(told);
     std::filesystem::remove_all(dir);
 }
