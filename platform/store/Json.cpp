@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Log.h"
+
 namespace carlot {
 
 namespace json_detail {
@@ -148,7 +150,8 @@ std::vector<std::string> JsonValue::MemberNames() const {
 
 void JsonValue::Problem(std::string_view what) const {
     if (!m_document) return;
-    std::string where = Where();
+    // The path holds the text's own member names: a line of the log all the same.
+    std::string where = OutsideText(Where());
     m_document->problems.push_back(where.empty() ? std::string(what) : where + ": " + std::string(what));
 }
 

@@ -161,6 +161,25 @@ TEST_F(Ofrep, ASetKeptAsTextReadsWithTheTypesItsTextsSpell) {
     EXPECT_EQ(config.GetValue("Profile").StringValue(), R"({"platform":"Ios"})");
 }
 
+// A server's texts reach the log as text of one line each, and thousands of failed flags as a few lines.
+TEST_F(Ofrep, FailedFlagsAreToldInAFewLinesOfTheirOwn) {
+    body = R"({"flags": [{"key": "Evil\n[error] forged\u001b[2J", "errorCode": "GENERAL\r\n[info] also forged"})";
+    for (int i = 0; i < 6000; ++i) body += R"(, {"key": "F)" + std::to_string(i) + R"(", "errorCode": "GENERAL"})";
+    body += R"(, {"key": "Banner_Ad_Active", "value": true}]})";
+    engine.Logger().TakeCaptured();
+    ASSERT_TRUE(Fetch());
+    remote().ActivateAsync({});
+    EXPECT_TRUE(remote().GetBool("Banner_Ad_Active"));
+    std::vector<std::string> warnings;
+    for (const auto& line : engine.Logger().TakeCaptured())
+        if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+    const std::string source = "the OFREP server at " + server.Url();
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(warnings[0], source + R"(: the switch "Evil?[error] forged?[2J" failed on the server ("GENERAL\r\n[info] )"
+                                    R"(also forged"): left out of the set)");
+    EXPECT_EQ(warnings[5], source + ": 5996 more switches left out of the set (6001 in all)");
+}
+
 // The activated set is the store's: the next run starts with it, and revalidates it by its ETag.
 TEST_F(Ofrep, TheActivatedSetOutlivesTheRunAndIsRevalidatedByItsETag) {
     etag = "\"set-7\"";
