@@ -39,7 +39,7 @@ namespace {
 void ApplySettings(AdController& controller, const std::filesystem::path& file, Scene& scene, Log& log) {
     JsonDocument document = JsonDocument::ReadFile(file);
     if (!document.Ok()) {
-        log.Error(file.filename().string() + " is " + document.Error() + ": the ad controller keeps its defaults");
+        log.Error(file.filename().string() + " " + document.Failure() + ": the ad controller keeps its defaults");
         return;
     }
     const JsonValue settings = document.Root()["AdController"];

@@ -9,7 +9,7 @@ RemoteFetchResult ReadOfrepFlags(std::string_view body, const std::string& sourc
     RemoteFetchResult result;
     JsonDocument document = JsonDocument::Parse(body, source);
     if (!document.Ok()) {
-        result.Error = source + " is " + document.Error();
+        result.Error = source + " " + document.Failure();
         return result;
     }
     const JsonValue flags = document.Root()["flags"];

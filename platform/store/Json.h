@@ -92,8 +92,11 @@ public:
     static JsonDocument ReadFile(const std::filesystem::path& file);
 
     bool Ok() const;  ///< the text was JSON
-    // Why not, to follow the source's name: "not valid JSON (line 3, column 7)", "cannot be read"; "" when Ok.
+    // Why not: "not valid JSON (line 3, column 7)", "cannot be read (/path/ads.json): too many open files"; ""
+    // when Ok. Failure() is the same as it follows the source's name in a sentence: "is not valid JSON (...)",
+    // "cannot be read (...): ...".
     const std::string& Error() const;
+    std::string Failure() const;
     JsonValue Root() const;  ///< missing when not Ok
     const std::string& Source() const;
 
