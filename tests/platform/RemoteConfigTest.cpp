@@ -175,8 +175,9 @@ TEST_F(Ofrep, FailedFlagsAreToldInAFewLinesOfTheirOwn) {
         if (line.level == LogLevel::Warning) warnings.push_back(line.text);
     const std::string source = "the OFREP server at " + server.Url();
     ASSERT_EQ(warnings.size(), 6u);
-    EXPECT_EQ(warnings[0], source + R"(: the switch "Evil?[error] forged?[2J" failed on the server ("GENERAL\r\n[info] )"
-                                    R"(also forged"): left out of the set)");
+    EXPECT_EQ(warnings[0], source +
+                               R"(: the switch "Evil?[error] forged?[2J" failed on the server ("GENERAL\r\n[info] )"
+                               R"(also forged"): left out of the set)");
     EXPECT_EQ(warnings[5], source + ": 5996 more switches left out of the set (6001 in all)");
 }
 
