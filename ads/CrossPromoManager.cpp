@@ -67,7 +67,7 @@ std::vector<CrossPromoCreater> CrossPromoManager::ReadCards(const std::filesyste
     std::vector<CrossPromoCreater> cards;
     JsonDocument document = JsonDocument::ReadFile(file);
     if (!document.Ok()) {
-        log.Error(file.filename().string() + " is " + document.Error() + ": no cross-promotion cards");
+        log.Error(file.filename().string() + " " + document.Failure() + ": no cross-promotion cards");
         return cards;
     }
     for (const JsonValue& entry : document.Root()["cards"].Elements()) {

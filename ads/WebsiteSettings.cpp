@@ -18,7 +18,7 @@ WebsiteSettings WebsiteSettings::Load(std::string_view name, Log& log) {
     const std::filesystem::path file = ResourceFolder / (std::string(name) + ".json");
     JsonDocument document = JsonDocument::ReadFile(file);
     if (!document.Ok()) {
-        log.Error(file.filename().string() + " is " + document.Error() + ": no address to check the connection with");
+        log.Error(file.filename().string() + " " + document.Failure() + ": no address to check the connection with");
         return settings;
     }
     for (const JsonValue& address : document.Root()["websitesToPing"].Elements())

@@ -40,7 +40,7 @@ namespace {
 void ApplySettings(AdController& controller, const std::filesystem::path& file, Scene& scene, Log& log) {
     JsonDocument document = JsonDocument::ReadFile(file);
     if (!document.Ok()) {
-        log.Error(file.filename().string() + " is " + document.Error() + ": the ad controller keeps its defaults");
+        log.Error(file.filename().string() + " " + document.Failure() + ": the ad controller keeps its defaults");
         return;
     }
     const JsonValue settings = document.Root()["AdController"];
@@ -251,9 +251,11 @@ void ConfigureConnectivityCheck(Engine& engine, const std::vector<std::string>& 
     WebsiteSettings::Configured = std::move(usable);
 }
 
-void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint) {
+void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint,
+                        std::optional<std::uint64_t> jitterSeed) {
     PreferencesStore& store = engine.Prefs();
     AnalyticsUploadSettings settings;
+    settings.JitterSeed = jitterSeed;
     settings.Endpoint = endpoint.value_or(store.GetString("AnalyticsEndpoint"));
     settings.ServiceVersion = CARLOT_VERSION;
     if (settings.Endpoint.empty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ void ConfigureConnectivityCheck(Engine& engine, const std::vector<std::string>& 
 // Where the run's analytics events go from the outbox: the collector named by --analytics-endpoint URL, else by the
 // store's "AnalyticsEndpoint"; none keeps them in the outbox. They leave only while the player's answer about ads
 // ("AdsConsent") is "accepted". A named collector that is no http or https address is refused with a log line.
-void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint);
+// `jitterSeed` seeds the retries' random waits in a run that must repeat (headless); none draws them afresh.
+void ConfigureAnalytics(Engine& engine, const std::optional<std::string>& endpoint,
+                        std::optional<std::uint64_t> jitterSeed = std::nullopt);
 
 }  // namespace carlot

@@ -17,9 +17,8 @@ FrontEndKit::FrontEndKit(Scene& scene, std::filesystem::path assets)
 
 JsonDocument FrontEndKit::Read(std::string_view file) {
     JsonDocument document = m_scene.GetEngine().Service<ContentFiles>().Read(m_assets / file);
-    const std::string& error = document.Error();
-    if (!document.Ok())  // "not valid JSON (line 3, column 7)" or "cannot be read (...)", after the file's name
-        m_log.Error(m_scene.Name() + ": " + document.Source() + (error.rfind("not ", 0) == 0 ? " is " : " ") + error +
+    if (!document.Ok())
+        m_log.Error(m_scene.Name() + ": " + document.Source() + " " + document.Failure() +
                     "; the scene is built without it");
     else if (!document.Root().IsObject())
         m_log.Error(m_scene.Name() + ": " + document.Source() + " is not a JSON object; the scene is built without it");

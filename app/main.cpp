@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
     RegisterTestCityScene(engine);
     ConfigureAdServices(engine, options->RemoteConfig);
     ConfigureConnectivityCheck(engine, options->ConnectivityChecks);
-    ConfigureAnalytics(engine, options->AnalyticsEndpoint);
+    ConfigureAnalytics(engine, options->AnalyticsEndpoint,
+                       options->Headless ? std::optional<std::uint64_t>(options->Seed) : std::nullopt);
     if (options->AutoplayMinutes) return RunAutoplay(engine, *options, std::cout, std::cerr);
 
 #ifdef CARLOT_HAS_DESKTOP

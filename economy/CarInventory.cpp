@@ -16,9 +16,11 @@
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/ValueText.h"
 #include "platform/minimap/RouteLine.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
@@ -231,7 +233,7 @@ void CarInventory::LoadCars() {
             return;
         }
         std::string rebuilt;
-        for (const Car& car : carList) rebuilt += (rebuilt.empty() ? "" : ", ") + car.id;
+        for (const Car& car : carList) rebuilt += (rebuilt.empty() ? "" : ", ") + OutsideText(car.id);
         Logger().Error(problem + ", rebuilt from the cars marked owned, each at its catalogue price: " + rebuilt);
         SaveCars();  // the rebuilt list lands with the kept text, in one commit
     } else {
@@ -267,7 +269,7 @@ void CarInventory::AssignCarTemplates() {
             }
         }
         if (!found && !car.CarTemplate)
-            Logger().Error("Owned car \"" + car.id + "\" matches no car in CarInventory.AllCars: kept in " +
+            Logger().Error("Owned car " + Quoted(car.id) + " matches no car in CarInventory.AllCars: kept in " +
                            CAR_LIST_KEY + ", not placed");
     }
 }
@@ -286,7 +288,7 @@ void CarInventory::RepositionAllBoughtVehicles() {
         if (slot) {
             car->SetPose(slot->Position(), slot->Rotation());
         } else {
-            Logger().Error("No parking slot for owned car \"" + owned.id + "\" (GameManager.BoughtCarPos has " +
+            Logger().Error("No parking slot for owned car " + Quoted(owned.id) + " (GameManager.BoughtCarPos has " +
                            std::to_string(slots) + "): kept in " + CAR_LIST_KEY + ", left where it stands");
         }
         // The seller who stands beside a car for sale has nothing to sell once the car is the player's.

@@ -10,10 +10,8 @@ namespace {
 // A content file that cannot be read or is not a JSON object is one log line, and the scene is built without it.
 JsonDocument ReadContent(ContentFiles& files, const std::filesystem::path& file, Log& log) {
     JsonDocument document = files.Read(file);
-    const std::string& error = document.Error();
-    if (!document.Ok())  // "not valid JSON (line 3, column 7)" or "cannot be read (...)", after the file's name
-        log.Error("GamePlay: " + document.Source() + (error.rfind("not ", 0) == 0 ? " is " : " ") + error +
-                  "; the scene is built without it");
+    if (!document.Ok())
+        log.Error("GamePlay: " + document.Source() + " " + document.Failure() + "; the scene is built without it");
     else if (!document.Root().IsObject())
         log.Error("GamePlay: " + document.Source() + " is not a JSON object; the scene is built without it");
     return document;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,17 @@ std::string_view LogLevelName(LogLevel level) {
             return "error";
     }
     return "info";
+}
+
+std::string OutsideText(std::string_view text, std::size_t longest) {
+    std::string shown;
+    shown.reserve(std::min(text.size(), longest) + 3);
+    for (char c : text.substr(0, longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte < 0x20 || byte >= 0x7f ? '?' : c;
+    }
+    if (text.size() > longest) shown += "...";
+    return shown;
 }
 
 std::string LogLineText(LogLevel level, std::string_view text) {

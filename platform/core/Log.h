@@ -18,6 +18,12 @@ struct LogLine {
     std::string text;
 };
 
+// Text from outside the game (a server's answer, a file, the store) as a log line may show it: every control
+// character and every byte beyond ASCII becomes '?', so that no outside text can start a line of its own or send a
+// terminal an escape sequence, and text past `longest` characters is cut, ending in "...". The game's own texts,
+// multi-line ones included, go into the log as they are.
+std::string OutsideText(std::string_view text, std::size_t longest = 160);
+
 // A log line as it is printed everywhere (standard error, the log file, the console's `log`): "[error] TEXT".
 std::string LogLineText(LogLevel level, std::string_view text);
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <sstream>
 
+#include "platform/core/Log.h"
+
 namespace carlot {
 
 // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about the "\"" + std::string(...) form.
@@ -10,7 +12,7 @@ std::string Quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
-    out += text;
+    out += OutsideText(text);
     out += '"';
     return out;
 }

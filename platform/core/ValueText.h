@@ -49,7 +49,7 @@ concept JsonRecord = requires(JsonWriter& out, const JsonValue& in, const T& rec
     ReadJson(in, read);
 };
 
-// The text in double quotes, for messages that name what was typed or read.
+// The text in double quotes, for messages that name what was typed or read: cleaned as OutsideText() cleans it.
 std::string Quoted(std::string_view text);
 
 std::string ParseFloatText(std::string_view text, float& out);

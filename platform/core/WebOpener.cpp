@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Notices.h"
 
 extern char** environ;
@@ -20,7 +21,6 @@ namespace carlot {
 namespace {
 
 constexpr std::size_t kLongestAddress = 2048;
-constexpr std::size_t kShownInLog = 160;
 constexpr std::string_view kNeverInAddress = "\"<>\\^`{|}";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -28,17 +28,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     for (std::size_t i = 0; i < prefix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     return true;
-}
-
-// The address as a log line may show it: printable, and not endless.
-std::string Shown(std::string_view address) {
-    std::string shown;
-    for (char c : address.substr(0, kShownInLog)) {
-        auto byte = static_cast<unsigned char>(c);
-        shown += byte < 0x20 || byte >= 0x7f ? '?' : c;
-    }
-    if (address.size() > kShownInLog) shown += "...";
-    return shown;
 }
 
 // xdg-open with the address as its only argument, its output kept off the game's (the console's answers go to
@@ -89,7 +78,7 @@ std::string WebOpener::Refusal(std::string_view address) {
 
 bool WebOpener::Open(std::string_view address) {
     if (std::string why = Refusal(address); !why.empty()) {
-        m_log.Error("the web address \"" + Shown(address) + "\" is not opened: " + why);
+        m_log.Error("the web address \"" + OutsideText(address) + "\" is not opened: " + why);
         return false;
     }
     std::string accepted(address);

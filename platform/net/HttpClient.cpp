@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -37,7 +39,35 @@ bool IsLoopbackHost(const std::string& host) {
     return false;
 }
 
-// In a loopback-only run no socket goes anywhere else, redirects included.
+struct UrlParts {
+    std::string scheme, host, port;  ///< lower case; the port as given or the scheme's own
+};
+
+std::optional<UrlParts> Parts(std::string_view url) {
+    CURLU* parsed = curl_url();
+    const std::string text(url);
+    std::optional<UrlParts> parts;
+    if (curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+        parts = UrlParts{scheme ? Lower(scheme) : "", host ? Lower(host) : "", port ? port : ""};
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return parts;
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A last guard in a loopback-only run: no socket goes anywhere else, whatever address curl was handed.
 curl_socket_t OpenLoopbackSocket(void*, curlsocktype, curl_sockaddr* address) {
     bool loopback = false;
     if (address->family == AF_INET) {
@@ -81,29 +111,22 @@ bool HttpClient::LoopbackOnly() {
 
 std::string HttpClient::CheckAddress(std::string_view url) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURLU* parsed = curl_url();
-    std::string problem;
-    const std::string text(url);
-    if (curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-        problem = "\"" + text + "\" is not a web address";
-    } else {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-        const std::string s = scheme ? Lower(scheme) : "";
-        const std::string h = host ? Lower(host) : "";
-        if (s != "http" && s != "https")
-            problem = "\"" + text + "\" is not an http or https address";
-        else if (h.empty())
-            problem = "\"" + text + "\" names no host";
-        else if (LoopbackOnly() && !IsLoopbackHost(h))
-            problem = "\"" + text + "\" is not on the loopback address, the only one this run may reach";
-        curl_free(scheme);
-        curl_free(host);
-    }
-    curl_url_cleanup(parsed);
-    return problem;
+    const std::string text = OutsideText(url);
+    const std::optional<UrlParts> parts = Parts(url);
+    if (!parts) return "\"" + text + "\" is not a web address";
+    if (parts->scheme != "http" && parts->scheme != "https") return "\"" + text + "\" is not an http or https address";
+    if (parts->host.empty()) return "\"" + text + "\" names no host";
+    if (LoopbackOnly() && !IsLoopbackHost(parts->host))
+        return "\"" + text + "\" is not on the loopback address, the only one this run may reach";
+    return {};
+}
+
+std::string HttpClient::RedirectRefusal(std::string_view from, std::string_view to) {
+    if (std::string problem = CheckAddress(to); !problem.empty()) return "a redirect to " + problem;
+    const std::optional<UrlParts> start = Parts(from);
+    if (start && start->scheme == "https" && Parts(to)->scheme != "https")
+        return "a redirect from https to \"" + OutsideText(to) + "\" would drop the encryption";
+    return {};
 }
 
 // One request on the worker: its easy handle and what it has read so far.
@@ -115,11 +138,8 @@ struct HttpClient::Job {
     HttpResponse response;
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
-
-    ~Job() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
-    }
+    int redirects = 0;                               ///< followed so far
+    std::chrono::steady_clock::time_point deadline;  ///< of the whole exchange, redirects included
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
         auto* job = static_cast<Job*>(self);
@@ -137,7 +157,7 @@ struct HttpClient::Job {
         const size_t bytes = size * count;
         std::string_view line(data, bytes);
         if (line.starts_with("HTTP/")) {
-            job->response.Headers.clear();  // a redirect or a 100 Continue: only the last answer counts
+            job->response.Headers.clear();  // a 100 Continue: only the last answer counts
             return bytes;
         }
         const auto colon = line.find(':');
@@ -205,13 +225,17 @@ struct HttpClient::Worker {
         const HttpRequest& r = job->request;
         curl_easy_setopt(easy, CURLOPT_URL, r.Url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.MaxRedirects > 0 ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, r.MaxRedirects)));
+        // Redirects are followed here, one address at a time, so that each is checked before it is looked up.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        const long timeoutMs = std::max(1L, static_cast<long>(r.TimeoutSeconds * 1000));
+        if (job->redirects == 0)
+            job->deadline = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(std::max(1L, static_cast<long>(r.TimeoutSeconds * 1000)));
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(job->deadline - std::chrono::steady_clock::now());
+        const long timeoutMs = std::max(1L, static_cast<long>(left.count()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.MaxBodyBytes));
@@ -223,7 +247,7 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, job.get());
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine on, in memory only
-        if (r.ClearCookies) curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+        if (r.ClearCookies && job->redirects == 0) curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
         if (LoopbackOnly()) {
             curl_easy_setopt(easy, CURLOPT_PROXY, "");
             curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenLoopbackSocket);
@@ -258,6 +282,8 @@ struct HttpClient::Worker {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.Status);
         if (result == CURLE_OK) {
             response.Outcome = HttpOutcome::Answered;
+            if (Follows(*job)) return;
+            if (response.Outcome != HttpOutcome::Answered) response.Body.clear();
         } else {
             const std::string detail = job->error[0] ? std::string(job->error) : curl_easy_strerror(result);
             if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -273,6 +299,38 @@ struct HttpClient::Worker {
             response.Body.clear();
         }
         client.Complete(job->id, std::move(response));
+    }
+
+    // Whether the answer was a redirect the request follows; then the job goes on to its next address, or ends
+    // refused (Outcome Refused, with the reason) when that address is not one to go to.
+    bool Follows(Job& job) {
+        HttpResponse& response = job.response;
+        if (!IsRedirect(response.Status) || job.request.Method != "GET" || job.request.MaxRedirects <= 0) return false;
+        char* location = nullptr;
+        curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+        if (!location) return false;
+        const std::string next = location;
+        if (job.redirects >= job.request.MaxRedirects) {
+            response.Outcome = HttpOutcome::NetworkError;
+            response.Error = "more than " + std::to_string(job.request.MaxRedirects) + " redirects";
+            return false;
+        }
+        if (std::string refusal = RedirectRefusal(job.request.Url, next); !refusal.empty()) {
+            response.Outcome = HttpOutcome::Refused;
+            response.Error = refusal + ": not followed";
+            return false;
+        }
+        const std::optional<UrlParts> from = Parts(job.request.Url), to = Parts(next);
+        if (!from || from->scheme != to->scheme || from->host != to->host || from->port != to->port)
+            job.request.Headers.clear();  // meant for the server asked, never for another
+        auto owned = std::make_unique<Job>();
+        std::swap(owned->request, job.request);
+        owned->id = job.id;
+        owned->redirects = job.redirects + 1;
+        owned->deadline = job.deadline;
+        owned->request.Url = next;
+        Start(std::move(owned));
+        return true;
     }
 
     void Run() {

@@ -21,7 +21,10 @@ class Log;
 class MainThreadDispatcher;
 
 // One HTTP request. Every request has a time-out and a cap on the body it reads; only http and https addresses are
-// fetched, peers are verified, and redirects are followed up to a cap.
+// fetched, peers are verified, and a GET follows redirects up to a cap. A redirect is followed only where the first
+// address could have gone (http or https, the loopback in a loopback-only run), never from https down to http, and
+// the request's own headers go only to the server it was sent to: on a redirect to another scheme, host or port
+// they stay behind. A request with a body follows no redirect: the 3xx is its answer.
 struct HttpRequest {
     std::string Method = "GET";
     std::string Url;
@@ -29,7 +32,7 @@ struct HttpRequest {
     std::string Body;
     double TimeoutSeconds = 10;             ///< the whole exchange, connecting included
     std::size_t MaxBodyBytes = 256 * 1024;  ///< a longer answer is a failure (TooLarge), never read on
-    int MaxRedirects = 3;                   ///< 0: a redirect is the answer
+    int MaxRedirects = 3;                   ///< GET only; 0: a redirect is the answer
     bool ClearCookies = false;              ///< forget every cookie kept so far before sending
 };
 
@@ -38,8 +41,8 @@ enum class HttpOutcome {
     Answered,      ///< a complete answer with an HTTP status (any status)
     NetworkError,  ///< could not connect, the connection broke, the answer was not HTTP, TLS failed...
     TimedOut,
-    TooLarge,  ///< the body went past MaxBodyBytes
-    Refused,   ///< not sent: not an http or https address, or a host this run may not reach
+    TooLarge,  ///< the body went past MaxBodyBytes; Status and Headers are those of the answer
+    Refused,   ///< not sent: not an http or https address, or a host this run may not reach (first or redirected)
 };
 
 const char* HttpOutcomeName(HttpOutcome outcome);
@@ -62,7 +65,7 @@ using HttpRequestId = std::uint64_t;
 // network. A stalled or refused server changes nothing but when the completion arrives.
 //
 // A run started with CARLOT_LOOPBACK_ONLY=1 in its environment (the tests) refuses every address that is not on
-// the loopback, before any name is looked up.
+// the loopback, the first and every redirect's, before any name is looked up.
 class HttpClient {
 public:
     explicit HttpClient(Engine& engine);
@@ -80,6 +83,8 @@ public:
     static bool LoopbackOnly();  ///< this run may reach the loopback addresses only
     // Whether `url` is an http or https address this run may reach; otherwise why not.
     static std::string CheckAddress(std::string_view url);
+    // Why a redirect from `from` to `to` is not followed, or "" when it is.
+    static std::string RedirectRefusal(std::string_view from, std::string_view to);
 
 private:
     struct Job;

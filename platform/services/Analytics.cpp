@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/HouseAdNetwork.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace carlot {
@@ -19,9 +20,12 @@ Analytics::Analytics(Engine& engine) : m_engine(engine) {
             if (queued->exchange(true)) return;
             dispatcher.Post([queued, alive, this] {
                 queued->store(false);
-                if (alive.lock() && m_uploader) m_uploader->Pump();
+                if (!alive.lock()) return;
+                CheckConsent();
+                if (m_uploader) m_uploader->Pump();
             });
         });
+    CheckConsent();
 }
 
 Analytics::~Analytics() {
@@ -31,7 +35,15 @@ Analytics::~Analytics() {
 }
 
 void Analytics::LogEvent(std::string_view channel, std::string_view name, std::vector<AnalyticsParameter> parameters) {
+    CheckConsent();
+    if (m_declined) return;
     m_outbox->Enqueue(channel, name, std::move(parameters));
+}
+
+void Analytics::CheckConsent() {
+    const bool declined = m_engine.Prefs().GetString(HouseAdNetwork::kConsentKey) == "declined";
+    if (declined && !m_declined) m_outbox->Forget();
+    m_declined = declined;
 }
 
 void Analytics::Configure(AnalyticsUploadSettings settings, std::function<bool()> mayUpload) {

@@ -105,6 +105,18 @@ AnalyticsEvent ReadRow(sqlite3_stmt* stmt) {
 constexpr const char* kSelectOldest =
     "SELECT seq, id, time_ns, channel, name, params FROM events WHERE seq > ? ORDER BY seq LIMIT ?";
 
+// Where a damaged outbox is kept: "<file>.corrupt", or, when one was kept before, the first of "<file>.corrupt.2",
+// ".3"... that is free, so that no kept file is ever replaced.
+std::filesystem::path KeptAside(const std::filesystem::path& file) {
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
+        aside = file;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    return aside;
+}
+
 }  // namespace
 
 // On disk the readers have a connection of their own: the log lets them read while the writer waits for the disk.
@@ -156,10 +168,19 @@ sqlite3* OpenOutbox(const std::filesystem::path& file, bool& damaged) {
             damaged = true;
             throw std::runtime_error("it is damaged");
         }
-        Exec(raw, kSchema);
-        Exec(raw, ("PRAGMA application_id = " + std::to_string(kApplicationId) +
-                   "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
-                      .c_str());
+        // The tables and the mark that they are the game's land together: a game killed while making a new outbox
+        // leaves a file with neither, which the next start makes again.
+        Exec(raw, "BEGIN IMMEDIATE");
+        try {
+            Exec(raw, kSchema);
+            Exec(raw, ("PRAGMA application_id = " + std::to_string(kApplicationId) +
+                       "; PRAGMA user_version = " + std::to_string(kSchemaVersion))
+                          .c_str());
+            Exec(raw, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     } catch (const std::runtime_error&) {
         const int code = sqlite3_errcode(raw);
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged = true;
@@ -184,8 +205,7 @@ AnalyticsOutbox::AnalyticsOutbox(std::filesystem::path file, Log& log, Options o
         std::string problem = e.what();
         if (damaged) {
             std::error_code ignored;
-            std::filesystem::path aside = m_file;
-            aside += ".corrupt";
+            const std::filesystem::path aside = KeptAside(m_file);
             std::filesystem::rename(m_file, aside, ignored);
             // Its log goes with it, kept beside it: it belongs to that file alone.
             for (const char* suffix : {"-wal", "-shm"}) {
@@ -287,6 +307,13 @@ void AnalyticsOutbox::Remove(std::int64_t throughSequence) {
     ++m_enqueued;
 }
 
+void AnalyticsOutbox::Forget() {
+    std::lock_guard lock(m_mutex);
+    m_pending.clear();
+    m_pendingForget = true;
+    ++m_enqueued;
+}
+
 void AnalyticsOutbox::Count(std::string_view counter, std::int64_t amount) {
     std::lock_guard lock(m_mutex);
     m_pendingCounts.emplace_back(std::string(counter), amount);
@@ -343,15 +370,17 @@ void AnalyticsOutbox::CommitRound() {
     std::vector<AnalyticsEvent> events;
     std::vector<std::pair<std::string, std::int64_t>> counts;
     std::int64_t removeThrough = 0;
+    bool forget = false;
     std::uint64_t mark = 0;
     {
         std::lock_guard lock(m_mutex);
         events.swap(m_pending);
         counts.swap(m_pendingCounts);
         removeThrough = std::exchange(m_pendingRemoveThrough, 0);
+        forget = std::exchange(m_pendingForget, false);
         mark = m_enqueued;
     }
-    if (events.empty() && counts.empty() && removeThrough == 0) {
+    if (events.empty() && counts.empty() && removeThrough == 0 && !forget) {
         std::lock_guard lock(m_mutex);
         m_committedUpTo = mark;
         m_committed.notify_all();
@@ -362,6 +391,7 @@ void AnalyticsOutbox::CommitRound() {
         sqlite3* db = m_db->db;
         Exec(db, "BEGIN IMMEDIATE");
         try {
+            if (forget) Exec(db, "DELETE FROM events");
             if (!events.empty()) {
                 Statement insert(db, "INSERT INTO events(id, time_ns, channel, name, params) VALUES(?,?,?,?,?)");
                 for (const auto& e : events) {
@@ -400,7 +430,7 @@ void AnalyticsOutbox::CommitRound() {
                 }
             }
             Exec(db, "COMMIT");
-            if (removeThrough > 0) sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
+            if (removeThrough > 0 || forget) sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -414,6 +444,7 @@ void AnalyticsOutbox::CommitRound() {
         m_failing = true;
         if (!counts.empty() && counts.back().first == "dropped") counts.pop_back();
         std::lock_guard lock(m_mutex);
+        if (m_pendingForget) events.clear();  // forgotten while this round failed
         events.insert(events.end(), std::make_move_iterator(m_pending.begin()),
                       std::make_move_iterator(m_pending.end()));
         if (events.size() > m_options.Capacity) {
@@ -423,6 +454,7 @@ void AnalyticsOutbox::CommitRound() {
         }
         m_pending = std::move(events);
         m_pendingRemoveThrough = std::max(m_pendingRemoveThrough, removeThrough);
+        m_pendingForget = m_pendingForget || forget;
         counts.insert(counts.end(), m_pendingCounts.begin(), m_pendingCounts.end());
         m_pendingCounts = std::move(counts);
         return;

@@ -49,9 +49,9 @@ public:
     };
 
     // Opens, creating if needed, the outbox file (mode 0600; a symbolic link is never followed). A file that SQLite
-    // finds damaged or that is not an outbox is moved aside to "<file>.corrupt" with one error line, and the outbox
-    // starts empty; any other failure keeps this run's events in memory only, with one error line. An empty path
-    // keeps them in memory. Never throws.
+    // finds damaged or that is not an outbox is moved aside to "<file>.corrupt" (".corrupt.2" and on when one is
+    // kept already) with one error line, and the outbox starts empty; any other failure keeps this run's events in
+    // memory only, with one error line. An empty path keeps them in memory. Never throws.
     AnalyticsOutbox(std::filesystem::path file, Log& log, Options options);
     AnalyticsOutbox(std::filesystem::path file, Log& log) : AnalyticsOutbox(std::move(file), log, Options{}) {}
     ~AnalyticsOutbox();  ///< commits what is still waiting, then stops the writer
@@ -69,6 +69,8 @@ public:
     std::vector<AnalyticsEvent> Oldest(std::size_t max, std::int64_t afterSequence = 0);  ///< waits if busy
     // Delivered or given up: every event up to `throughSequence` leaves the outbox with the next commit.
     void Remove(std::int64_t throughSequence);
+    // Every event kept or waiting leaves the outbox with the next commit; events enqueued after the call stay.
+    void Forget();
     // Adds `amount` to a counter kept with the events ("dropped", "rejected", "delivered"), with the next commit.
     void Count(std::string_view counter, std::int64_t amount);
 
@@ -108,6 +110,7 @@ private:
     std::vector<AnalyticsEvent> m_pending;
     std::vector<std::pair<std::string, std::int64_t>> m_pendingCounts;
     std::int64_t m_pendingRemoveThrough = 0;
+    bool m_pendingForget = false;  ///< the committed events go before the pending ones are written
     std::uint64_t m_enqueued = 0;  ///< events and changes handed to the writer so far
     std::uint64_t m_committedUpTo = 0;
     bool m_stop = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <string_view>
 
 #include "platform/net/HttpDates.h"
@@ -11,7 +12,8 @@ namespace carlot {
 
 namespace {
 
-constexpr double kLongestRetryAfterSeconds = 3600;  ///< a collector asking for more is asked again after an hour
+constexpr double kLongestRetryAfterSeconds = 3600;       ///< a collector asking for more is asked again after an hour
+constexpr std::size_t kLongestAnswer = 4 * 1024 * 1024;  ///< read of an answer; past it the status settles the batch
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -30,10 +32,13 @@ void Attribute(JsonWriter& out, std::string_view key, std::string_view text) {
     out.EndObject();
 }
 
-bool Retryable(const HttpResponse& response) {
-    if (response.Outcome != HttpOutcome::Answered) return true;
-    const long s = response.Status;
-    return s == 429 || s == 502 || s == 503 || s == 504 || s < 200 || (s >= 300 && s < 400);
+bool Busy(long status) {
+    return status == 429 || status == 502 || status == 503 || status == 504 || status < 200;
+}
+
+std::uint64_t EntropySeed() {
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) | device();
 }
 
 }  // namespace
@@ -46,7 +51,8 @@ AnalyticsUploader::AnalyticsUploader(AnalyticsOutbox& outbox, HttpClient& http, 
       m_settings(std::move(settings)),
       m_mayUpload(std::move(mayUpload)),
       m_clock(clock ? std::move(clock) : Clock(SteadySeconds)),
-      m_url(LogsUrl(m_settings.Endpoint)) {}
+      m_url(LogsUrl(m_settings.Endpoint)),
+      m_jitter(m_settings.JitterSeed.value_or(EntropySeed())) {}
 
 AnalyticsUploader::~AnalyticsUploader() {
     if (m_inFlight) m_http.Cancel(m_inFlight);
@@ -64,7 +70,7 @@ void AnalyticsUploader::Pump() {
     request.Headers = {{"Content-Type", "application/json"}};
     request.Body = Body(*events);
     request.TimeoutSeconds = m_settings.TimeoutSeconds;
-    request.MaxBodyBytes = 64 * 1024;
+    request.MaxBodyBytes = kLongestAnswer;
     request.MaxRedirects = 0;  // a collector that moved is told to the player's log, not followed with the data
     const std::int64_t through = events->back().Sequence;
     const std::size_t count = events->size();
@@ -76,11 +82,16 @@ void AnalyticsUploader::Pump() {
 
 void AnalyticsUploader::Done(const HttpResponse& response, std::int64_t through, std::size_t count) {
     m_inFlight = 0;
-    if (Retryable(response)) {
-        Retry(response);
+    // An answer too long to read still said what became of the batch.
+    const bool answered =
+        response.Outcome == HttpOutcome::Answered || (response.Outcome == HttpOutcome::TooLarge && response.Status > 0);
+    if (!answered || Busy(response.Status)) {
+        Retry(response, answered);
         return;
     }
-    if (response.Ok()) {
+    const long status = response.Status;
+    const std::string batch = "a batch of " + std::to_string(count) + " events";
+    if (status >= 200 && status < 300) {
         std::int64_t rejected = 0;
         if (!response.Body.empty()) {
             JsonDocument answer = JsonDocument::Parse(response.Body, "the collector's answer");
@@ -92,19 +103,24 @@ void AnalyticsUploader::Done(const HttpResponse& response, std::int64_t through,
                 rejected = std::clamp<std::int64_t>(rejected, 0, static_cast<std::int64_t>(count));
                 if (rejected > 0)
                     m_log.Warning("The analytics collector rejected " + std::to_string(rejected) + " of " +
-                                  std::to_string(count) + " events (" + partial["errorMessage"].Text() +
+                                  std::to_string(count) + " events (" + OutsideText(partial["errorMessage"].Text()) +
                                   "): they are not sent again");
             }
         }
         m_outbox.Count("delivered", static_cast<std::int64_t>(count) - rejected);
         if (rejected > 0) m_outbox.Count("rejected", rejected);
+        if (m_failures > 0) m_log.Info("The analytics collector takes events again");
+    } else if (status >= 300 && status < 400) {
+        const std::string location = response.Header("location");
+        m_log.Error("The analytics collector answered " + batch + " with HTTP " + std::to_string(status) +
+                    ", a redirect" + (location.empty() ? std::string() : " to \"" + OutsideText(location) + "\"") +
+                    ", which the game does not follow: the batch is dropped");
+        m_outbox.Count("refused", static_cast<std::int64_t>(count));
     } else {
-        m_log.Error("The analytics collector refused a batch of " + std::to_string(count) + " events (HTTP " +
-                    std::to_string(response.Status) +
+        m_log.Error("The analytics collector refused " + batch + " (HTTP " + std::to_string(status) +
                     "): the batch is dropped, as the collector would refuse it again");
         m_outbox.Count("refused", static_cast<std::int64_t>(count));
     }
-    if (m_failures > 0) m_log.Info("The analytics collector takes events again");
     m_failures = 0;
     m_backoff = 0;
     m_retryAt = 0;
@@ -114,22 +130,22 @@ void AnalyticsUploader::Done(const HttpResponse& response, std::int64_t through,
     Pump();
 }
 
-void AnalyticsUploader::Retry(const HttpResponse& response) {
+void AnalyticsUploader::Retry(const HttpResponse& response, bool answered) {
     ++m_failures;
     m_backoff = m_backoff <= 0 ? m_settings.FirstBackoffSeconds : std::min(m_backoff * 2, m_settings.MaxBackoffSeconds);
-    double wait = m_backoff;
+    // Drawn on every failure, so that the stream, and with it a repeatable run, does not depend on the answers.
+    double wait = m_backoff * static_cast<double>(m_jitter.Range(0.5f, 1.0f));
     std::string header = response.Header("retry-after");
-    if (response.Outcome == HttpOutcome::Answered && !header.empty()) {
+    if (answered && !header.empty()) {
         const std::int64_t now = WallClockSeconds();
         if (auto until = ParseRetryAfter(header, now))
             wait = std::clamp(static_cast<double>(*until - now), 0.0, kLongestRetryAfterSeconds);
     }
     m_retryAt = m_clock() + wait;
     if (m_failures == 1) {
-        const std::string cause = response.Outcome == HttpOutcome::Answered
-                                      ? "HTTP " + std::to_string(response.Status)
-                                      : std::string(HttpOutcomeName(response.Outcome)) +
-                                            (response.Error.empty() ? "" : ": " + response.Error);
+        const std::string cause = answered ? "HTTP " + std::to_string(response.Status)
+                                           : std::string(HttpOutcomeName(response.Outcome)) +
+                                                 (response.Error.empty() ? "" : ": " + response.Error);
         m_log.Warning("The analytics collector did not take a batch (" + cause +
                       "): the events stay in the outbox and go again later");
     }

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/AnalyticsOutbox.h"
 
@@ -19,6 +21,9 @@ struct AnalyticsUploadSettings {
     double TimeoutSeconds = 10;
     double FirstBackoffSeconds = 1;  ///< after the first failure; doubled with each one after it
     double MaxBackoffSeconds = 300;
+    // Seeds the back-off's own random stream (a repeatable run's seed); none: the machine's entropy, so that games
+    // that lost the collector together do not come back to it together.
+    std::optional<std::uint64_t> JitterSeed;
     std::string ServiceName = "carlot";
     std::string ServiceVersion;
 };
@@ -54,7 +59,7 @@ public:
 
 private:
     void Done(const HttpResponse& response, std::int64_t through, std::size_t count);
-    void Retry(const HttpResponse& response);
+    void Retry(const HttpResponse& response, bool answered);
 
     AnalyticsOutbox& m_outbox;
     HttpClient& m_http;
@@ -67,6 +72,7 @@ private:
     std::int64_t m_sentThrough = 0;  ///< the last sequence the collector answered for
     double m_retryAt = 0;
     double m_backoff = 0;
+    Random m_jitter;
     int m_failures = 0;
     std::int64_t m_batchesSent = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -242,10 +242,12 @@ HouseAdNetwork::~HouseAdNetwork() {
 void HouseAdNetwork::ReadCatalogue(const std::filesystem::path& file) {
     JsonDocument document = JsonDocument::ReadFile(file);
     if (!document.Ok()) {
-        m_log.Error(file.filename().string() + " is " + document.Error() + ": the house ad network has no ads");
+        m_log.Error(file.filename().string() + " " + document.Failure() + ": the house ad network has no ads");
         return;
     }
     const JsonValue root = document.Root();
+    if (!root["ads"].IsList())
+        m_log.Error(file.filename().string() + " holds no list of \"ads\": the house ad network has no ads");
     for (const JsonValue& entry : root["ads"].Elements()) {
         HouseAd ad;
         ad.Id = entry["id"].Text();

@@ -17,7 +17,7 @@ std::string Detail(const std::string& body) {
     std::string detail;
     if (root["errorCode"].IsText()) detail = root["errorCode"].Text();
     if (root["errorDetails"].IsText()) detail += (detail.empty() ? "" : ": ") + root["errorDetails"].Text();
-    return detail.empty() ? "" : " (" + detail + ")";
+    return detail.empty() ? "" : " (" + OutsideText(detail) + ")";
 }
 
 }  // namespace
@@ -41,6 +41,8 @@ void OfrepRemoteConfig::Fetch(const std::string& etag, std::function<void(Remote
     request.Url = m_settings.BaseUrl + "/ofrep/v1/evaluate/flags";
     request.TimeoutSeconds = m_settings.TimeoutSeconds;
     request.MaxBodyBytes = m_settings.MaxBodyBytes;
+    // A redirect would carry the key, or turn the question into a GET without its body: none is followed.
+    request.MaxRedirects = 0;
     request.Headers.emplace_back("Content-Type", "application/json");
     request.Headers.emplace_back("Accept", "application/json");
     if (!etag.empty()) request.Headers.emplace_back("If-None-Match", etag);
@@ -83,14 +85,22 @@ RemoteFetchResult OfrepRemoteConfig::Read(const HttpResponse& response, const st
         result.Result = RemoteFetchResult::Kind::Unchanged;
         return result;
     }
+    if (status >= 300 && status < 400) {
+        const std::string location = response.Header("location");
+        result.Error = source + " answered " + std::to_string(status) + ", a redirect" +
+                       (location.empty() ? std::string() : " to \"" + OutsideText(location) + "\"") +
+                       ", which the game does not follow";
+        return result;
+    }
     if (status == 429) {
         result.Result = RemoteFetchResult::Kind::Throttled;
         std::string retry = response.Header("retry-after");
         if (retry.empty()) retry = response.Header("retry-later");
         auto until = ParseRetryAfter(retry, now);
         if (!until && !retry.empty())
-            log.Warning(source + ": the retry-after time \"" + retry + "\" is not a date or a number of seconds: " +
-                        "not asked again for " + std::to_string(kThrottledWithoutDate) + " s");
+            log.Warning(source + ": the retry-after time \"" + OutsideText(retry) +
+                        "\" is not a date or a number of seconds: " + "not asked again for " +
+                        std::to_string(kThrottledWithoutDate) + " s");
         result.ThrottledUntil = until.value_or(now + kThrottledWithoutDate);
         result.Error = source + " asks not to be asked again before " + UtcText(result.ThrottledUntil);
         return result;

@@ -28,6 +28,7 @@ RemoteConfig::RemoteConfig(MainThreadDispatcher& dispatcher, PreferencesStore& s
     LoadActive();
     m_fetched = m_active;
     m_fetchedETag = m_activeETag;
+    if (m_throttledBy == m_provider->Describe()) m_info.ThrottledEndTime = m_storedThrottle;
 }
 
 RemoteConfig::~RemoteConfig() {
@@ -38,7 +39,8 @@ RemoteConfig::~RemoteConfig() {
 void RemoteConfig::SetProvider(std::unique_ptr<RemoteConfigProvider> provider) {
     if (m_outstanding) CancelFetch();
     m_provider = std::move(provider);
-    m_info.ThrottledEndTime = 0;  // a new source has not asked for anything
+    // A source asked before keeps to what it asked for; any other has not asked for anything.
+    m_info.ThrottledEndTime = m_throttledBy == m_provider->Describe() ? m_storedThrottle : 0;
 }
 
 void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(const RemoteFetchTask&)> continuation) {
@@ -89,11 +91,16 @@ void RemoteConfig::Finish(RemoteFetchResult result) {
             m_fetchedAt = m_engine ? m_engine->Clock().RealTime : 0;
             m_info.LastStatus = LastFetchStatus::Success;
             m_info.FetchTime = WallClockSeconds();
+            m_storedThrottle = 0;  // kept until the next activation saves the set
+            m_throttledBy.clear();
             break;
         case RemoteFetchResult::Kind::Throttled:
             m_info.LastStatus = LastFetchStatus::Failure;
             m_info.LastFailureReason = FetchFailureReason::Throttled;
             m_info.ThrottledEndTime = result.ThrottledUntil;
+            m_storedThrottle = result.ThrottledUntil;
+            m_throttledBy = m_provider->Describe();
+            SaveActive();
             task = {false, true, result.Error};
             break;
         case RemoteFetchResult::Kind::Failed:
@@ -117,7 +124,8 @@ void RemoteConfig::Complete(std::function<void(const RemoteFetchTask&)> continua
 void RemoteConfig::ActivateAsync(std::function<void(bool)> continuation) {
     bool changed = m_fetched.size() != m_active.size() || m_fetchedETag != m_activeETag;
     for (std::size_t i = 0; !changed && i < m_fetched.size(); ++i)
-        changed = m_fetched[i].first != m_active[i].first || m_fetched[i].second.Text != m_active[i].second.Text;
+        changed = m_fetched[i].first != m_active[i].first || m_fetched[i].second.Text != m_active[i].second.Text ||
+                  m_fetched[i].second.Kind != m_active[i].second.Kind;
     if (changed) {
         m_active = m_fetched;
         m_activeETag = m_fetchedETag;
@@ -136,9 +144,36 @@ const RemoteValue& RemoteConfig::GetValue(std::string_view key) const {
     return it == m_index.end() ? kNone : m_active[it->second].second;
 }
 
+bool RemoteConfig::GetBool(std::string_view key) const {
+    const RemoteValue& value = GetValue(key);
+    if (value.Kind != RemoteValue::Type::None && value.Kind != RemoteValue::Type::Boolean)
+        TellMismatch(key, value, RemoteValue::Type::Boolean);
+    return value.BooleanValue();
+}
+
+double RemoteConfig::GetNumber(std::string_view key, double fallback) const {
+    const RemoteValue& value = GetValue(key);
+    if (auto number = value.NumberValue()) return *number;
+    if (value.Kind != RemoteValue::Type::None) TellMismatch(key, value, RemoteValue::Type::Number);
+    return fallback;
+}
+
+void RemoteConfig::TellMismatch(std::string_view key, const RemoteValue& value, RemoteValue::Type asked) const {
+    if (m_mismatchTold.contains(key)) return;
+    m_mismatchTold.emplace(std::string(key), true);
+    m_log.Warning("The remote switch \"" + OutsideText(key) + "\" is served as " + RemoteValue::TypeName(value.Kind) +
+                  " (" + OutsideText(value.Text, 60) + "), not " + RemoteValue::TypeName(asked) +
+                  ": it reads as the default");
+}
+
 void RemoteConfig::LoadActive() {
     if (!m_store.HasKey(kActiveKey)) return;
     const std::string text = m_store.GetString(kActiveKey);
+    {
+        JsonDocument document = JsonDocument::Parse(text, kActiveKey);
+        m_storedThrottle = document.Root()["throttledUntil"].Int64();
+        m_throttledBy = document.Root()["throttledBy"].Text();
+    }
     RemoteFetchResult stored = ReadOfrepFlags(text, kActiveKey, m_log);
     if (stored.Result != RemoteFetchResult::Kind::Fetched) {
         m_log.Error(stored.Error + ": every remote switch reads false until a set is fetched and activated again");
@@ -147,15 +182,36 @@ void RemoteConfig::LoadActive() {
     m_active = std::move(stored.Values);
     JsonDocument document = JsonDocument::Parse(text, kActiveKey);
     m_activeETag = document.Root()["etag"].Text();
+    // A set kept by an earlier version holds every value as text: each gets back the type its text spells.
+    if (!document.Root()["typed"].Bool())
+        for (auto& [key, value] : m_active) {
+            if (value.Kind != RemoteValue::Type::String) continue;
+            JsonDocument spelled = JsonDocument::Parse(value.Text, key);
+            const JsonValue v = spelled.Root();
+            if (v.IsBool() || v.IsNumber() || v.IsObject() || v.IsList()) {
+                value.Kind = v.IsBool()     ? RemoteValue::Type::Boolean
+                             : v.IsNumber() ? RemoteValue::Type::Number
+                                            : RemoteValue::Type::Object;
+                value.Text = v.Dump();
+            }
+        }
     Index();
 }
 
 void RemoteConfig::SaveActive() {
     JsonWriter out;
-    out.BeginObject().Key("etag").Text(m_activeETag).Key("flags").BeginList();
-    for (const auto& [key, value] : m_active)
-        out.BeginObject().Key("key").Text(key).Key("value").Text(value.Text).EndObject();
-    out.EndList().EndObject();
+    out.BeginObject().Key("etag").Text(m_activeETag).Key("typed").Bool(true).Key("flags").BeginList();
+    for (const auto& [key, value] : m_active) {
+        out.BeginObject().Key("key").Text(key).Key("value");
+        if (value.Kind == RemoteValue::Type::String)
+            out.Text(value.Text);
+        else
+            out.Raw(value.Text);  // the JSON text it was served as
+        out.EndObject();
+    }
+    out.EndList();
+    if (m_storedThrottle > 0) out.Key("throttledUntil").Int(m_storedThrottle).Key("throttledBy").Text(m_throttledBy);
+    out.EndObject();
     m_store.SetString(kActiveKey, out.Take());
     m_store.Flush();
 }
@@ -163,6 +219,7 @@ void RemoteConfig::SaveActive() {
 // Of two values of one key, the first in the source's order is the one read.
 void RemoteConfig::Index() {
     m_index.clear();
+    m_mismatchTold.clear();
     for (std::size_t i = 0; i < m_active.size(); ++i) m_index.emplace(m_active[i].first, i);
 }
 

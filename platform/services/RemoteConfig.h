@@ -45,7 +45,8 @@ public:
     RemoteConfig(MainThreadDispatcher& dispatcher, PreferencesStore& store, Log& log);
     ~RemoteConfig();
 
-    // The provider starts as the file shipped with the game; a server replaces it.
+    // The provider starts as the file shipped with the game; a server replaces it. A source that asked not to be
+    // asked again before some time is not asked before then, in this run or the next.
     void SetProvider(std::unique_ptr<RemoteConfigProvider> provider);
     RemoteConfigProvider& Provider() { return *m_provider; }
 
@@ -63,9 +64,12 @@ public:
 
     const RemoteValues& AllValues() const { return m_active; }  ///< the active set, in the source's order
     const RemoteValue& GetValue(std::string_view key) const;
-    bool GetBool(std::string_view key) const { return GetValue(key).BooleanValue(); }
+    // Typed reads. A value served as another type reads as the default, told once per key and active set.
+    bool GetBool(std::string_view key) const;
+    double GetNumber(std::string_view key, double fallback = 0) const;
 
-    // The store's copy of the active set, with the ETag it came with: {"etag": "...", "flags": [...]}.
+    // The store's copy of the active set, with the ETag it came with and the throttle of the source that asked for
+    // one: {"etag": "...", "flags": [...], "throttledUntil": seconds, "throttledBy": "..."}.
     static constexpr const char* kActiveKey = "RemoteConfigActive";
 
 private:
@@ -80,6 +84,7 @@ private:
     void LoadActive();
     void SaveActive();
     void Index();
+    void TellMismatch(std::string_view key, const RemoteValue& value, RemoteValue::Type asked) const;
 
     MainThreadDispatcher& m_dispatcher;
     PreferencesStore& m_store;
@@ -93,6 +98,9 @@ private:
     RemoteValues m_active;
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> m_index;  ///< key -> place in m_active
     std::string m_activeETag;
+    mutable std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_mismatchTold;  ///< keys told of
+    std::int64_t m_storedThrottle = 0;  ///< wall-clock seconds, asked for by the source m_throttledBy describes
+    std::string m_throttledBy;
     Engine* m_engine = nullptr;  ///< for the run's real time; none in a bare service
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -44,12 +44,14 @@ DataDirLock::DataDirLock(const std::filesystem::path& dir) : m_file(dir / kFileN
         }
     }
     m_fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+    // The first failure says what is wrong: a read-only folder without the file fails the retry only as missing.
+    const int cause = m_fd < 0 ? errno : 0;
+    if (m_fd < 0 && (cause == EACCES || cause == EROFS))
         m_fd = ::open(m_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);  // a lock needs no write access
     if (m_fd < 0) {
         m_problem = "cannot open the lock file " + m_file.string() + ": " +
-                    (errno == ELOOP ? std::string("it is a symbolic link, which the game does not follow")
-                                    : std::string(std::strerror(errno)));
+                    (cause == ELOOP ? std::string("it is a symbolic link, which the game does not follow")
+                                    : std::string(std::strerror(cause)));
         return;
     }
     if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {

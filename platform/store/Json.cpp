@@ -1,13 +1,21 @@
 #include "platform/store/Json.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/Log.h"
 
 namespace carlot {
 
@@ -148,7 +156,8 @@ std::vector<std::string> JsonValue::MemberNames() const {
 
 void JsonValue::Problem(std::string_view what) const {
     if (!m_document) return;
-    std::string where = Where();
+    // The path holds the text's own member names: a line of the log all the same.
+    std::string where = OutsideText(Where());
     m_document->problems.push_back(where.empty() ? std::string(what) : where + ": " + std::string(what));
 }
 
@@ -285,21 +294,44 @@ JsonDocument JsonDocument::Parse(std::string_view text, std::string source) {
 }
 
 JsonDocument JsonDocument::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        JsonDocument doc;
-        doc.m_document = std::make_shared<json_detail::Document>();
-        doc.m_document->source = file.filename().string();
-        doc.m_document->error = "cannot be read (" + file.string() + ")";
-        return doc;
+    std::string text;
+    int cause = 0;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        cause = errno;
+    } else {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                cause = errno;
+                break;
+            }
+        }
+        ::close(fd);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.filename().string());
+    if (cause == 0) return Parse(text, file.filename().string());
+    std::string reason = std::strerror(cause);
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    JsonDocument doc;
+    doc.m_document = std::make_shared<json_detail::Document>();
+    doc.m_document->source = file.filename().string();
+    doc.m_document->error = "cannot be read (" + file.string() + "): " + reason;
+    return doc;
 }
 
 bool JsonDocument::Ok() const {
     return m_document && m_document->ok;
+}
+
+std::string JsonDocument::Failure() const {
+    const std::string& error = Error();
+    if (error.empty()) return {};
+    return error.starts_with("cannot ") ? error : "is " + error;
 }
 
 const std::string& JsonDocument::Error() const {
@@ -517,6 +549,13 @@ JsonWriter& JsonWriter::Double(double value) {
 JsonWriter& JsonWriter::Bool(bool value) {
     BeforeValue();
     m_out += value ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Raw(std::string_view json) {
+    if (!JsonDocument::Parse(json, {}).Ok()) return Null();
+    BeforeValue();
+    m_out += json;
     return *this;
 }
 

@@ -92,8 +92,11 @@ public:
     static JsonDocument ReadFile(const std::filesystem::path& file);
 
     bool Ok() const;  ///< the text was JSON
-    // Why not, to follow the source's name: "not valid JSON (line 3, column 7)", "cannot be read"; "" when Ok.
+    // Why not: "not valid JSON (line 3, column 7)", "cannot be read (/path/ads.json): too many open files"; ""
+    // when Ok. Failure() is the same as it follows the source's name in a sentence: "is not valid JSON (...)",
+    // "cannot be read (...): ...".
     const std::string& Error() const;
+    std::string Failure() const;
     JsonValue Root() const;  ///< missing when not Ok
     const std::string& Source() const;
 
@@ -130,6 +133,9 @@ public:
     JsonWriter& Double(double value);  ///< shortest round-trip text; not finite: null
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
+    // A value already written as JSON, as JsonValue::Dump() gives it; text that is not one JSON value is written
+    // as null, so that the written text always reads back.
+    JsonWriter& Raw(std::string_view json);
 
     void Reserve(std::size_t bytes) { m_out.reserve(bytes); }
     const std::string& Result() const { return m_out; }

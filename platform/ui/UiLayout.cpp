@@ -352,9 +352,7 @@ UiLayout UiLayout::Build(JsonDocument document, SceneObject& parent, Log& log) {
     layout.m_log = &log;
     const std::string& source = layout.Source();
     if (!layout.m_document.Ok()) {
-        // "not valid JSON (line 3, column 7)" or "cannot be read (...)", after the file's name.
-        const std::string& error = layout.m_document.Error();
-        log.Error(source + (error.rfind("not ", 0) == 0 ? " is " : " ") + error + "; none of its elements is built");
+        log.Error(source + " " + layout.m_document.Failure() + "; none of its elements is built");
         return layout;
     }
     const JsonValue root = layout.m_document.Root();

@@ -22,8 +22,8 @@ struct OpenAdWorld {
     OpenAdWorld() {
         world.UseOfrep();
         world.ofrepBody =
-            "{\"flags\": [{\"key\": \"AppOpen_Ad_Active\", \"value\": \"true\"}, "
-            "{\"key\": \"Banner_Ad_Active\", \"value\": \"true\"}]}";
+            "{\"flags\": [{\"key\": \"AppOpen_Ad_Active\", \"value\": true}, "
+            "{\"key\": \"Banner_Ad_Active\", \"value\": true}]}";
         world.House().SetAdPresenter([this](const HouseAd&, FullScreenFormat format, auto showing) {
             shownFormats.push_back(format);
             close = [showing] {

@@ -247,7 +247,7 @@ TEST(WaitAndLogAnalytics, ReportsTheSettingsModeTenSecondsAfterTheAdsStart) {
 }
 
 // The run's collector comes from the command line or the store, and events go to it only once the player has
-// accepted ads.
+// accepted ads; none recorded while the player declined goes, then or later.
 TEST(AnalyticsCollector, EventsLeaveOnlyOnceThePlayerAcceptedAds) {
     LoopbackServer collector;
     std::mutex mutex;
@@ -277,8 +277,10 @@ TEST(AnalyticsCollector, EventsLeaveOnlyOnceThePlayerAcceptedAds) {
     EXPECT_EQ(received(), 0u);
 
     engine.Prefs().SetString(HouseAdNetwork::kConsentKey, "accepted");
+    ZeltAnalysisManager::Instance->CustomEvent("ResumeButton_Clicked");
     ASSERT_TRUE(PumpUntil(engine, [&] { return received() == 1; }));
-    EXPECT_NE(bodies[0].find("\"eventName\":\"PauseButton_Clicked\""), std::string::npos);
+    EXPECT_NE(bodies[0].find("\"eventName\":\"ResumeButton_Clicked\""), std::string::npos);
+    EXPECT_EQ(bodies[0].find("PauseButton_Clicked"), std::string::npos);
 
     // An address that is no collector's is refused with a line, and the events stay.
     Engine other(QuietOptions());
@@ -289,6 +291,42 @@ TEST(AnalyticsCollector, EventsLeaveOnlyOnceThePlayerAcceptedAds) {
         if (line.level == LogLevel::Error) errors.push_back(line.text);
     EXPECT_EQ(errors, std::vector<std::string>{"The analytics collector \"ftp://...@127.0.0.1/logs\" is not an http "
                                                "or https address: the events stay in the outbox"});
+    ZeltAnalysisManager::ResetForTests();
+}
+
+// While unanswered, events wait for the answer; "declined" forgets what waited and keeps nothing more, whether it
+// is the first answer or a change of mind under Settings, Privacy.
+TEST(AnalyticsConsent, WhatWaitsIsKeptOnlyForAPlayerWhoHasNotDeclined) {
+    const struct {
+        const char* what;
+        const char* before;  ///< the answer while the first event is recorded; "" unanswered
+        const char* after;   ///< the answer then given
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"unanswered, then accepted", "", "accepted", {"service First", "service Second"}},
+        {"unanswered, then declined", "", "declined", {}},
+        {"accepted, then declined", "accepted", "declined", {}},
+        {"declined, then accepted", "declined", "accepted", {"service Second"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZeltAnalysisManager::ResetForTests();
+        Engine engine(QuietOptions());
+        if (*c.before) engine.Prefs().SetString(HouseAdNetwork::kConsentKey, c.before);
+        engine.RegisterScene("R", [](Scene& scene) { scene.Create("R").Add<ZeltAnalysisManager>(); });
+        engine.LoadSceneNow("R");
+        ZeltAnalysisManager::Instance->CustomEvent("First");
+        engine.Service<Analytics>().Outbox().Flush();
+        engine.Prefs().SetString(HouseAdNetwork::kConsentKey, c.after);
+        // No event after the answer: the outbox's own rounds see it.
+        PumpUntil(
+            engine, [] { return false; }, 0.4);
+        if (std::string(c.after) == "declined") {
+            EXPECT_TRUE(Sent(engine).empty());
+        }
+        ZeltAnalysisManager::Instance->CustomEvent("Second");
+        EXPECT_EQ(Sent(engine), c.kept);
+    }
     ZeltAnalysisManager::ResetForTests();
 }
 

@@ -41,7 +41,7 @@ TEST(ContentFiles, AFileIsParsedAgainOnlyWhenItsTextChanges) {
     content.Write("city.json", "{\"width\": oops");
     EXPECT_EQ(files.Read(city).Error(), "not valid JSON (line 1, column 11)");
     fs::remove(city);
-    EXPECT_EQ(files.Read(city).Error(), "cannot be read (" + city.string() + ")");
+    EXPECT_EQ(files.Read(city).Error(), "cannot be read (" + city.string() + "): no such file or directory");
 }
 
 // Faults are reported by the load that finds them: a document with recorded faults is not handed out again.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,7 +117,8 @@ std::vector<std::string> Numbered(int from, int to) {
 
 // An outbox, the HTTP client and an uploader on a clock the test moves, as a run of the game holds them.
 struct Rig {
-    explicit Rig(const std::string& endpoint, std::filesystem::path file = {}, std::size_t batch = 500)
+    explicit Rig(const std::string& endpoint, std::filesystem::path file = {}, std::size_t batch = 500,
+                 std::uint64_t jitterSeed = 1)
         : outbox(std::move(file), log, {10000, 0.02}), http(dispatcher, &log) {
         log.Quiet = true;
         AnalyticsUploadSettings settings;
@@ -124,6 +126,7 @@ struct Rig {
         settings.BatchSize = batch;
         settings.TimeoutSeconds = 0.5;
         settings.ServiceVersion = "0.1.0";
+        settings.JitterSeed = jitterSeed;
         uploader = std::make_unique<AnalyticsUploader>(
             outbox, http, log, settings, [this] { return consent; }, [this] { return now; });
     }
@@ -258,10 +261,10 @@ TEST(AnalyticsUpload, AFailedOrStalledBatchGoesAgainAfterTheBackoff) {
         ASSERT_TRUE(rig.Until([&] { return rig.uploader->FailuresInARow() == 1; }));
         EXPECT_EQ(rig.outbox.Size(), 3u);
         EXPECT_NEAR(rig.uploader->RetryAt() - rig.now, c.wait, 1.5);
-        rig.now += c.wait - 0.5;  // not yet
+        rig.now = rig.uploader->RetryAt() - 0.25;  // not yet
         rig.Until([] { return false; }, 0.1);
         EXPECT_EQ(collector.Requests(), 1u);
-        rig.now += 1.0;
+        rig.now = rig.uploader->RetryAt();
         collector.server.Release();
         ASSERT_TRUE(rig.Until([&] { return rig.outbox.Counter("delivered") == 3; }));
         ASSERT_EQ(collector.Requests(), 2u);
@@ -270,17 +273,32 @@ TEST(AnalyticsUpload, AFailedOrStalledBatchGoesAgainAfterTheBackoff) {
     }
 }
 
-TEST(AnalyticsUpload, TheBackoffGrowsWhileNoCollectorAnswers) {
-    Rig rig(RawServer("").Url("/"));  // closed at once: every attempt is a connection failure
-    rig.Enqueue(0, 1);
-    std::vector<double> waits;
-    for (int attempt = 1; attempt <= 4; ++attempt) {
-        ASSERT_TRUE(rig.Until([&] { return rig.uploader->FailuresInARow() == attempt; }));
-        waits.push_back(rig.uploader->RetryAt() - rig.now);
-        rig.now = rig.uploader->RetryAt();
+// Each wait doubles and is drawn between its half and its whole from the uploader's own stream: the same seed
+// waits the same, another seed otherwise, so games that lost the collector together come back apart.
+TEST(AnalyticsUpload, TheBackoffGrowsWhileNoCollectorAnswersWithItsOwnJitter) {
+    RawServer closed("");  // closed at once: every attempt is a connection failure
+    auto waits = [&](std::uint64_t seed) {
+        Rig rig(closed.Url("/"), {}, 500, seed);
+        rig.Enqueue(0, 1);
+        std::vector<double> waited;
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            if (!rig.Until([&] { return rig.uploader->FailuresInARow() == attempt; })) break;
+            waited.push_back(rig.uploader->RetryAt() - rig.now);
+            rig.now = rig.uploader->RetryAt();
+        }
+        EXPECT_EQ(rig.outbox.Size(), 1u);
+        return waited;
+    };
+    const std::vector<double> first = waits(3);
+    ASSERT_EQ(first.size(), 5u);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double full = static_cast<double>(1 << i);
+        EXPECT_GE(first[i], full / 2);
+        EXPECT_LE(first[i], full);
     }
-    EXPECT_EQ(waits, (std::vector<double>{1, 2, 4, 8}));
-    EXPECT_EQ(rig.outbox.Size(), 1u);
+    EXPECT_EQ(waits(3), first);
+    EXPECT_NE(waits(4), first);
 }
 
 // Taken, taken in part, or refused for good: the batch leaves the outbox and what the collector did not take is
@@ -300,6 +318,10 @@ TEST(AnalyticsUpload, AnswersThatEndABatch) {
         {"400", {400, R"({"code":3})", {}, false}, 0, 0, 4},
         {"413", {413, "", {}, false}, 0, 0, 4},
         {"500", {500, "", {}, false}, 0, 0, 4},
+        {"307, not followed", {307, "", {{"Location", "http://127.0.0.1:9/v1/logs"}}, false}, 0, 0, 4},
+        {"200 with a long answer", {200, std::string(100 * 1024, ' '), {}, false}, 4, 0, 0},
+        {"200 with an answer past what is read", {200, std::string(5 * 1024 * 1024, ' '), {}, false}, 4, 0, 0},
+        {"400 with an answer past what is read", {400, std::string(5 * 1024 * 1024, 'x'), {}, false}, 0, 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,6 +338,35 @@ TEST(AnalyticsUpload, AnswersThatEndABatch) {
         EXPECT_EQ(rig.outbox.Counter("rejected"), c.rejected);
         EXPECT_EQ(rig.outbox.Counter("refused"), c.refused);
     }
+}
+
+// What the log says of the collector is what became of each batch: a refusal after an outage is no recovery, and
+// a redirect is told with where it pointed.
+TEST(AnalyticsUpload, TheLogTellsWhatBecameOfEachBatch) {
+    Collector collector;
+    collector.script = {{503, "", {}, false},
+                        {500, "", {}, false},
+                        {308, "", {{"Location", "http://127.0.0.1:9/v1/logs"}}, false},
+                        {200, "", {}, false}};
+    Rig rig(collector.server.Url(), {}, 2);
+    rig.Enqueue(0, 6);
+    ASSERT_TRUE(rig.Until([&] { return rig.uploader->FailuresInARow() == 1; }));
+    rig.now = rig.uploader->RetryAt();
+    ASSERT_TRUE(rig.Until([&] { return rig.uploader->BatchesSent() == 3; }));
+    std::vector<std::string> lines;
+    for (const auto& line : rig.log.TakeCaptured())
+        if (line.text.find("collector") != std::string::npos) lines.push_back(line.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "The analytics collector did not take a batch (HTTP 503): the events stay in the outbox and "
+                         "go again later",
+                         "The analytics collector refused a batch of 2 events (HTTP 500): the batch is dropped, as the "
+                         "collector would refuse it again",
+                         "The analytics collector answered a batch of 2 events with HTTP 308, a redirect to "
+                         "\"http://127.0.0.1:9/v1/logs\", which the game does not follow: the batch is dropped",
+                     }));
+    rig.outbox.Flush();
+    EXPECT_EQ(rig.outbox.Counter("refused"), 4);
+    EXPECT_EQ(rig.outbox.Counter("delivered"), 2);
 }
 
 TEST(AnalyticsUpload, NothingLeavesWithoutThePlayersConsent) {
@@ -362,6 +413,65 @@ TEST(AnalyticsOutbox, KeepsTheNewestTenThousandAndCountsTheDropped) {
     std::filesystem::remove_all(dir);
 }
 
+namespace {
+
+// Kills the process, as a crash or a power cut would, when SQLite is about to make one write more than allowed.
+long g_writesAllowed = -1;  ///< -1: no limit
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+sqlite3_syscall_ptr g_write = nullptr;
+
+ssize_t CrashingPwrite64(int fd, const void* data, size_t size, off_t offset) {
+    if (g_writesAllowed == 0) kill(getpid(), SIGKILL);
+    if (g_writesAllowed > 0) --g_writesAllowed;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, data, size, offset);
+}
+
+ssize_t CrashingWrite(int fd, const void* data, size_t size) {
+    if (g_writesAllowed == 0) kill(getpid(), SIGKILL);
+    if (g_writesAllowed > 0) --g_writesAllowed;
+    return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, data, size);
+}
+
+}  // namespace
+
+// A game killed at any write while it makes a new outbox leaves a file the next start takes as its outbox.
+TEST(AnalyticsOutbox, AKillWhileTheOutboxIsMadeLeavesNoFileToSetAside) {
+    const auto dir = FreshDir();
+    int killed = 0;
+    for (long writes = 0; writes < 100; ++writes) {
+        SCOPED_TRACE("killed at write " + std::to_string(writes + 1));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+            g_pwrite64 = vfs->xGetSystemCall(vfs, "pwrite64");
+            g_write = vfs->xGetSystemCall(vfs, "write");
+            if (g_pwrite64)
+                vfs->xSetSystemCall(vfs, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&CrashingPwrite64));
+            if (g_write) vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(&CrashingWrite));
+            g_writesAllowed = writes;
+            Log log;
+            log.Quiet = true;
+            { AnalyticsOutbox outbox(dir / "outbox.db", log); }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!WIFSIGNALED(status)) break;  // made whole before the kill came
+        ++killed;
+        Log log;
+        log.Quiet = true;
+        AnalyticsOutbox outbox(dir / "outbox.db", log);
+        EXPECT_TRUE(outbox.OnDisk());
+        EXPECT_FALSE(std::filesystem::exists(dir / "outbox.db.corrupt"));
+        EXPECT_TRUE(log.Captured().empty()) << log.Captured().front().text;
+    }
+    EXPECT_GT(killed, 2);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AnalyticsOutbox, AFileThatIsNoOutboxIsSetAsideAndTheGameGoesOn) {
     Log log;
     log.Quiet = true;
@@ -378,6 +488,20 @@ TEST(AnalyticsOutbox, AFileThatIsNoOutboxIsSetAsideAndTheGameGoesOn) {
     EXPECT_EQ(outbox.Size(), 1u);
     bool told = false;
     for (const auto& l : log.TakeCaptured()) told |= l.text.find("kept as outbox.db.corrupt") != std::string::npos;
+    EXPECT_TRUE(told);
+
+    // A second damaged file is kept beside the first, which stays as it was.
+    {
+        std::ofstream out(dir / "second.db");
+        out << "another file that is not a database, and long enough for SQLite to look at it.............";
+    }
+    std::filesystem::copy_file(dir / "outbox.db.corrupt", dir / "second.db.corrupt");
+    const auto firstSize = std::filesystem::file_size(dir / "second.db.corrupt");
+    AnalyticsOutbox again(dir / "second.db", log);
+    EXPECT_EQ(std::filesystem::file_size(dir / "second.db.corrupt"), firstSize);
+    EXPECT_TRUE(std::filesystem::exists(dir / "second.db.corrupt.2"));
+    told = false;
+    for (const auto& l : log.TakeCaptured()) told |= l.text.find("kept as second.db.corrupt.2") != std::string::npos;
     EXPECT_TRUE(told);
     std::filesystem::remove_all(dir);
 }

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/services/Ads.h"
+#include "platform/services/HouseAdNetwork.h"
 #include "platform/store/PreferencesStore.h"
 #include "tests/platform/LoopbackServer.h"
 #include "tests/platform/RuntimeFixture.h"
@@ -51,6 +54,24 @@ TEST_F(HouseAds, TheCatalogueAndItsProfilesComeFromTheGamesData) {
 }
 
 // A scripted outcome comes ahead of the profile, on the network's own thread.
+// A catalogue that holds no list of ads gives no ads, and says so.
+TEST(HouseAdCatalogue, ACatalogueWithoutAListOfAdsSaysSo) {
+    const auto file = std::filesystem::temp_directory_path() / "carlot-house-ads-test.json";
+    for (const char* text : {"null", "[]", R"({"profiles": {}})", R"({"ads": {"id": "x"}})"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(file) << text;
+        Engine engine(QuietOptions());
+        HouseAdNetwork house(file, engine.Prefs(), engine.Logger(), 1);
+        EXPECT_TRUE(house.Catalogue().empty());
+        std::vector<std::string> errors;
+        for (const auto& line : engine.Logger().TakeCaptured())
+            if (line.level == LogLevel::Error) errors.push_back(line.text);
+        EXPECT_EQ(errors, std::vector<std::string>{file.filename().string() +
+                                                   " holds no list of \"ads\": the house ad network has no ads"});
+    }
+    std::filesystem::remove(file);
+}
+
 TEST_F(HouseAds, LoadsBringWhatIsScriptedFromTheNetworksOwnThread) {
     house.Script({HouseAdOutcome::Fill, HouseAdOutcome::NoFill, HouseAdOutcome::NetworkError});
     const struct {

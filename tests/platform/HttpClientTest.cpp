@@ -155,6 +155,89 @@ TEST_F(Http, RedirectsAreFollowedUpToTheCap) {
     EXPECT_NE(stopped->Outcome, HttpOutcome::Answered);
 }
 
+// A redirect takes the request's headers along only to the server it was sent to; a request with a body is not
+// sent on at all, and nothing goes to an address the first could not have gone to.
+TEST_F(Http, RedirectsKeepTheRequestsHeadersWithItsServerAndGoNowhereElse) {
+    LoopbackServer other;
+    std::string otherKey = "not asked";
+    other.Http().Get("/landed", [&](const httplib::Request& req, httplib::Response& res) {
+        other.Hit();
+        otherKey = req.get_header_value("X-API-Key");
+        res.set_content("landed", "text/plain");
+    });
+    other.Http().Post("/landed", [&](const httplib::Request&, httplib::Response&) { other.Hit(); });
+    other.Start();
+    std::string sameKey;
+    server.Http().Get("/same", [&](const httplib::Request& req, httplib::Response& res) {
+        sameKey = req.get_header_value("X-API-Key");
+        res.set_content("same", "text/plain");
+    });
+    for (const char* path : {"/to-same", "/to-other", "/to-far"}) {
+        auto answer = [&, path = std::string(path)](const httplib::Request&, httplib::Response& res) {
+            res.status = path == "/to-other" ? 307 : 302;
+            res.set_header("Location", path == "/to-same"    ? server.Url("/same")
+                                       : path == "/to-other" ? other.Url("/landed")
+                                                             : std::string("http://10.255.255.1:8080/landed"));
+        };
+        server.Http().Get(path, answer);
+        server.Http().Post(path, answer);
+    }
+
+    HttpRequest same = Get(server.Url("/to-same"));
+    same.Headers.emplace_back("X-API-Key", "secret");
+    auto sameAnswer = Fetch(same);
+    ASSERT_TRUE(sameAnswer);
+    EXPECT_EQ(sameAnswer->Body, "same");
+    EXPECT_EQ(sameKey, "secret");
+
+    HttpRequest elsewhere = Get(server.Url("/to-other"));
+    elsewhere.Headers.emplace_back("X-API-Key", "secret");
+    auto landed = Fetch(elsewhere);
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(landed->Body, "landed");
+    EXPECT_EQ(otherKey, "");
+
+    HttpRequest post = Get(server.Url("/to-other"));
+    post.Method = "POST";
+    post.Body = "{}";
+    auto posted = Fetch(post);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->Outcome, HttpOutcome::Answered);
+    EXPECT_EQ(posted->Status, 307);
+    EXPECT_EQ(posted->Header("location"), other.Url("/landed"));
+    EXPECT_EQ(other.Hits(), 1);  // the GET only
+
+    auto far = Fetch(Get(server.Url("/to-far")));
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->Outcome, HttpOutcome::Refused);
+    EXPECT_NE(far->Error.find("a redirect to \"http://10.255.255.1:8080/landed\" is not on the loopback address"),
+              std::string::npos)
+        << far->Error;
+}
+
+TEST(HttpRedirects, NeverDropTheEncryptionNorLeaveTheWeb) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* refusal;
+    } cases[] = {
+        {"http://127.0.0.1/a", "http://127.0.0.1:81/b", ""},
+        {"http://127.0.0.1/a", "https://127.0.0.1/b", ""},
+        {"https://127.0.0.1/a", "https://localhost/b", ""},
+        {"https://127.0.0.1/a", "http://127.0.0.1/b", "would drop the encryption"},
+        {"http://127.0.0.1/a", "file:///etc/passwd", "is not an http or https address"},
+        {"http://127.0.0.1/a", "http://carlot.invalid/b", "is not on the loopback address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string refusal = HttpClient::RedirectRefusal(c.from, c.to);
+        if (*c.refusal)
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        else
+            EXPECT_EQ(refusal, "");
+    }
+}
+
 TEST_F(Http, ClearingCookiesForgetsWhatServersSet) {
     ASSERT_TRUE(Fetch(Get(server.Url("/set-cookie"))));
     auto kept = Fetch(Get(server.Url("/cookie")));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "platform/store/Json.h"
@@ -91,6 +92,29 @@ TEST(Json, TextThatIsNotJsonSaysWhereItBroke) {
     auto missing = JsonDocument::ReadFile("/nonexistent/cars.json");
     EXPECT_FALSE(missing.Ok());
     EXPECT_EQ(missing.Source(), "cars.json");
+}
+
+// A file that cannot be read says why, in a phrase that follows its name as a text that is not JSON does.
+TEST(Json, AFileThatCannotBeReadSaysWhy) {
+    const auto dir = std::filesystem::temp_directory_path() / "carlot-json-unreadable";
+    std::filesystem::create_directories(dir / "ads.json");
+    const struct {
+        JsonDocument document;
+        const char* failure;
+    } cases[] = {
+        {JsonDocument::ReadFile("/nonexistent/cars.json"),
+         "cannot be read (/nonexistent/cars.json): no such file or directory"},
+        {JsonDocument::ReadFile(dir / "ads.json"), nullptr},
+        {JsonDocument::Parse("{", "text"), "is not valid JSON (line 1, column 1)"},
+        {JsonDocument::Parse("{}", "text"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document.Source());
+        EXPECT_EQ(c.document.Failure(), c.failure
+                                            ? std::string(c.failure)
+                                            : "cannot be read (" + (dir / "ads.json").string() + "): is a directory");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Json, MembersKeepTheOrderOfTheText) {

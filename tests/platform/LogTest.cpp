@@ -34,6 +34,23 @@ protected:
 };
 
 // "[error] line NN" plus its line end is 16 bytes: a 40-byte file holds two lines, the third starts a new one.
+// Outside text can neither start a line of its own nor reach the terminal as an escape sequence, and it ends.
+TEST(OutsideText, ShowsOnlyPrintableAsciiAndEnds) {
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"Banner_Ad_Active", "Banner_Ad_Active"}, {"x\n[error] forged line", "x?[error] forged line"},
+        {"\x1b[2J\r\tbell\x07", "?[2J??bell?"},   {"caf\xc3\xa9\x7f", "caf???"},
+        {std::string(170, 'k'), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(OutsideText(c.text), c.shown ? c.shown : std::string(160, 'k') + "...");
+    }
+    EXPECT_EQ(OutsideText("a long text", 6), "a long...");
+}
+
 TEST_F(LogFiles, RotatesBeforeALineWouldPassTheSizeAndKeepsTheNewestFiles) {
     const fs::path file = dir / "carlot.log";
     ASSERT_EQ(log.AddFile(file, {40, 2, false}), "");

@@ -95,6 +95,92 @@ TEST_F(Ofrep, AFetchedSetIsReadByKeyOnceActivatedAndFailedFlagsAreLeftOut) {
     EXPECT_EQ(remote().AllValues()[0].first, "Banner_Ad_Active");
 }
 
+// Each value keeps the type it was served as, in this run and the next: a query of another type reads the default
+// and is told once per key; any value reads as text, an object as its JSON text.
+TEST_F(Ofrep, AValueOfAnotherTypeThanAskedForReadsAsTheDefault) {
+    body = R"({"flags": [
+        {"key": "Bool", "value": true}, {"key": "Yes", "value": "yes"}, {"key": "TrueText", "value": "true"},
+        {"key": "One", "value": 1}, {"key": "Half", "value": 0.5}, {"key": "Two", "value": "2"},
+        {"key": "Profile", "value": {"platform": "Android"}}]})";
+    ASSERT_TRUE(Fetch());
+    remote().ActivateAsync({});
+    const std::string stored = engine.Prefs().GetString(RemoteConfig::kActiveKey);
+    Engine next(QuietOptions());
+    next.Prefs().SetString(RemoteConfig::kActiveKey, stored);
+    for (RemoteConfig* config : {&remote(), &next.Service<RemoteConfig>()}) {
+        SCOPED_TRACE(config == &remote() ? "as fetched" : "as kept for the next run");
+        const struct {
+            const char* key;
+            bool flag;
+            double number;
+            const char* text;
+        } cases[] = {
+            {"Bool", true, -1, "true"},
+            {"Yes", false, -1, "yes"},
+            {"TrueText", false, -1, "true"},
+            {"One", false, 1, "1"},
+            {"Half", false, 0.5, "0.5"},
+            {"Two", false, -1, "2"},
+            {"Profile", false, -1, R"({"platform":"Android"})"},
+            {"Missing", false, -1, ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(config->GetBool(c.key), c.flag);
+            EXPECT_EQ(config->GetBool(c.key), c.flag);
+            EXPECT_EQ(config->GetNumber(c.key, -1), c.number);
+            EXPECT_EQ(config->GetValue(c.key).StringValue(), c.text);
+        }
+    }
+    std::vector<std::string> told;
+    for (const auto& line : engine.Logger().TakeCaptured())
+        if (line.text.find("is served as") != std::string::npos) told.push_back(line.text);
+    EXPECT_EQ(
+        told,
+        (std::vector<std::string>{
+            R"(The remote switch "Bool" is served as a boolean (true), not a number: it reads as the default)",
+            R"(The remote switch "Yes" is served as a string (yes), not a boolean: it reads as the default)",
+            R"(The remote switch "TrueText" is served as a string (true), not a boolean: it reads as the default)",
+            R"(The remote switch "One" is served as a number (1), not a boolean: it reads as the default)",
+            R"(The remote switch "Half" is served as a number (0.5), not a boolean: it reads as the default)",
+            R"(The remote switch "Two" is served as a string (2), not a boolean: it reads as the default)",
+            R"(The remote switch "Profile" is served as an object ({"platform":"Android"}), not a boolean: it reads as the default)",
+        }));
+}
+
+// A set kept by an earlier version held every value as text: each reads again as the type its text spells.
+TEST_F(Ofrep, ASetKeptAsTextReadsWithTheTypesItsTextsSpell) {
+    Engine next(QuietOptions());
+    next.Prefs().SetString(
+        RemoteConfig::kActiveKey,
+        R"({"etag":"","flags":[{"key":"Banner_Ad_Active","value":"true"},)"
+        R"({"key":"Greeting","value":"hello"},{"key":"Profile","value":"{\"platform\":\"Ios\"}"}]})");
+    RemoteConfig& config = next.Service<RemoteConfig>();
+    EXPECT_TRUE(config.GetBool("Banner_Ad_Active"));
+    EXPECT_EQ(config.GetValue("Greeting").StringValue(), "hello");
+    EXPECT_EQ(config.GetValue("Profile").StringValue(), R"({"platform":"Ios"})");
+}
+
+// A server's texts reach the log as text of one line each, and thousands of failed flags as a few lines.
+TEST_F(Ofrep, FailedFlagsAreToldInAFewLinesOfTheirOwn) {
+    body = R"({"flags": [{"key": "Evil\n[error] forged\u001b[2J", "errorCode": "GENERAL\r\n[info] also forged"})";
+    for (int i = 0; i < 6000; ++i) body += R"(, {"key": "F)" + std::to_string(i) + R"(", "errorCode": "GENERAL"})";
+    body += R"(, {"key": "Banner_Ad_Active", "value": true}]})";
+    engine.Logger().TakeCaptured();
+    ASSERT_TRUE(Fetch());
+    remote().ActivateAsync({});
+    EXPECT_TRUE(remote().GetBool("Banner_Ad_Active"));
+    std::vector<std::string> warnings;
+    for (const auto& line : engine.Logger().TakeCaptured())
+        if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+    const std::string source = "the OFREP server at " + server.Url();
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_EQ(warnings[0], source +
+                               R"(: the switch "Evil?[error] forged?[2J" failed on the server ("GENERAL\r\n[info] )"
+                               R"(also forged"): left out of the set)");
+    EXPECT_EQ(warnings[5], source + ": 5996 more switches left out of the set (6001 in all)");
+}
+
 // The activated set is the store's: the next run starts with it, and revalidates it by its ETag.
 TEST_F(Ofrep, TheActivatedSetOutlivesTheRunAndIsRevalidatedByItsETag) {
     etag = "\"set-7\"";
@@ -159,6 +245,35 @@ TEST_F(Ofrep, EveryRefusalOfTheServerIsAFailureWithItsReason) {
     }
 }
 
+// A redirect is a failed fetch, told with where it pointed: the key and the question go nowhere else, and the set
+// held stays.
+TEST_F(Ofrep, ARedirectIsAFailedFetchAndTheSetHeldStays) {
+    ASSERT_TRUE(Fetch());
+    remote().ActivateAsync({});
+    LoopbackServer elsewhere;
+    elsewhere.Http().Post("/ofrep/v1/evaluate/flags", [&](const httplib::Request&, httplib::Response& res) {
+        elsewhere.Hit();
+        res.set_content(R"({"flags": [{"key": "Banner_Ad_Active", "value": false}]})", "application/json");
+    });
+    elsewhere.Start();
+    for (int redirect : {301, 302, 307, 308}) {
+        SCOPED_TRACE(redirect);
+        status = redirect;
+        body = "";
+        headers = {{"Location", elsewhere.Url("/ofrep/v1/evaluate/flags")}};
+        auto task = Fetch();
+        ASSERT_TRUE(task);
+        EXPECT_TRUE(task->IsFaulted);
+        EXPECT_NE(task->Fault.find("answered " + std::to_string(redirect) + ", a redirect to \"" +
+                                   elsewhere.Url("/ofrep/v1/evaluate/flags") + "\", which the game does not follow"),
+                  std::string::npos)
+            << task->Fault;
+        remote().ActivateAsync({});
+        EXPECT_TRUE(remote().GetBool("Banner_Ad_Active"));
+    }
+    EXPECT_EQ(elsewhere.Hits(), 0);
+}
+
 // 429: throttled until the time the server gives, in any of its spellings; until then no request is sent.
 TEST_F(Ofrep, ATooManyRequestsAnswerThrottlesUntilItsRetryTime) {
     const std::int64_t now = WallClockSeconds();
@@ -195,6 +310,37 @@ TEST_F(Ofrep, ATooManyRequestsAnswerThrottlesUntilItsRetryTime) {
         ASSERT_TRUE(task);
         EXPECT_TRUE(task->IsFaulted);
         EXPECT_EQ(server.Hits(), hits);
+    }
+}
+
+// The throttle is kept with the active set: the next run does not ask that server before the time it gave, and
+// asks another at once.
+TEST_F(Ofrep, AThrottleOutlivesTheRunForTheServerThatAskedForIt) {
+    status = 429;
+    headers = {{"Retry-After", "3600"}};
+    auto task = Fetch();
+    ASSERT_TRUE(task);
+    const std::int64_t until = remote().Info().ThrottledEndTime;
+    ASSERT_GT(until, WallClockSeconds());
+    const std::string stored = engine.Prefs().GetString(RemoteConfig::kActiveKey);
+    status = 200;
+    headers.clear();
+    for (const bool sameServer : {true, false}) {
+        SCOPED_TRACE(sameServer ? "the same server" : "another server");
+        Engine next(QuietOptions());
+        next.Prefs().SetString(RemoteConfig::kActiveKey, stored);
+        RemoteConfig& again = next.Service<RemoteConfig>();
+        OfrepSettings settings;
+        settings.BaseUrl = server.Url("/");
+        if (!sameServer) settings.BaseUrl.replace(settings.BaseUrl.find("127.0.0.1"), 9, "localhost");
+        again.SetProvider(std::make_unique<OfrepRemoteConfig>(settings, next.Service<HttpClient>(), next.Logger()));
+        EXPECT_EQ(again.Info().ThrottledEndTime, sameServer ? until : 0);
+        const int hits = server.Hits();
+        std::optional<RemoteFetchTask> fetched;
+        again.FetchAsync(0, [&](const RemoteFetchTask& t) { fetched = t; });
+        ASSERT_TRUE(PumpUntil(next, [&] { return fetched.has_value(); }));
+        EXPECT_EQ(fetched->IsFaulted, sameServer);
+        EXPECT_EQ(server.Hits(), sameServer ? hits : hits + 1);
     }
 }
 

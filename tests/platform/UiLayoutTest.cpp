@@ -173,7 +173,8 @@ TEST(UiLayout, AFileThatHoldsNoLayoutIsOneLineAndAnEmptyScreen) {
         {"{\"elements\": [\n  {\"name\": oops",
          "menu.json is not valid JSON (line 2, column 12); none of its elements is built"},
         {"[1, 2]", "menu.json holds a list, not a layout object; none of its elements is built"},
-        {nullptr, "menu.json cannot be read (" + missing.string() + "); none of its elements is built"},
+        {nullptr, "menu.json cannot be read (" + missing.string() +
+                      "): no such file or directory; none of its elements is built"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
