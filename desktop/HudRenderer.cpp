@@ -107,9 +107,10 @@ void HudRenderer::LoadFonts(Log& log) {
     io.FontDefault = m_regular;
 }
 
-void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
+void HudRenderer::Collect(SceneObject& object, int depth, float scale, bool passing) {
     if (!object.ActiveSelf() || !object.Alive()) return;
     auto* element = object.Get<UiElement>();
+    passing = passing || (element && element->Enabled() && element->PassesInput);
     auto* minimap = object.Get<MinimapRenderer>();
     // A minimap placed by no UiElement still shows, in its corner.
     bool bareMinimap = !element && minimap && minimap->Enabled();
@@ -135,7 +136,9 @@ void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
         e.Slider = enabled(object.Get<UiSlider>());
         e.Field = enabled(object.Get<UiInputField>());
         e.Minimap = enabled(object.Get<MinimapRenderer>());
-        e.Blocks = (element && element->Background.a > 0.01f) || e.Button || e.Slider || e.Field || e.Minimap;
+        e.Passes = passing;
+        e.Blocks =
+            !passing && ((element && element->Background.a > 0.01f) || e.Button || e.Slider || e.Field || e.Minimap);
         m_entries.push_back(e);
     }
     // Siblings draw in their Order, the scene's order among equals.
@@ -145,7 +148,7 @@ void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
         auto* eb = b->Get<UiElement>();
         return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
     });
-    for (SceneObject* child : children) Collect(*child, depth + 1, scale);
+    for (SceneObject* child : children) Collect(*child, depth + 1, scale, passing);
 }
 
 void HudRenderer::MarkOffered() {
@@ -242,7 +245,7 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
         auto* eb = b->Get<UiElement>();
         return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
     });
-    for (SceneObject* root : roots) Collect(*root, 0, m_scale);
+    for (SceneObject* root : roots) Collect(*root, 0, m_scale, false);
     MarkOffered();
     AssignHotkeys();
 
@@ -264,7 +267,7 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     for (const Entry& e : m_entries) {
         if ((e.Slider || e.Field) && e.Offered) m_wantsPointer = true;
         float area = (e.X1 - e.X0) * (e.Y1 - e.Y0);
-        if (e.Element && e.Element->Background.a >= 0.5f &&
+        if (e.Element && !e.Passes && e.Element->Background.a >= 0.5f &&
             area >= 0.4f * kCanvasWidth * kCanvasHeight * m_scale * m_scale)
             m_wantsPointer = true;
     }

@@ -94,11 +94,12 @@ private:
         UiInputField* Field = nullptr;
         MinimapRenderer* Minimap = nullptr;
         bool Blocks = false;   ///< takes the pointer: nothing under it is reached
+        bool Passes = false;   ///< in an element that lets the pointer and keys through
         bool Offered = false;  ///< an interactive widget the player can reach (not covered)
         bool Contains(float x, float y) const { return x >= X0 && x < X1 && y >= Y0 && y < Y1; }
     };
 
-    void Collect(SceneObject& object, int depth, float scale);
+    void Collect(SceneObject& object, int depth, float scale, bool passing);
     void MarkOffered();
     void AssignHotkeys();
     const Entry* TopmostAt(float x, float y) const;

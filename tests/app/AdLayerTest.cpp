@@ -144,6 +144,18 @@ TEST_F(PlayWithAds, TheGamesAdMomentsAskTheAdLayer) {
     NetworkReachability::Override(std::nullopt);
 }
 
+// The count-down before an ad lets the player's keys and pointer through to the game; the panels that ask something
+// or show the ad itself hold them.
+TEST_F(PlayWithAds, OnlyTheCountDownLetsTheKeysThrough) {
+    play.Start();
+    ASSERT_TRUE(AdController::instance->AdsCounterPanel);
+    for (SceneObject* panel : AdController::instance->Owner().Children()) {
+        SCOPED_TRACE(panel->Name);
+        const auto* element = panel->Get<UiElement>();
+        EXPECT_EQ(element && element->PassesInput, panel->Name == "AdsCounterPanel");
+    }
+}
+
 // Each panel of the ad screen with buttons covers the whole canvas, so only its own buttons are on screen with it:
 // each declares a key of its own there, none of those that move the player.
 TEST_F(PlayWithAds, TheAdScreensButtonsHaveKeysOfTheirOwnOverAnythingBelow) {
