@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -261,6 +262,14 @@ public:
     std::string getJsonRemoteConfigValue();
     // A remote switch at the moment of the action: false for a key never fetched, or with no ad layer running.
     static bool GetRemoteBool(std::string_view key);
+    // A remote number: `fallback` for a key never fetched, with no ad layer running, or not a number.
+    static double GetRemoteNumber(std::string_view key, double fallback);
+
+    // Static, interstitial and app-open ads keep "FullScreen_MinIntervalSeconds" of play (game time: a pause does
+    // not count) after the last full-screen ad closed; the rewarded ads the player asks for are never held back.
+    static constexpr double kDefaultFullScreenInterval = 180;
+    void FullScreenAdClosed();
+    bool HeldBackByInterval();  ///< true, with a line in the log, when an ad now would come too soon
 
     // The device, memory and focus.
     void OnLowMemory();
@@ -387,6 +396,7 @@ private:
     int m_generation[4] = {0, 0, 0, 0};             ///< a load answering an older request of its format is dropped
     SequenceId m_noRewardRoutine = 0;
     SequenceId m_gaveRewardWithDelay = 0;
+    std::optional<double> m_lastFullScreenClosed;  ///< game time; none before the first full-screen ad closed
 };
 
 }  // namespace carlot

@@ -417,10 +417,12 @@ void AdController::Callback_RewardedInterstitialAdShowingFailed(const AdError&) 
     isRewardedInterstitialAdBeingRequested = false;
 }
 
-// Closed: static and interstitial load their next ad at once; the rewarded kinds decide on the reward a little
-// later, on the main thread, and wait for the player's next request.
+// Closed: every full-screen ad starts the interval before the next one; static and interstitial load their next ad at
+// once; the rewarded kinds decide on the reward a little later, on the main thread, and wait for the player's next
+// request.
 void AdController::Callback_StaticAdClosed() {
     LogLine("(------ CLOSED STATIC AD ------");
+    FullScreenAdClosed();
     isStaticAdBeingRequested = false;
     AdConstants::IsAdWasShowing = true;
     RequestAndLoadStaticlAd();
@@ -429,6 +431,7 @@ void AdController::Callback_StaticAdClosed() {
 
 void AdController::Callback_InterstitialAdClosed() {
     LogLine("(------ CLOSED INTERSTITIAL AD ------");
+    FullScreenAdClosed();
     isInterstitialAdBeingRequested = false;
     AdConstants::IsAdWasShowing = true;
     VideoAdClosed();
@@ -437,6 +440,7 @@ void AdController::Callback_InterstitialAdClosed() {
 
 void AdController::Callback_RewardedAdClosed() {
     LogLine("(------ CLOSED REWARDED AD ------");
+    FullScreenAdClosed();
     isRewardedAdBeingRequested = false;
     GetEngine().Dispatcher().Post([self = SelfAs<AdController>()] {
         if (auto* c = self.Get()) c->StartSequence(c->DecideForReward());
@@ -445,6 +449,7 @@ void AdController::Callback_RewardedAdClosed() {
 
 void AdController::Callback_RewardedInterstitialAdClosed() {
     LogLine("(------ CLOSED REWARDED INTERSTITIAL AD ------");
+    FullScreenAdClosed();
     isRewardedInterstitialAdBeingRequested = false;
     AdConstants::IsAdWasShowing = true;
     GetEngine().Dispatcher().Post([self = SelfAs<AdController>()] {

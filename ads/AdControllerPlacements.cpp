@@ -1,8 +1,11 @@
 // What a moment of play gets shown: the asked-for format, a fallback format, or nothing. The count-down cover comes
 // before every static and interstitial ad; the loading cover before every rewarded one ends in the choice between
 // the two rewarded kinds.
+#include <string>
+
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -10,6 +13,9 @@
 namespace carlot {
 
 void AdController::ShowAd(AdType type) {
+    // Held back by the interval, an ad is not replaced by anything: the moment simply passes without one.
+    if ((type == AdType::STATIC || type == AdType::INTERSTITIAL || type == AdType::OPEN_AD) && HeldBackByInterval())
+        return;
     const bool online = canShowAds && AdConstants::GetInternetStatus();
     switch (type) {
         case AdType::STATIC:
@@ -41,6 +47,20 @@ void AdController::ShowAd(AdType type) {
             OpenAds().Offer();  // shown only when ads may show, online, none being asked for, and switched on
             return;
     }
+}
+
+void AdController::FullScreenAdClosed() {
+    m_lastFullScreenClosed = GetEngine().Clock().Time;
+}
+
+bool AdController::HeldBackByInterval() {
+    if (!m_lastFullScreenClosed) return false;
+    const double interval = GetRemoteNumber("FullScreen_MinIntervalSeconds", kDefaultFullScreenInterval);
+    const double played = GetEngine().Clock().Time - *m_lastFullScreenClosed;
+    if (played >= interval) return false;
+    LogLine("Full-screen ad held back: " + std::to_string(static_cast<int>(played)) +
+            " s of play since the last one, " + AmountText(static_cast<float>(interval)) + " s wanted");
+    return true;
 }
 
 void AdController::ChangeState() {

@@ -1,9 +1,13 @@
 // The ad controller's fetch of the remote switches and of the device-settings text, with its status handling.
 
+#include <charconv>
+#include <cmath>
 #include <exception>
+#include <string>
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "platform/core/AmountText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpDates.h"
@@ -100,6 +104,22 @@ std::string AdController::getJsonRemoteConfigValue() {
 bool AdController::GetRemoteBool(std::string_view key) {
     if (!Engine::HasCurrent()) return false;
     return Engine::Current().Service<RemoteConfig>().GetBool(key);
+}
+
+double AdController::GetRemoteNumber(std::string_view key, double fallback) {
+    if (!Engine::HasCurrent()) return fallback;
+    const RemoteValue& value = Engine::Current().Service<RemoteConfig>().GetValue(key);
+    if (value.From == RemoteValue::Source::Static) return fallback;
+    const std::string& text = value.StringValue();
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number) || number < 0) {
+        Engine::Current().Logger().Warning(
+            "The remote switch \"" + std::string(key) + "\" is \"" + text +
+            "\", not a number of zero or more: " + AmountText(static_cast<float>(fallback)) + " is used instead");
+        return fallback;
+    }
+    return number;
 }
 
 void AdController::ReportRemoteConfigStatus(std::string_view eventName) {

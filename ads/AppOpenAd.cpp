@@ -125,6 +125,7 @@ void AppOpenAd::Callback_OpenAdShowingFailed() {
 // leaves no shown ad to be offered again.
 void AppOpenAd::Callback_OpenAdClosed() {
     Ads().ShowBannerAd();
+    Ads().FullScreenAdClosed();
     LogGated("------ CLOSED OPEN AD -------");
     Ads().isOpenAdBeingRequested = false;
     AdConstants::IsAdWasShowing = false;

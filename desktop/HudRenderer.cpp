@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "desktop/CanvasPlacement.h"
 #include "desktop/MinimapView.h"
 #include "desktop/RichText.h"
 #include "desktop/RichTextLayout.h"
@@ -106,9 +107,10 @@ void HudRenderer::LoadFonts(Log& log) {
     io.FontDefault = m_regular;
 }
 
-void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
+void HudRenderer::Collect(SceneObject& object, int depth, float scale, bool passing) {
     if (!object.ActiveSelf() || !object.Alive()) return;
     auto* element = object.Get<UiElement>();
+    passing = passing || (element && element->Enabled() && element->PassesInput);
     auto* minimap = object.Get<MinimapRenderer>();
     // A minimap placed by no UiElement still shows, in its corner.
     bool bareMinimap = !element && minimap && minimap->Enabled();
@@ -117,18 +119,26 @@ void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
         e.Object = &object;
         e.Depth = depth;
         e.Element = element;
-        const ScreenRect r = element ? element->Rect : MinimapView::RectOf(*minimap);
-        e.X0 = m_offsetX + r.x * scale;
-        e.Y0 = m_offsetY + r.y * scale;
-        e.X1 = e.X0 + std::max(0.0f, r.width) * scale;
-        e.Y1 = e.Y0 + std::max(0.0f, r.height) * scale;
+        // A cover or dimmer takes the whole window; everything else its place on the canvas.
+        if (element && CanvasPlacement::IsCover(*element)) {
+            e.X1 = m_windowWidth;
+            e.Y1 = m_windowHeight;
+        } else {
+            const ScreenRect r = element ? element->Rect : MinimapView::RectOf(*minimap);
+            e.X0 = m_offsetX + r.x * scale;
+            e.Y0 = m_offsetY + r.y * scale;
+            e.X1 = e.X0 + std::max(0.0f, r.width) * scale;
+            e.Y1 = e.Y0 + std::max(0.0f, r.height) * scale;
+        }
         auto enabled = [](auto* c) { return c && c->Enabled() ? c : nullptr; };
         e.Text = enabled(object.Get<UiText>());
         e.Button = enabled(object.Get<UiButton>());
         e.Slider = enabled(object.Get<UiSlider>());
         e.Field = enabled(object.Get<UiInputField>());
         e.Minimap = enabled(object.Get<MinimapRenderer>());
-        e.Blocks = (element && element->Background.a > 0.01f) || e.Button || e.Slider || e.Field || e.Minimap;
+        e.Passes = passing;
+        e.Blocks =
+            !passing && ((element && element->Background.a > 0.01f) || e.Button || e.Slider || e.Field || e.Minimap);
         m_entries.push_back(e);
     }
     // Siblings draw in their Order, the scene's order among equals.
@@ -138,7 +148,7 @@ void HudRenderer::Collect(SceneObject& object, int depth, float scale) {
         auto* eb = b->Get<UiElement>();
         return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
     });
-    for (SceneObject* child : children) Collect(*child, depth + 1, scale);
+    for (SceneObject* child : children) Collect(*child, depth + 1, scale, passing);
 }
 
 void HudRenderer::MarkOffered() {
@@ -220,9 +230,12 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     // A full-screen ad covers the banners as it covers the world: it takes the whole window, and they wait behind it.
     if (banners && CoversTheWorld(engine.ActiveScene())) banners = nullptr;
     const ScreenRect free = banners ? banners->FreeArea(width, height) : ScreenRect{0, 0, width, height};
-    m_scale = std::min(free.width / kCanvasWidth, free.height / kCanvasHeight);
-    m_offsetX = free.x + (free.width - kCanvasWidth * m_scale) * 0.5f;
-    m_offsetY = free.y + (free.height - kCanvasHeight * m_scale) * 0.5f;
+    const CanvasPlacement placement(width, height, free);
+    m_scale = placement.Scale();
+    m_offsetX = placement.OffsetX();
+    m_offsetY = placement.OffsetY();
+    m_windowWidth = width;
+    m_windowHeight = height;
 
     m_entries.clear();
     // Roots draw in their Order too: the ad layer's screen, living on through the loads, comes over each scene's HUD.
@@ -232,7 +245,7 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
         auto* eb = b->Get<UiElement>();
         return (ea ? ea->Order : 0) < (eb ? eb->Order : 0);
     });
-    for (SceneObject* root : roots) Collect(*root, 0, m_scale);
+    for (SceneObject* root : roots) Collect(*root, 0, m_scale, false);
     MarkOffered();
     AssignHotkeys();
 
@@ -254,14 +267,19 @@ void HudRenderer::Draw(Engine& engine, float width, float height, const MinimapP
     for (const Entry& e : m_entries) {
         if ((e.Slider || e.Field) && e.Offered) m_wantsPointer = true;
         float area = (e.X1 - e.X0) * (e.Y1 - e.Y0);
-        if (e.Element && e.Element->Background.a >= 0.5f &&
+        if (e.Element && !e.Passes && e.Element->Background.a >= 0.5f &&
             area >= 0.4f * kCanvasWidth * kCanvasHeight * m_scale * m_scale)
             m_wantsPointer = true;
     }
 
+    // The banners go over the HUD and under the first cover or dimmer, which hides them with the rest of the window.
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    for (const Entry& e : m_entries) DrawEntry(list, e, paintMinimap, m_now);
+    const auto firstCover = std::find_if(m_entries.begin(), m_entries.end(), [](const Entry& e) {
+        return e.Element && CanvasPlacement::IsCover(*e.Element);
+    });
+    for (auto it = m_entries.begin(); it != firstCover; ++it) DrawEntry(list, *it, paintMinimap, m_now);
     if (banners) DrawBanners(list, *banners, std::min(width / kCanvasWidth, height / kCanvasHeight));
+    for (auto it = firstCover; it != m_entries.end(); ++it) DrawEntry(list, *it, paintMinimap, m_now);
 }
 
 // Each banner's backdrop, then the house ad on it: a coloured strip with the promotion's title and text.

@@ -29,7 +29,8 @@ class UiText;
 
 // Draws the HUD of the loaded scene with Dear ImGui and plays it with mouse, touch and keyboard. Every UI element
 // on is drawn at its rectangle of the 1280 x 720 canvas, scaled to the window and centred in what the ad banners leave
-// of it (ScreenBanners), which it draws too; buttons are pressed by pointer or by the key shown on them; sliders are
+// of it (ScreenBanners), which it draws too, and a cover or dimmer over the whole window and the banners
+// (CanvasPlacement); buttons are pressed by pointer or by the key shown on them; sliders are
 // dragged, or selected by their key (or a click) and stepped with Left/Right; text fields take typed characters through
 // their filter. Presses never run game code while the HUD is drawn or walked: they wait for ApplyInput, which the
 // window calls before the game's frame, as it does with every other input.
@@ -93,11 +94,12 @@ private:
         UiInputField* Field = nullptr;
         MinimapRenderer* Minimap = nullptr;
         bool Blocks = false;   ///< takes the pointer: nothing under it is reached
+        bool Passes = false;   ///< in an element that lets the pointer and keys through
         bool Offered = false;  ///< an interactive widget the player can reach (not covered)
         bool Contains(float x, float y) const { return x >= X0 && x < X1 && y >= Y0 && y < Y1; }
     };
 
-    void Collect(SceneObject& object, int depth, float scale);
+    void Collect(SceneObject& object, int depth, float scale, bool passing);
     void MarkOffered();
     void AssignHotkeys();
     const Entry* TopmostAt(float x, float y) const;
@@ -120,6 +122,7 @@ private:
     ImFont* m_regular = nullptr;
     ImFont* m_bold = nullptr;
     float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
+    float m_windowWidth = 0, m_windowHeight = 0;  ///< window points, of the last Draw
     std::vector<Entry> m_entries;
     HotkeyAssigner m_hotkeys;
     std::vector<std::function<void()>> m_pending;  ///< clicks and edits to run after drawing

@@ -2,8 +2,9 @@
 # A new player's first business, played in the real window under Xvfb with keys only (xdotool), from a fresh data
 # folder: wait through the logo and the splash, press Play in the main menu, skip the intro, take the bus to the
 # junk yard, haggle for a cheap car and buy it, ride the bus to the office (the car is parked there), wait at it for
-# a buyer and sell. Prints the seconds from the start to each step and to the sale, and leaves a screenshot of each
-# step in the output folder.
+# a buyer and sell. Answers the consent question the main menu asks a new player. Prints the seconds from the start
+# to each step and to the sale, leaves a screenshot of each step in the output folder, and fails unless a car was
+# bought and then sold: owned after the purchase, gone at the end, and the cash up on what it was after buying.
 #
 #   scripts/new-player-first-sale.sh [build/carlot] [output folder]
 #
@@ -40,6 +41,8 @@ hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
 type_text() { for ((i = 0; i < ${#1}; i++)); do press "${1:i:1}" 0.1; done; }
 
 sleep 15.5           # the logo (9 s), then the splash (6 s)
+shot consent
+press y 1            # the consent question, asked in the main menu the first time: accept
 shot main-menu
 press p 6            # Play: the city, at the office, 5 s later
 press k 1            # skip the intro
@@ -65,7 +68,15 @@ shot office
 hold w 4.0           # 16 m down to the row of parking slots
 hold a 0.7           # a step east, to the side of the car in the first slot, nearest the door
 shot at-the-car
-cars() { sqlite3 "$data/preferences.sqlite" "select count(*) from prefs where ival = 2 and key like 'Car%'" 2>/dev/null || echo 1; }
+stored() { sqlite3 "$data/preferences.sqlite" "$1" 2>/dev/null || echo unreadable; }
+cars() { stored "select count(*) from prefs where ival = 2 and key like 'Car%'"; }
+cash() { stored "select cast(fval as integer) from prefs where key = 'PlayerBalance'"; }
+owned=$(cars)
+cash_after_buying=$(cash)
+if [[ $owned != 1 ]]; then
+    echo "no car was bought: $owned cars owned after the purchase" >&2
+    exit 1
+fi
 try_sell() {         # talk to whoever stands here and take the offer
     press t 1
     press y 1
@@ -82,3 +93,9 @@ for ((round = 0; round < 12; round++)); do
 done
 shot sold
 echo "first sale: $sold after $(elapsed) s"
+cash_at_end=$(cash)
+echo "cash: $cash_after_buying after buying, $cash_at_end at the end; cars owned: $(cars)"
+if [[ $sold != yes || $(cars) != 0 || ! $cash_at_end -gt $cash_after_buying ]]; then
+    echo "no sale: the bought car was not sold for cash" >&2
+    exit 1
+fi

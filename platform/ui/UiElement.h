@@ -17,6 +17,9 @@ public:
     ScreenRect Rect;
     Color Background{0, 0, 0, 0};  ///< fill behind the element; alpha 0 draws none
     int Order = 0;                 ///< drawing order among siblings' elements, higher on top
+    // Drawn, but the pointer and the keys go on reaching what is under it, and its own children too (a count-down
+    // over the game).
+    bool PassesInput = false;
 };
 
 }  // namespace carlot

@@ -29,7 +29,7 @@ constexpr std::string_view kLayoutMembers[] = {"comment", "styles", "elements", 
 constexpr std::string_view kElementMembers[] = {
     "name",   "kind", "rect", "style", "bg",          "text",     "size",    "color",
     "align",  "min",  "max",  "value", "placeholder", "limit",    "fresh",   "submit",
-    "active", "key",  "bind", "shows", "hides",       "children", "comment",
+    "active", "key",  "bind", "shows", "hides",       "children", "comment", "passesInput",
 };
 constexpr std::string_view kBindMembers[] = {"target", "op", "arg", "comment"};
 
@@ -210,6 +210,7 @@ private:
         ui.Rect = RectOf(element, parentRect, name);
         ui.Order = order;
         ui.Background = BackgroundOf(element, name);
+        ui.PassesInput = FlagMember(element, "passesInput", false);
 
         std::string kind = TextMember(element, "kind", "panel");
         auto label = [&] {

@@ -317,6 +317,55 @@ TEST(ShowAd, TheCountDownComesFirstThenTheAdHoldsTheGameUntilItsCloseControl) {
     EXPECT_EQ(world.Count(world.TakeLines(), kRequestInterstitial), 1) << "the next interstitial is asked for at once";
     EXPECT_EQ(console.Execute("ads"), "ok\n");
     EXPECT_EQ(console.Execute("ads watch"), "error: no ad is on screen\n");
+    ads.ShowAd(AdType::INTERSTITIAL);  // the closed ad starts the interval: the next moment passes without one
+    EXPECT_FALSE(On(ads.AdsCounterPanel));
+    EXPECT_EQ(world.TakeLines(),
+              std::vector<std::string>{"Full-screen ad held back: 0 s of play since the last one, 180 s wanted"});
+}
+
+// After a full-screen ad closed, static, interstitial and app-open ads wait for 180 s of play (game time: a pause
+// does not count); the rewarded ads the player asks for do not wait, and a held-back ad is replaced by nothing.
+TEST(ShowAd, FullScreenAdsKeepTheirIntervalOfPlay) {
+    const struct {
+        const char* what;
+        AdType asked;
+        int playedSeconds, pausedSeconds;
+        bool online;
+        bool heldBack;
+    } cases[] = {
+        {"static a minute later", AdType::STATIC, 60, 0, true, true},
+        {"interstitial a minute later", AdType::INTERSTITIAL, 60, 0, true, true},
+        {"app-open a minute later", AdType::OPEN_AD, 60, 0, true, true},
+        {"offline: no cross-promotion instead", AdType::STATIC, 60, 0, false, true},
+        {"a long pause does not count", AdType::STATIC, 60, 200, true, true},
+        {"static after the interval", AdType::STATIC, 181, 0, true, false},
+        {"the player's video at once", AdType::REWARDED, 1, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdLayerWorld world;
+        AdController& ads = world.StartQuiet();
+        AdConstants::isInternetAvaialble = c.online;
+        ads.FullScreenAdClosed();
+        world.Frames(c.playedSeconds * 60);
+        world.engine.Clock().TimeScale = 0;
+        world.Frames(c.pausedSeconds * 60);
+        world.engine.Clock().TimeScale = 1;
+        world.TakeLines();
+        ads.ShowAd(c.asked);
+        world.Frames(2);
+        const auto lines = world.TakeLines();
+        const std::string held = "Full-screen ad held back: " + std::to_string(c.playedSeconds) +
+                                 " s of play since the last one, 180 s wanted";
+        if (c.heldBack) {
+            EXPECT_EQ(lines, std::vector<std::string>{held});
+            EXPECT_FALSE(On(ads.AdsCounterPanel));
+            EXPECT_FALSE(ads.crossPromoManager && ads.crossPromoManager->CPObbject);
+        } else {
+            EXPECT_EQ(world.Count(lines, held), 0);
+            EXPECT_FALSE(lines.empty()) << "the ad is tried";
+        }
+    }
 }
 
 // From the offer to the cash: the question, the loading cover, the video, and a quarter of a second after it

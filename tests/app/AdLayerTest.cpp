@@ -6,6 +6,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdMoment.h"
 #include "ads/GDPRScript.h"
 #include "ads/WebsiteSettings.h"
 #include "analytics/ZeltAnalysisManager.h"
@@ -91,11 +92,14 @@ TEST_F(PlayWithAds, TheHudsConsentDialogAsksAndKeepsTheAnswer) {
     EXPECT_EQ(console.Execute("get AdController.isInitialized"), "true\nok\n");
     // The shipped switches, once the fetch that follows the connectivity check has brought them.
     ASSERT_TRUE(PumpUntil(play.engine, [] { return !AdController::instance->fetchValue.empty(); }));
-    EXPECT_NE(console.Execute("get AdController.fetchValue").find("\nBigBanner_Ad_Active=true\n"), std::string::npos);
+    const std::string shipped = console.Execute("get AdController.fetchValue");
+    EXPECT_NE(shipped.find("\nBanner_Ad_Active=true\n"), std::string::npos);
+    EXPECT_NE(shipped.find("\nBigBanner_Ad_Active=false\n"), std::string::npos);
+    EXPECT_NE(shipped.find("FullScreen_MinIntervalSeconds=180\n"), std::string::npos);
 }
 
 // The moments of play whose shipped switch is on ask for an interstitial (none is loaded in a test, so the ad
-// layer says so); the cash video asks its question first.
+// layer says so), those whose switch is off ask nothing; the cash video asks its question first.
 TEST_F(PlayWithAds, TheGamesAdMomentsAskTheAdLayer) {
     play.Start();
     ASSERT_TRUE(PumpUntil(play.engine, [] { return !AdController::instance->fetchValue.empty(); }));
@@ -106,21 +110,28 @@ TEST_F(PlayWithAds, TheGamesAdMomentsAskTheAdLayer) {
     const struct {
         const char* moment;
         std::function<void()> act;
+        bool asks;
     } moments[] = {
-        {"bus ride", [&] { GameManager::Instance->RideBusTo("Auction"); }},
-        {"office arrival", [&] { GameManager::Instance->SaveDataOnOfficeArrival(); }},
-        {"pause", [&] { UI_Manager::Instance->Pause(); }},
+        {"bus ride", [&] { GameManager::Instance->RideBusTo("Auction"); }, false},
+        {"office arrival", [&] { GameManager::Instance->SaveDataOnOfficeArrival(); }, false},
+        {"pause", [&] { UI_Manager::Instance->Pause(); }, false},
+        {"race won",
+         [&] {
+             PlaceAdMoment(
+                 {BannerSwap::None, "DragRace_PlayerWon_Ad_Active", AdType::INTERSTITIAL, "Drag_Race_Player_Won"});
+         },
+         true},
     };
     for (const auto& m : moments) {
         SCOPED_TRACE(m.moment);
         play.engine.Logger().TakeCaptured();
         ads.cur_AdType = AdType::STATIC;
         m.act();
-        EXPECT_EQ(ads.cur_AdType, AdType::INTERSTITIAL);
+        EXPECT_EQ(ads.cur_AdType, m.asks ? AdType::INTERSTITIAL : AdType::STATIC);
         int notReady = 0;
         for (const auto& line : play.engine.Logger().TakeCaptured())
             notReady += line.text == "------ INTERSTITIAL AD IS NOT READY YET -------";
-        EXPECT_EQ(notReady, 1);
+        EXPECT_EQ(notReady, m.asks ? 1 : 0);
     }
 
     GameManager::Instance->WatchVideoToGet1000Cash();
@@ -131,6 +142,18 @@ TEST_F(PlayWithAds, TheGamesAdMomentsAskTheAdLayer) {
     ASSERT_TRUE(play.ActiveScene().Find("RewardConfirmationNoBtn")->Get<UiButton>()->Click());
     EXPECT_FALSE(GameManager::Instance->RewardCoinsGameplay) << "declined: nothing stays pending";
     NetworkReachability::Override(std::nullopt);
+}
+
+// The count-down before an ad lets the player's keys and pointer through to the game; the panels that ask something
+// or show the ad itself hold them.
+TEST_F(PlayWithAds, OnlyTheCountDownLetsTheKeysThrough) {
+    play.Start();
+    ASSERT_TRUE(AdController::instance->AdsCounterPanel);
+    for (SceneObject* panel : AdController::instance->Owner().Children()) {
+        SCOPED_TRACE(panel->Name);
+        const auto* element = panel->Get<UiElement>();
+        EXPECT_EQ(element && element->PassesInput, panel->Name == "AdsCounterPanel");
+    }
 }
 
 // Each panel of the ad screen with buttons covers the whole canvas, so only its own buttons are on screen with it:

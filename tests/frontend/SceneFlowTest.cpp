@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
 #include "app/SceneRegistry.h"
 #include "frontend/AudioManager.h"
 #include "frontend/MenuHandler.h"
@@ -7,6 +9,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "tests/frontend/FrontEndFixture.h"
 #include "tests/platform/EmptyReferences.h"
+#include "tests/platform/LoopbackServer.h"
 #include "viewers/ShowroomHandler.h"
 #include "world/GameManager.h"
 
@@ -101,6 +104,26 @@ TEST(SceneFlow, FromThePauseMenuToTheMainMenuAndBackToTheOffice) {
     GameManager& game = *GameManager::Instance;
     EXPECT_LT(Vec3::Distance(game.FPS_Character->Position(), game.FPS_Positons[0]->Position()), 0.05f);
     EXPECT_EQ(run.TakeErrors(), std::vector<std::string>{});
+}
+
+// A new player is asked about ads in the main menu, before Play, and the play scene's first visit asks nothing more.
+TEST(SceneFlow, TheConsentQuestionComesInTheMainMenuBeforePlay) {
+    AdConstants::ResetForTests();
+    AdController::ResetForTests();
+    GameRun run;
+    run.StartAt("Logo");
+    RunUntil(run.engine, 15.1);
+    ASSERT_EQ(run.SceneName(), "Home");
+    ASSERT_TRUE(PumpUntil(run.engine, [&] { return run.On("ConsentPanel"); }));
+    ASSERT_TRUE(run.Click("ConsentAcceptBtn"));
+    EXPECT_FALSE(run.On("ConsentPanel"));
+    EXPECT_EQ(run.engine.Prefs().GetString("AdsConsent"), "accepted");
+    ASSERT_TRUE(run.Click("PlayBtn"));
+    RunUntil(run.engine, run.engine.Clock().Time + 5);
+    ASSERT_EQ(run.SceneName(), "GamePlay");
+    EXPECT_FALSE(run.On("ConsentPanel"));
+    AdConstants::ResetForTests();
+    AdController::ResetForTests();
 }
 
 }  // namespace carlot::testing
