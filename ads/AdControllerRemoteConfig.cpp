@@ -1,6 +1,5 @@
 // The ad controller's fetch of the remote switches and of the device-settings text, with its status handling.
 
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -108,15 +107,12 @@ bool AdController::GetRemoteBool(std::string_view key) {
 
 double AdController::GetRemoteNumber(std::string_view key, double fallback) {
     if (!Engine::HasCurrent()) return fallback;
-    const RemoteValue& value = Engine::Current().Service<RemoteConfig>().GetValue(key);
-    if (value.From == RemoteValue::Source::Static) return fallback;
-    const std::string& text = value.StringValue();
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number) || number < 0) {
-        Engine::Current().Logger().Warning(
-            "The remote switch \"" + std::string(key) + "\" is \"" + text +
-            "\", not a number of zero or more: " + AmountText(static_cast<float>(fallback)) + " is used instead");
+    // A value served as anything but a number reads as the fallback, with the remote configuration's own warning.
+    const double number = Engine::Current().Service<RemoteConfig>().GetNumber(key, fallback);
+    if (!std::isfinite(number) || number < 0) {
+        Engine::Current().Logger().Warning("The remote switch \"" + OutsideText(key) + "\" is " +
+                                           AmountText(static_cast<float>(number)) + ", not a number of zero or more: " +
+                                           AmountText(static_cast<float>(fallback)) + " is used instead");
         return fallback;
     }
     return number;
