@@ -15,9 +15,10 @@ namespace carlot {
 // invert-Y), keys (each control's two keys; a clash is refused with a message; back to the defaults at a click),
 // game (the touch screen's driving controls with the mark on the one in use, going straight to the main menu at
 // the start), display (UI scale, fullscreen, vsync, field of view, shadows off, low or high, smoothed edges off, 2x
-// or 4x, the first-step guide, privacy: the player's answer about ads). It sits in the middle of the screen below the cash box and shrinks to fit a small window, so
-// nothing on it is ever cut off. It changes the settings it is given; the window applies them at once and saves them
-// when the player lets go of a control.
+// or 4x, the first-step guide, privacy: the player's answer about ads), and the legend of the minimap's marks. It sits
+// in the middle of the screen below the cash box and shrinks to fit a small window, so nothing on it is ever cut off.
+// It changes the settings it is given; the window applies them at once and saves them when the player lets go of a
+// control.
 class SettingsPanel {
 public:
     void Open();
@@ -63,6 +64,7 @@ private:
     // One of a few choices side by side, the chosen one lit.
     bool Choice(const char* id, std::span<const char* const> labels, int& chosen);
     void DrawPrivacy(float scale);
+    void DrawMapLegend(float scale);
     void Track(bool edited);  ///< after a slider: changed while it moves, complete when let go
     bool Nudge(float& value, float min, float max, float step);
 
