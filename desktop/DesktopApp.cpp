@@ -244,7 +244,8 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
             return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            m_hud.EnterPressed();
+            // Outside a text field Enter is the key of a notice's Close.
+            if (!m_hud.EnterPressed() && !key.repeat) NoticePanel::ClosePressed(m_engine.Service<Notices>());
             return;
         // Held down, these repeat: the selected slider keeps moving.
         case SDLK_LEFT:
@@ -517,7 +518,8 @@ void DesktopApp::RenderFrame() {
                });
     DrawOverlays(hudScale);
     m_settingsPanel.Draw(m_settings, width, height, hudScale, m_settings.UiScale);
-    m_notices.Draw(m_engine.Service<Notices>(), width, hudScale * m_settings.UiScale);
+    const bool inPlay = m_hooks.HasPauseMenu && m_hooks.HasPauseMenu(m_engine.ActiveScene());
+    m_notices.Draw(m_engine.Service<Notices>(), width, height, hudScale * m_settings.UiScale, inPlay);
     ImGui::Render();
     glViewport(0, 0, pixelW, pixelH);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/KeyBadge.h"
 #include "desktop/MinimapView.h"
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapItem.h"
@@ -95,6 +96,11 @@ SettingsPanel::Outcome SettingsPanel::TakeOutcome() {
 bool SettingsPanel::KeyPressed(int key, DesktopSettings& settings) {
     if (!m_open) return false;
     if (!m_capturing) {
+        // The tabs' digits, in their order, and Esc for Back.
+        if (key >= keys::k1 && key < keys::k1 + kPages) {
+            ShowPage(static_cast<Page>(key - keys::k1));
+            return true;
+        }
         if (key != keys::kEscape) return false;
         Close();
         return true;
@@ -214,14 +220,18 @@ void SettingsPanel::DrawTabs(float scale) {
     const float tabWidth = (ImGui::GetContentRegionAvail().x - (kCount - 1) * spacing) / kCount;
     for (const Tab& tab : kTabs) {
         if (tab.Shows != Page::Sound) ImGui::SameLine();
-        if (StyledButton(tab.Name, m_page == tab.Shows ? kButton : kQuiet, {tabWidth, 44 * scale}) &&
-            m_page != tab.Shows) {
-            m_page = tab.Shows;
-            m_capturing = false;
-            m_messageIsRefusal = false;
-            m_message.clear();
-        }
+        if (StyledButton(tab.Name, m_page == tab.Shows ? kButton : kQuiet, {tabWidth, 44 * scale})) ShowPage(tab.Shows);
+        const char key[2] = {static_cast<char>('1' + static_cast<int>(tab.Shows)), '\0'};
+        DrawKeyBadge(*ImGui::GetWindowDrawList(), m_bold, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), key, scale);
     }
+}
+
+void SettingsPanel::ShowPage(Page page) {
+    if (m_page == page) return;
+    m_page = page;
+    m_capturing = false;
+    m_messageIsRefusal = false;
+    m_message.clear();
 }
 
 void SettingsPanel::Label(const char* text, float scale) {
@@ -521,6 +531,7 @@ void SettingsPanel::DrawFooter(DesktopSettings& settings, float scale) {
     }
     ImGui::SetCursorPosX(ImGui::GetContentRegionMax().x - backWidth);
     if (StyledButton("Back", kGood, {backWidth, buttonHeight})) Close();
+    DrawKeyBadge(*ImGui::GetWindowDrawList(), m_bold, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), "Esc", scale);
 }
 
 }  // namespace carlot

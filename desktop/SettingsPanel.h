@@ -32,7 +32,8 @@ public:
     // Waiting for the key to give a control: every key goes to the panel then, not to the HUD or ImGui.
     bool Capturing() const { return m_capturing; }
     // A key went down while the panel is open (its scan code). Returns true when the panel used it: the key being
-    // given to a control, Esc (stops waiting for a key, else closes the panel).
+    // given to a control, a tab's digit (1 to 5, shown on the tab), Esc (stops waiting for a key, else closes the
+    // panel, as Back).
     bool KeyPressed(int key, DesktopSettings& settings);
 
     // What happened since the last call: settings changed (apply them), a change is complete (save it), a control
@@ -50,8 +51,10 @@ public:
 
 private:
     enum class Page { Sound, Mouse, Keys, Game, Display };
+    static constexpr int kPages = 5;
 
     void DrawTabs(float scale);
+    void ShowPage(Page page);
     void DrawSound(DesktopSettings& settings, float scale);
     void DrawMouse(DesktopSettings& settings, float scale);
     void DrawKeys(DesktopSettings& settings, float scale);
