@@ -30,6 +30,7 @@
 #include "desktop/SceneRenderer.h"
 #include "desktop/ScreenshotProbe.h"
 #include "desktop/SettingsPanel.h"
+#include "desktop/Speedometer.h"
 #include "desktop/Window.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
@@ -437,9 +438,11 @@ void DesktopApp::ApplySettings(bool save) {
 }
 
 void DesktopApp::DrawOverlays(float fit) {
+    if (Scripted() || m_settingsPanel.IsOpen()) return;
+    Speedometer::Draw(*ImGui::GetBackgroundDrawList(), m_engine.ActiveScene(), ImGui::GetFont(),
+                      fit * m_settings.UiScale);
     // The hint is about pausing: it comes with the first scene that has a pause panel (the play scene, not the logo
     // or the main menu) and stays for its seconds.
-    if (Scripted() || m_settingsPanel.IsOpen()) return;
     if (m_hintFrom < 0) {
         if (!m_hooks.HasPauseMenu || !m_hooks.HasPauseMenu(m_engine.ActiveScene())) return;
         m_hintFrom = m_engine.Clock().RealTime;
