@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/UiButton.h"
 #include "platform/visuals/Camera.h"
+#include "platform/visuals/CarLook.h"
 #include "platform/visuals/Material.h"
 #include "platform/visuals/MeshRenderer.h"
 #include "platform/visuals/Sky.h"
@@ -128,9 +129,13 @@ SceneObject& FrontEndKit::CameraAt(std::string name, SceneObject* parent, Vec3 p
 SceneObject& FrontEndKit::DisplayCar(const CarCatalogue::Entry& entry, SceneObject* parent, Vec3 position,
                                      float yawDegrees) {
     SceneObject& car = Make(entry.id, parent, position, Quat::Euler(0, yawDegrees, 0));
+    // Each car in its own body, as the city draws it: a coupe is a coupe, an estate an estate.
+    auto& look = car.Add<CarLook>();
+    look.SetShape(entry.look);
+    look.RideHeight = kRideHeight;
     auto& mesh = car.Add<MeshRenderer>();
     mesh.Shape = MeshRenderer::Kind::CarBody;
-    mesh.Size = kCarBody;
+    mesh.Size = {entry.look.Width, entry.look.Height, entry.look.Length};
     mesh.Materials = {Material::Create(entry.id, entry.paint)};
     return car;
 }

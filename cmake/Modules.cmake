@@ -46,7 +46,7 @@ carlot_module(desktop_pure LIBRARY carlot_desktop_pure USES platform
                     desktop/HudInput.cpp desktop/HudScaler.cpp desktop/InputMapper.cpp desktop/KeyBindings.cpp desktop/KeyNames.cpp
                     desktop/MachineModel.cpp desktop/Mat4.cpp desktop/MeshBuilder.cpp desktop/ModelLibrary.cpp
                     desktop/RichText.cpp desktop/RichTextLayout.cpp desktop/ScreenshotCheck.cpp
-                    desktop/SliderKeys.cpp desktop/StreetModel.cpp desktop/SunView.cpp desktop/VoiceMix.cpp)
+                    desktop/SliderKeys.cpp desktop/SpeedReading.cpp desktop/StreetModel.cpp desktop/SunView.cpp desktop/VoiceMix.cpp)
 
 # The window: SDL2 for the window, input and sound, OpenGL 3.3 core for drawing, Dear ImGui for the HUD. Linked only
 # into the game's executable, never into tests or the headless runner.

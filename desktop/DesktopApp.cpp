@@ -30,6 +30,7 @@
 #include "desktop/SceneRenderer.h"
 #include "desktop/ScreenshotProbe.h"
 #include "desktop/SettingsPanel.h"
+#include "desktop/Speedometer.h"
 #include "desktop/Window.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Engine.h"
@@ -244,7 +245,8 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
             return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            m_hud.EnterPressed();
+            // Outside a text field Enter is the key of a notice's Close.
+            if (!m_hud.EnterPressed() && !key.repeat) NoticePanel::ClosePressed(m_engine.Service<Notices>());
             return;
         // Held down, these repeat: the selected slider keeps moving.
         case SDLK_LEFT:
@@ -436,9 +438,11 @@ void DesktopApp::ApplySettings(bool save) {
 }
 
 void DesktopApp::DrawOverlays(float fit) {
+    if (Scripted() || m_settingsPanel.IsOpen()) return;
+    Speedometer::Draw(*ImGui::GetBackgroundDrawList(), m_engine.ActiveScene(), ImGui::GetFont(),
+                      fit * m_settings.UiScale);
     // The hint is about pausing: it comes with the first scene that has a pause panel (the play scene, not the logo
     // or the main menu) and stays for its seconds.
-    if (Scripted() || m_settingsPanel.IsOpen()) return;
     if (m_hintFrom < 0) {
         if (!m_hooks.HasPauseMenu || !m_hooks.HasPauseMenu(m_engine.ActiveScene())) return;
         m_hintFrom = m_engine.Clock().RealTime;
@@ -517,7 +521,8 @@ void DesktopApp::RenderFrame() {
                });
     DrawOverlays(hudScale);
     m_settingsPanel.Draw(m_settings, width, height, hudScale, m_settings.UiScale);
-    m_notices.Draw(m_engine.Service<Notices>(), width, hudScale * m_settings.UiScale);
+    const bool inPlay = m_hooks.HasPauseMenu && m_hooks.HasPauseMenu(m_engine.ActiveScene());
+    m_notices.Draw(m_engine.Service<Notices>(), width, height, hudScale * m_settings.UiScale, inPlay);
     ImGui::Render();
     glViewport(0, 0, pixelW, pixelH);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -28,11 +28,18 @@ bool HotkeyAssigner::IsReserved(char key) {
 std::map<const void*, char> HotkeyAssigner::Assign(const std::vector<Candidate>& buttons) {
     std::map<const void*, char> next;
     std::set<char> taken;
+    std::map<char, const std::string*> declaredFor;  ///< what the topmost button declaring each key does
     for (auto b = buttons.rbegin(); b != buttons.rend(); ++b) {
         char key = Upper(b->Declared);
-        if (key == '\0' || taken.count(key)) continue;
+        if (key == '\0') continue;
+        if (taken.count(key)) {
+            const std::string* holder = declaredFor[key];
+            if (holder && !holder->empty() && *holder == b->Does) next[b->Id] = key;
+            continue;
+        }
         next[b->Id] = key;
         taken.insert(key);
+        declaredFor[key] = &b->Does;
     }
     for (const auto& b : buttons) {
         if (next.count(b.Id)) continue;
@@ -64,6 +71,9 @@ std::map<const void*, char> HotkeyAssigner::Assign(const std::vector<Candidate>&
         next[b.Id] = key;
     }
     m_keys = next;
+    m_pressed.clear();
+    for (const auto& b : buttons)
+        if (char key = next[b.Id]; key != '\0') m_pressed[key] = b.Id;  // later in drawing order: on top
     return next;
 }
 
@@ -74,10 +84,8 @@ char HotkeyAssigner::KeyOf(const void* id) const {
 
 const void* HotkeyAssigner::ButtonFor(char key) const {
     key = Upper(key);
-    if (key == '\0') return nullptr;
-    for (const auto& [id, k] : m_keys)
-        if (k == key) return id;
-    return nullptr;
+    auto it = m_pressed.find(key);
+    return it == m_pressed.end() ? nullptr : it->second;
 }
 
 }  // namespace carlot

@@ -40,8 +40,9 @@ HudInput::Outcome HudInput::Escape(const State& hud) {
 HudInput::Outcome HudInput::Hotkey(const State& hud, char key, bool ctrl) {
     if (hud.EditingText) return {key == 'A' && ctrl ? Act::SelectAllText : Act::Nothing, nullptr, false, true};
     if (key == '\0') return {};
-    for (const auto& control : hud.Controls)
-        if (control.Hotkey == key) {
+    // Of controls sharing a key (they do the same thing), the one drawn on top takes the press.
+    for (auto it = hud.Controls.rbegin(); it != hud.Controls.rend(); ++it)
+        if (const auto& control = *it; control.Hotkey == key) {
             if (!control.Interactable) return {};
             if (control.Slider) return {Act::Select, control.Id, false, true};
             return Press(control);

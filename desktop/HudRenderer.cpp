@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <tuple>
 
@@ -60,6 +61,16 @@ const char* FindFace(const char* const* faces, std::size_t count) {
 std::string ButtonLabel(const UiButton& button) {
     if (const auto* text = button.Owner().GetInChildren<UiText>()) return StripRichText(text->Text);
     return button.Owner().Name;
+}
+
+// What a press of a button does, as far as its bindings tell: two buttons that call the same operations with the
+// same arguments on the same components do the same thing. Empty for a button with no bindings.
+std::string ButtonDoes(const UiButton& button) {
+    std::string does;
+    for (const auto& b : button.OnClick)
+        does += std::to_string(reinterpret_cast<std::uintptr_t>(b.Target.Get())) + ':' + b.Operation + '(' +
+                b.Argument + ");";
+    return does;
 }
 
 // A slider has no label of its own: its text child when it has one, else its object's name.
@@ -171,7 +182,8 @@ void HudRenderer::AssignHotkeys() {
     std::vector<HotkeyAssigner::Candidate> buttons;
     for (const Entry& e : m_entries)
         if (e.Offered && e.Button)
-            buttons.push_back({e.Button, ButtonLabel(*e.Button), e.Button->Key.empty() ? '\0' : e.Button->Key[0]});
+            buttons.push_back({e.Button, ButtonLabel(*e.Button), e.Button->Key.empty() ? '\0' : e.Button->Key[0],
+                               ButtonDoes(*e.Button)});
     // Sliders after the buttons: a slider coming on screen never takes the letter a button would have had.
     for (const Entry& e : m_entries)
         if (e.Offered && e.Slider && e.Slider->Interactable) buttons.push_back({e.Slider, SliderLabel(*e.Slider)});

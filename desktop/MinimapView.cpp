@@ -162,46 +162,91 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
         list.AddText(font, labelSize, corner, IM_COL32(255, 255, 255, 235), text);
     }
     for (const MinimapItem* item : scene.FindComponents<MinimapItem>()) {
-        if (!item->ActiveAndEnabled()) continue;
+        if (!item->Shown()) continue;
         const SceneObject& owner = item->Owner();
-        ImVec2 at = toMap(owner.Position());
-        float r = std::max(4.0f, item->IconSize * pixelsPerMetre * 0.5f);
-        ImU32 color = ToImColor(item->IconColor);
         Vec3 f = owner.Forward();
-        // The icon's heading on the map, for the shapes that show one.
-        float fx = Vec3::Dot(f, frame.Right), fy = -Vec3::Dot(f, frame.Up);
-        float len = std::sqrt(fx * fx + fy * fy);
-        if (len < 1e-4f) fx = 0, fy = -1, len = 1;
-        fx /= len, fy /= len;
-        ImVec2 ahead{at.x + fx * r, at.y + fy * r};
-        ImVec2 side{-fy * r * 0.7f, fx * r * 0.7f};
-        switch (item->Icon) {
-            case MinimapItem::Kind::Dot:
-                list.AddCircleFilled(at, r, color);
-                break;
-            case MinimapItem::Kind::Person:
-                list.AddCircleFilled(at, r, color);
-                list.AddCircle(at, r, IM_COL32(0, 0, 0, 200), 0, 1.5f);
-                break;
-            case MinimapItem::Kind::Arrow:
-                list.AddTriangleFilled(ahead, {at.x - fx * r * 0.6f + side.x, at.y - fy * r * 0.6f + side.y},
-                                       {at.x - fx * r * 0.6f - side.x, at.y - fy * r * 0.6f - side.y}, color);
-                break;
-            case MinimapItem::Kind::Car: {
-                ImVec2 back{at.x - fx * r, at.y - fy * r};
-                ImVec2 quad[4] = {{ahead.x + side.x * 0.7f, ahead.y + side.y * 0.7f},
-                                  {ahead.x - side.x * 0.7f, ahead.y - side.y * 0.7f},
-                                  {back.x - side.x * 0.7f, back.y - side.y * 0.7f},
-                                  {back.x + side.x * 0.7f, back.y + side.y * 0.7f}};
-                list.AddConvexPolyFilled(quad, 4, color);
-                list.AddPolyline(quad, 4, IM_COL32(0, 0, 0, 200), ImDrawFlags_Closed, 1.5f);
-                break;
+        DrawIcon(list, *item, toMap(owner.Position()), std::max(4.0f, item->IconSize * pixelsPerMetre * 0.5f),
+                 Vec3::Dot(f, frame.Right), -Vec3::Dot(f, frame.Up));
+    }
+}
+
+void MinimapView::DrawIcon(ImDrawList& list, const MinimapItem& item, ImVec2 at, float r, float fx, float fy) {
+    ImU32 color = ToImColor(item.IconColor);
+    constexpr ImU32 kOutline = IM_COL32(0, 0, 0, 200), kWhite = IM_COL32(255, 255, 255, 240);
+    // The icon's heading on the map, for the shapes that show one.
+    float len = std::sqrt(fx * fx + fy * fy);
+    if (len < 1e-4f) fx = 0, fy = -1, len = 1;
+    fx /= len, fy /= len;
+    ImVec2 ahead{at.x + fx * r, at.y + fy * r};
+    ImVec2 side{-fy * r * 0.7f, fx * r * 0.7f};
+    auto carShape = [&](ImU32 outline, float thickness) {
+        ImVec2 back{at.x - fx * r, at.y - fy * r};
+        ImVec2 quad[4] = {{ahead.x + side.x * 0.7f, ahead.y + side.y * 0.7f},
+                          {ahead.x - side.x * 0.7f, ahead.y - side.y * 0.7f},
+                          {back.x - side.x * 0.7f, back.y - side.y * 0.7f},
+                          {back.x + side.x * 0.7f, back.y + side.y * 0.7f}};
+        list.AddConvexPolyFilled(quad, 4, color);
+        list.AddPolyline(quad, 4, outline, ImDrawFlags_Closed, thickness);
+    };
+    switch (item.Icon) {
+        case MinimapItem::Kind::Dot:
+            list.AddCircleFilled(at, r, color);
+            break;
+        case MinimapItem::Kind::Person:
+            list.AddCircleFilled(at, r, color);
+            list.AddCircle(at, r, kOutline, 0, 1.5f);
+            break;
+        case MinimapItem::Kind::Arrow:
+            list.AddTriangleFilled(ahead, {at.x - fx * r * 0.6f + side.x, at.y - fy * r * 0.6f + side.y},
+                                   {at.x - fx * r * 0.6f - side.x, at.y - fy * r * 0.6f - side.y}, color);
+            break;
+        case MinimapItem::Kind::Car:
+            carShape(kOutline, 1.5f);
+            break;
+        case MinimapItem::Kind::OwnedCar:
+            // The player's own: a car in a white outline, with a white dot on its roof.
+            carShape(kWhite, 2);
+            list.AddCircleFilled(at, std::max(1.5f, r * 0.22f), kWhite);
+            break;
+        case MinimapItem::Kind::Flag:
+            list.AddLine({at.x, at.y}, {at.x, at.y - 2 * r}, IM_COL32(240, 240, 240, 255), 2);
+            list.AddTriangleFilled({at.x, at.y - 2 * r}, {at.x + 1.4f * r, at.y - 1.6f * r}, {at.x, at.y - 1.2f * r},
+                                   color);
+            break;
+        case MinimapItem::Kind::BusStop: {
+            // A bus seen from the side: its body, a band of windows and two wheels.
+            ImVec2 min{at.x - r, at.y - r * 0.7f}, max{at.x + r, at.y + r * 0.55f};
+            list.AddRectFilled(min, max, color, r * 0.25f);
+            list.AddRect(min, max, kWhite, r * 0.25f, 0, 1.5f);
+            list.AddRectFilled({min.x + r * 0.25f, min.y + r * 0.25f}, {max.x - r * 0.25f, min.y + r * 0.7f}, kWhite);
+            for (float x : {-0.5f, 0.5f})
+                list.AddCircleFilled({at.x + x * r, max.y}, std::max(1.5f, r * 0.28f), IM_COL32(20, 20, 25, 255));
+            break;
+        }
+        case MinimapItem::Kind::Door: {
+            // A house with its door.
+            ImVec2 wallTop{at.x - r * 0.8f, at.y - r * 0.1f}, wallBottom{at.x + r * 0.8f, at.y + r * 0.9f};
+            list.AddTriangleFilled({at.x, at.y - r}, {at.x + r, at.y - r * 0.05f}, {at.x - r, at.y - r * 0.05f}, color);
+            list.AddRectFilled(wallTop, wallBottom, color);
+            list.AddTriangle({at.x, at.y - r}, {at.x + r, at.y - r * 0.05f}, {at.x - r, at.y - r * 0.05f}, kWhite,
+                             1.5f);
+            list.AddRect(wallTop, wallBottom, kWhite, 0, 0, 1.5f);
+            list.AddRectFilled({at.x - r * 0.25f, at.y + r * 0.25f}, {at.x + r * 0.25f, wallBottom.y},
+                               IM_COL32(60, 30, 10, 255));
+            break;
+        }
+        case MinimapItem::Kind::WorkBay: {
+            // A disc with the letter of its trade.
+            list.AddCircleFilled(at, r, color);
+            list.AddCircle(at, r, kWhite, 0, 1.5f);
+            if (!item.Label.empty()) {
+                ImFont* font = ImGui::GetFont();
+                float size = r * 1.4f;
+                ImVec2 text = font->CalcTextSizeA(size, 1e6f, 0, item.Label.c_str());
+                list.AddText(font, size, {at.x - text.x * 0.5f, at.y - text.y * 0.5f}, IM_COL32(15, 15, 20, 255),
+                             item.Label.c_str());
             }
-            case MinimapItem::Kind::Flag:
-                list.AddLine({at.x, at.y}, {at.x, at.y - 2 * r}, IM_COL32(240, 240, 240, 255), 2);
-                list.AddTriangleFilled({at.x, at.y - 2 * r}, {at.x + 1.4f * r, at.y - 1.6f * r},
-                                       {at.x, at.y - 1.2f * r}, color);
-                break;
+            break;
         }
     }
 }

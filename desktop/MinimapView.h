@@ -6,10 +6,12 @@
 #include "platform/ui/UiElement.h"
 
 struct ImDrawList;
+struct ImVec2;
 
 namespace carlot {
 
 class Engine;
+class MinimapItem;
 class MinimapRenderer;
 class SceneRenderer;
 
@@ -29,6 +31,9 @@ public:
     static ScreenRect RectOf(const MinimapRenderer& minimap);
     // Draws one minimap into its rectangle of the HUD.
     void Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minimap, float x0, float y0, float x1, float y1);
+    // One item's icon centred at `at`, `r` pixels from its middle to its edge, heading along (`fx`, `fy`) on the
+    // screen: the map draws it so, and the map's legend.
+    static void DrawIcon(ImDrawList& list, const MinimapItem& item, ImVec2 at, float r, float fx, float fy);
 
 private:
     struct Target {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "desktop/KeyBadge.h"
 #include "platform/core/Notices.h"
 
 namespace carlot {
@@ -13,13 +14,24 @@ namespace {
 constexpr float kPanelWidth = 760;    ///< canvas points
 constexpr float kTextSize = 20;       ///< canvas points
 constexpr float kTopRowHeight = 112;  ///< canvas points: the HUD's cash box and next-step line end above it
+constexpr const char* kCloseKey = "Enter";
 }  // namespace
 
-void NoticePanel::Draw(Notices& notices, float width, float scale) {
+bool NoticePanel::ClosePressed(Notices& notices) {
+    if (notices.Shown().empty()) return false;
+    notices.Dismiss(notices.Shown().front().Id);
+    return true;
+}
+
+void NoticePanel::Draw(Notices& notices, float width, float height, float scale, bool inPlay) {
     if (notices.Shown().empty()) return;
     const float margin = 8 * scale;
-    // Below the HUD's top row (cash, the video offer, the next step, pause), so no button of it is hidden.
-    ImGui::SetNextWindowPos({width * 0.5f, kTopRowHeight * scale}, ImGuiCond_Always, {0.5f, 0});
+    // In play below the HUD's top row (cash, the video offer, the next step, pause), so no button of it is hidden;
+    // elsewhere along the bottom, clear of the main menu's title.
+    if (inPlay)
+        ImGui::SetNextWindowPos({width * 0.5f, kTopRowHeight * scale}, ImGuiCond_Always, {0.5f, 0});
+    else
+        ImGui::SetNextWindowPos({width * 0.5f, height - margin}, ImGuiCond_Always, {0.5f, 1});
     ImGui::SetNextWindowSize({std::min(width - 2 * margin, kPanelWidth * scale), 0}, ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(20, 20, 30, 225));
     ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(255, 230, 120, 200));
@@ -35,7 +47,9 @@ void NoticePanel::Draw(Notices& notices, float width, float scale) {
     if (ImGui::Begin("##notices", nullptr, flags)) {
         // The face's own size: the window keeps its scale from frame to frame.
         ImGui::SetWindowFontScale(std::max(14.0f, kTextSize * scale) / ImGui::GetFont()->FontSize);
-        const float closeWidth = ImGui::CalcTextSize("Close").x + 2 * ImGui::GetStyle().FramePadding.x;
+        // Close reads its key, Enter, at its right end.
+        const float badge = KeyBadgeWidth(ImGui::GetFont(), kCloseKey, scale);
+        const float closeWidth = ImGui::CalcTextSize("Close").x + 2 * ImGui::GetStyle().FramePadding.x + badge;
         bool first = true;
         for (const auto& notice : notices.Shown()) {
             if (!first) ImGui::Separator();
@@ -47,7 +61,11 @@ void NoticePanel::Draw(Notices& notices, float width, float scale) {
             ImGui::TextUnformatted(notice.Text.c_str());
             ImGui::PopTextWrapPos();
             ImGui::SameLine(right - closeWidth);
-            if (ImGui::Button("Close")) closed = notice.Id;
+            ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, {0, 0.5f});
+            if (ImGui::Button("Close", {closeWidth, 0})) closed = notice.Id;
+            ImGui::PopStyleVar();
+            DrawKeyBadge(*ImGui::GetWindowDrawList(), ImGui::GetFont(), ImGui::GetItemRectMin(),
+                         ImGui::GetItemRectMax(), kCloseKey, scale);
             ImGui::PopID();
         }
     }

@@ -120,14 +120,14 @@ void main() {
     float sun = max(facing, 0.0) * Sunlit();
     vec3 ambient = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
     vec3 lit = vColor.rgb * (ambient + uSunColor * sun);
-    // A light haze over distance, thickening to the sky's own colour at the horizon by the far clip, so nothing
-    // ends at an edge.
+    // A light haze over distance, thickening smoothly to the colour of the sky just behind each point by the far
+    // clip: a building far off fades into the sky it stands against (no pale band where the sky above is deeper),
+    // and the ground at the far clip is the sky's own colour there, so its ragged last row shows no edge.
     vec3 seen = vWorld - uEye;
     float away = length(seen);
-    float edge = clamp((away - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-    float haze = 1.0 - exp2(-uHazeDensity * away) * (1.0 - edge * edge);
-    vec3 level = vec3(seen.x, 0.0, seen.z) * inversesqrt(max(seen.x * seen.x + seen.z * seen.z, 1e-6));
-    fragColor = vec4(ForScreen(mix(lit, uHorizon + SunGlow(level), haze)), vColor.a);
+    float edge = smoothstep(uFogStart, max(uFogEnd, uFogStart + 0.001), away);
+    float haze = 1.0 - exp2(-uHazeDensity * away) * (1.0 - edge);
+    fragColor = vec4(ForScreen(mix(lit, SkyColour(seen / max(away, 1e-6)), haze)), vColor.a);
 }
 )";
 

@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "desktop/KeyBadge.h"
+#include "desktop/MinimapView.h"
 #include "platform/core/Engine.h"
+#include "platform/minimap/MinimapItem.h"
 #include "platform/services/Ads.h"
 
 namespace carlot {
@@ -92,6 +96,11 @@ SettingsPanel::Outcome SettingsPanel::TakeOutcome() {
 bool SettingsPanel::KeyPressed(int key, DesktopSettings& settings) {
     if (!m_open) return false;
     if (!m_capturing) {
+        // The tabs' digits, in their order, and Esc for Back.
+        if (key >= keys::k1 && key < keys::k1 + kPages) {
+            ShowPage(static_cast<Page>(key - keys::k1));
+            return true;
+        }
         if (key != keys::kEscape) return false;
         Close();
         return true;
@@ -211,14 +220,18 @@ void SettingsPanel::DrawTabs(float scale) {
     const float tabWidth = (ImGui::GetContentRegionAvail().x - (kCount - 1) * spacing) / kCount;
     for (const Tab& tab : kTabs) {
         if (tab.Shows != Page::Sound) ImGui::SameLine();
-        if (StyledButton(tab.Name, m_page == tab.Shows ? kButton : kQuiet, {tabWidth, 44 * scale}) &&
-            m_page != tab.Shows) {
-            m_page = tab.Shows;
-            m_capturing = false;
-            m_messageIsRefusal = false;
-            m_message.clear();
-        }
+        if (StyledButton(tab.Name, m_page == tab.Shows ? kButton : kQuiet, {tabWidth, 44 * scale})) ShowPage(tab.Shows);
+        const char key[2] = {static_cast<char>('1' + static_cast<int>(tab.Shows)), '\0'};
+        DrawKeyBadge(*ImGui::GetWindowDrawList(), m_bold, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), key, scale);
     }
+}
+
+void SettingsPanel::ShowPage(Page page) {
+    if (m_page == page) return;
+    m_page = page;
+    m_capturing = false;
+    m_messageIsRefusal = false;
+    m_message.clear();
 }
 
 void SettingsPanel::Label(const char* text, float scale) {
@@ -398,6 +411,36 @@ void SettingsPanel::DrawGame(DesktopSettings& settings, float scale) {
     ImGui::PushStyleColor(ImGuiCol_Text, kDim);
     ImGui::TextUnformatted("On: the game starts at the main menu, without the logo and the splash.");
     ImGui::PopStyleColor();
+    DrawMapLegend(scale);
+}
+
+// The minimap's marks that the scene has, each icon once with what it marks, three to a row.
+void SettingsPanel::DrawMapLegend(float scale) {
+    std::vector<const MinimapItem*> shown;
+    for (const MinimapItem* item : Engine::Current().ActiveScene().FindComponents<MinimapItem>()) {
+        if (item->Legend.empty()) continue;
+        const bool seen = std::any_of(shown.begin(), shown.end(), [&](const MinimapItem* other) {
+            return other->Icon == item->Icon && other->Label == item->Label && other->Legend == item->Legend;
+        });
+        if (!seen) shown.push_back(item);
+    }
+    if (shown.empty()) return;
+    ImGui::Dummy({0, 4 * scale});
+    ImGui::PushFont(m_bold);
+    ImGui::TextUnformatted("On the map");
+    ImGui::PopFont();
+    const float column = ImGui::GetContentRegionAvail().x / 3, row = 30 * scale, r = 10 * scale;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const float x = origin.x + column * static_cast<float>(i % 3);
+        const float y = origin.y + row * static_cast<float>(i / 3);
+        MinimapView::DrawIcon(*list, *shown[i], {x + r + 2 * scale, y + row * 0.5f}, r, 0, -1);
+        const float size = kTextSize * scale * 0.9f;
+        list->AddText(m_regular, size, {x + 2 * r + 10 * scale, y + (row - size) * 0.5f}, IM_COL32_WHITE,
+                      shown[i]->Legend.c_str());
+    }
+    ImGui::Dummy({0, row * static_cast<float>((shown.size() + 2) / 3)});
 }
 
 void SettingsPanel::DrawDisplay(DesktopSettings& settings, float scale) {
@@ -488,6 +531,7 @@ void SettingsPanel::DrawFooter(DesktopSettings& settings, float scale) {
     }
     ImGui::SetCursorPosX(ImGui::GetContentRegionMax().x - backWidth);
     if (StyledButton("Back", kGood, {backWidth, buttonHeight})) Close();
+    DrawKeyBadge(*ImGui::GetWindowDrawList(), m_bold, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), "Esc", scale);
 }
 
 }  // namespace carlot

@@ -15,9 +15,10 @@ namespace carlot {
 // invert-Y), keys (each control's two keys; a clash is refused with a message; back to the defaults at a click),
 // game (the touch screen's driving controls with the mark on the one in use, going straight to the main menu at
 // the start), display (UI scale, fullscreen, vsync, field of view, shadows off, low or high, smoothed edges off, 2x
-// or 4x, the first-step guide, privacy: the player's answer about ads). It sits in the middle of the screen below the
-// cash box and shrinks to fit a small window, so nothing on it is ever cut off. It changes the settings it is given;
-// the window applies them at once and saves them when the player lets go of a control.
+// or 4x, the first-step guide, privacy: the player's answer about ads), and the legend of the minimap's marks. It sits
+// in the middle of the screen below the cash box and shrinks to fit a small window, so nothing on it is ever cut off.
+// It changes the settings it is given; the window applies them at once and saves them when the player lets go of a
+// control.
 class SettingsPanel {
 public:
     void Open();
@@ -31,7 +32,8 @@ public:
     // Waiting for the key to give a control: every key goes to the panel then, not to the HUD or ImGui.
     bool Capturing() const { return m_capturing; }
     // A key went down while the panel is open (its scan code). Returns true when the panel used it: the key being
-    // given to a control, Esc (stops waiting for a key, else closes the panel).
+    // given to a control, a tab's digit (1 to 5, shown on the tab), Esc (stops waiting for a key, else closes the
+    // panel, as Back).
     bool KeyPressed(int key, DesktopSettings& settings);
 
     // What happened since the last call: settings changed (apply them), a change is complete (save it), a control
@@ -49,8 +51,10 @@ public:
 
 private:
     enum class Page { Sound, Mouse, Keys, Game, Display };
+    static constexpr int kPages = 5;
 
     void DrawTabs(float scale);
+    void ShowPage(Page page);
     void DrawSound(DesktopSettings& settings, float scale);
     void DrawMouse(DesktopSettings& settings, float scale);
     void DrawKeys(DesktopSettings& settings, float scale);
@@ -63,6 +67,7 @@ private:
     // One of a few choices side by side, the chosen one lit.
     bool Choice(const char* id, std::span<const char* const> labels, int& chosen);
     void DrawPrivacy(float scale);
+    void DrawMapLegend(float scale);
     void Track(bool edited);  ///< after a slider: changed while it moves, complete when let go
     bool Nudge(float& value, float min, float max, float step);
 

@@ -38,6 +38,9 @@ public:
 
     void DirtOnCar();
 
+    // The player owns it (its id key says so).
+    bool OwnedByPlayer() const;
+
     void OnFirstFrame() override;
     void OnContactBegin(SceneObject& other) override;
     void OnContactEnd(SceneObject& other) override;
@@ -50,7 +53,6 @@ public:
 private:
     ContactVolumes m_walkerVolumes;
 
-    bool OwnedByPlayer() const;
     bool StandsStill() const;
     void FillCard(float price, bool owned) const;
 };

@@ -10,7 +10,8 @@ namespace carlot {
 // along the car, and the cut-scene shown while it is washed. The walls and roof are buildings of city.json.
 void GamePlayBuilder::BuildCarWash(const JsonValue& wash, SceneObject& services) {
     SceneObject& washRoot = Make("CarWash", &services);
-    GroundMark(ZoneObject("CarWashEntrance", &washRoot, wash["zone"], "CarWash"), kCarMark);
+    SceneObject& entrance = GroundMark(ZoneObject("CarWashEntrance", &washRoot, wash["zone"], "CarWash"), kCarMark);
+    MapMark(entrance, MinimapItem::Kind::WorkBay, {0.2f, 0.8f, 0.95f, 1}, "Car wash", "W");
     m_game->CarWashPos = Make("CarWashPos", &washRoot, PoseOf(wash["carPos"], kRideHeight)).SelfRef();
     m_game->CarWashCam = CameraObject("CarWashCam", &washRoot, PoseOf(wash["camera"]), false).SelfRef();
     SceneObject& spray = Named(Make("WashSpray", &washRoot, RequiredVec3(wash["spray"])));

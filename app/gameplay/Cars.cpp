@@ -162,6 +162,15 @@ SceneObject& GamePlayBuilder::BuildCar(const CarCatalogue::Entry& entry, SceneOb
     SceneObject& reach = Make("Reach", &car);
     Zone(reach, "", {4, 2, 6.5f}, {0, 0.6f, 0});
 
+    // The player's own cars are marked on the map while they stand somewhere; the one being driven is the arrow.
+    SceneObject& mark = Make("MapMark", &car);
+    MapMark(mark, MinimapItem::Kind::OwnedCar, kOwnedCarIcon, "Your car").ShownWhile =
+        [entity = data.SelfAs<CarEntity>(), arrow = icon.SelfAs<MinimapItem>()] {
+            const CarEntity* owned = entity.Get();
+            const MinimapItem* driven = arrow.Get();
+            return owned && owned->OwnedByPlayer() && !(driven && driven->Enabled());
+        };
+
     m_inventory->AllCars.push_back(car.SelfRef());
     return car;
 }

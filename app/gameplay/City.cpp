@@ -192,7 +192,7 @@ void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
         SceneObject& busStop = Make("BusStop", &place, stop);
         // The zone reaches out over the pavement in front of the shelter, on the road's side, where a player walks in.
         Zone(busStop, "BusStop", {5, 2, 4}, {0, 1.15f, -0.6f});
-        GroundMark(busStop, kWalkerMark);
+        MapMark(GroundMark(busStop, kWalkerMark), MinimapItem::Kind::BusStop, kBusStopIcon, "Bus stop");
         SceneObject& roof = Make("Shelter", &busStop);
         roof.SetLocalPosition({0, 1.33f, 0.9f});
         Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 2.66f, 1.6f}, shelter);

@@ -39,6 +39,9 @@ constexpr Vec3 kCarBody{1.85f, 1.2f, 4.3f};
 constexpr Color kWalkerMark{0.98f, 0.8f, 0.2f, 0.6f};
 constexpr Color kCarMark{0.25f, 0.7f, 1, 0.6f};
 constexpr Color kPlayerArrow{1, 0.85f, 0.2f, 1};  ///< the player on the minimap, on foot or driving
+constexpr Color kBusStopIcon{0.2f, 0.5f, 0.95f, 1};
+constexpr Color kOfficeDoorIcon{1, 0.55f, 0.15f, 1};
+constexpr Color kOwnedCarIcon{0.3f, 0.9f, 0.4f, 1};
 
 // Builds the play scene. Objects carry the names the game and its console know them by; every manager field is set
 // before the scene's created hooks run.
@@ -68,6 +71,9 @@ private:
     SceneObject& Person(SceneObject& object, Color clothes, std::string tag);
     SceneObject& Figure(SceneObject& object, Color clothes);  ///< a person's body: its "Body" child, feet at origin
     SceneObject& Marker(std::string name, SceneObject* parent, Vec3 position, MinimapItem::Kind icon, Color color);
+    // A place the player looks for, marked on the minimap with its own icon and named in the map's legend.
+    MinimapItem& MapMark(SceneObject& object, MinimapItem::Kind icon, Color color, std::string legend,
+                         std::string label = {});
 
     // The managers and the music (Managers.cpp).
     void BuildManagers();

@@ -20,6 +20,10 @@ void GamePlayBuilder::BuildOffice(const JsonValue& office) {
     Mesh(leaf, MeshRenderer::Kind::Box, leafSize, Paint({0.45f, 0.3f, 0.18f, 1}));
     Solid(leaf, leafSize);
     m_game->Door = hinge.SelfRef();
+    // On the map the door is marked in the doorway, wherever the leaf has swung.
+    SceneObject& doorway =
+        Make("Doorway", &root, hinge.Position() + hinge.Rotation().Rotate({leafSize.x * 0.5f, 0, 0}));
+    MapMark(doorway, MinimapItem::Kind::Door, kOfficeDoorIcon, "Office door");
     // One zone on each side of the doorway, clear of the leaf whether it is open or shut.
     int side = 0;
     for (const auto& zone : ListOf(office["doorZones"]))

@@ -10,7 +10,9 @@ namespace carlot {
 // the mechanic and his sparks. The walls are buildings of city.json.
 void GamePlayBuilder::BuildRepairBay(const JsonValue& repair, SceneObject& services) {
     SceneObject& repairRoot = Make("RepairBay", &services);
-    GroundMark(ZoneObject("RepairBayEntrance", &repairRoot, repair["zone"], "CarRepair"), kCarMark);
+    SceneObject& entrance =
+        GroundMark(ZoneObject("RepairBayEntrance", &repairRoot, repair["zone"], "CarRepair"), kCarMark);
+    MapMark(entrance, MinimapItem::Kind::WorkBay, {0.95f, 0.75f, 0.15f, 1}, "Repair bay", "R");
     m_game->RepairPos = Make("RepairPos", &repairRoot, PoseOf(repair["carPos"], kRideHeight)).SelfRef();
     m_game->CarRepairCam = CameraObject("CarRepairCam", &repairRoot, PoseOf(repair["camera"]), false).SelfRef();
     int l = 0;

@@ -134,4 +134,15 @@ SceneObject& GamePlayBuilder::Marker(std::string name, SceneObject* parent, Vec3
     return marker;
 }
 
+MinimapItem& GamePlayBuilder::MapMark(SceneObject& object, MinimapItem::Kind icon, Color color, std::string legend,
+                                      std::string label) {
+    auto& item = object.Add<MinimapItem>();
+    item.Icon = icon;
+    item.IconColor = color;
+    item.IconSize = 10;
+    item.Legend = std::move(legend);
+    item.Label = std::move(label);
+    return item;
+}
+
 }  // namespace carlot

@@ -2,6 +2,6 @@
 
 namespace carlot {
 
-CARLOT_REFLECT(MinimapItem, FIELD(Icon), FIELD(IconColor), FIELD(IconSize));
+CARLOT_REFLECT(MinimapItem, FIELD(Icon), FIELD(IconColor), FIELD(IconSize), FIELD(Label), FIELD(Legend));
 
 }  // namespace carlot

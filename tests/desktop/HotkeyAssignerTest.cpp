@@ -56,6 +56,30 @@ TEST(HotkeyAssigner, DeclaredKeysStayPutAcrossScreens) {
     EXPECT_EQ(keys.ButtonFor('p'), &kAgain);
 }
 
+// The route to the office on the car's card and in the dialog after a purchase: one key for one action.
+TEST(HotkeyAssigner, ButtonsThatDoTheSameThingShareTheirDeclaredKey) {
+    const struct {
+        const char* name;
+        std::string lowerDoes, upperDoes;
+        bool shared;
+    } cases[] = {
+        {"same action", "route(Home)", "route(Home)", true},
+        {"another action", "route(Home)", "drive()", false},
+        {"no bindings", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HotkeyAssigner keys;
+        auto got = keys.Assign({{&kBuy, "Route to the office", 'M', c.lowerDoes},
+                                {&kSell, "Show the route", 'M', c.upperDoes},
+                                {&kPause, "Map"}});
+        EXPECT_EQ(got[&kSell], 'M');
+        EXPECT_EQ(got[&kBuy] == 'M', c.shared);
+        EXPECT_NE(got[&kPause], 'M');
+        EXPECT_EQ(keys.ButtonFor('m'), &kSell) << "the press goes to the one on top";
+    }
+}
+
 TEST(HotkeyAssigner, RunsOutOfKeysWithoutCrashing) {
     std::vector<int> ids(40);
     std::vector<HotkeyAssigner::Candidate> buttons;

@@ -94,6 +94,8 @@ TEST(HudInput, WhatAKeyDoesWithWhichPanelsOpen) {
         // A button's or a slider's key.
         {"a button's key presses it", Playing({Button(kBuyBtn, 'B')}), "B", Act::Press, &kBuyBtn, true},
         {"a slider's key selects it", Paused(), "V", Act::Select, &kVolume, true},
+        {"two buttons sharing a key: the top one is pressed",
+         Playing({Button(kBuyBtn, 'M'), Button(kConfirmBack, 'M')}), "M", Act::Press, &kConfirmBack, true},
         {"a key no control shows is the player's", Playing(), "B", Act::Nothing, nullptr, false},
         {"the key of a button that cannot be pressed is the player's", Playing({Dead(Button(kBuyBtn, 'B'))}), "B",
          Act::Nothing, nullptr, false},

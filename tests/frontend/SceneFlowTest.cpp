@@ -3,10 +3,13 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "app/SceneRegistry.h"
+#include "economy/CarCatalogue.h"
 #include "frontend/AudioManager.h"
 #include "frontend/MenuHandler.h"
 #include "frontend/SplashLogoScenee.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/visuals/CarLook.h"
+#include "platform/visuals/MeshRenderer.h"
 #include "tests/frontend/FrontEndFixture.h"
 #include "tests/platform/EmptyReferences.h"
 #include "tests/platform/LoopbackServer.h"
@@ -42,6 +45,33 @@ TEST(SceneFlow, EveryFrontEndSceneBuildsWithoutAComplaint) {
             EXPECT_GE(showroom->Cars.size(), 24u);
         }
     }
+}
+
+// The showroom draws each car in the body cars.json gives it, as the city does: the Kestrel Coupe RS is a sports car
+// 4.45 m long, not the one body every car shared.
+TEST(SceneFlow, TheShowroomDrawsEachCarInItsOwnBody) {
+    GameRun run;
+    run.StartAt("Showroom");
+    run.engine.Frame(1.0f / 60);
+    const CarCatalogue catalogue = CarCatalogue::LoadFile(CARLOT_ASSETS_DIR "/cars.json", run.engine.Logger());
+    auto* showroom = run.engine.ActiveScene().FindComponent<ShowroomHandler>();
+    ASSERT_NE(showroom, nullptr);
+    ASSERT_EQ(showroom->Cars.size(), catalogue.Cars().size());
+    for (std::size_t i = 0; i < catalogue.Cars().size(); ++i) {
+        const auto& entry = catalogue.Cars()[i];
+        SCOPED_TRACE(entry.id);
+        const SceneObject* car = showroom->Cars[i].Get();
+        ASSERT_NE(car, nullptr);
+        const auto* look = car->Get<CarLook>();
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->Kind, entry.look.Kind);
+        EXPECT_FLOAT_EQ(look->Length, entry.look.Length);
+        EXPECT_FLOAT_EQ(look->Height, entry.look.Height);
+        EXPECT_FLOAT_EQ(car->Get<MeshRenderer>()->Size.z, entry.look.Length);
+    }
+    const auto* coupe = catalogue.Find("Car14");
+    ASSERT_NE(coupe, nullptr);
+    EXPECT_EQ(coupe->look.Kind, "sports");
 }
 
 TEST(SceneFlow, TheMainMenuComesFifteenSecondsAfterTheStart) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/Scene.h"
+#include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/PlaceSign.h"
 #include "platform/minimap/RoadGraph.h"
 #include "platform/physics/Collider.h"
@@ -12,6 +13,7 @@
 #include "platform/vehicles/Walker.h"
 #include "platform/visuals/MeshRenderer.h"
 #include "tests/world/CityPlay.h"
+#include "world/GameManager.h"
 
 namespace carlot::testing {
 
@@ -133,6 +135,59 @@ TEST(FindingTheWay, EveryLocationHasASignReadFromTheStreetAndALabelOnTheMinimap)
         EXPECT_TRUE(readFromTheStreet);
         EXPECT_EQ(onMap, 1) << "one label on the minimap";
     }
+}
+
+// The minimap marks what a player looks for, each kind with its own icon and a name for the legend: every bus stop
+// over the pavement where its zone is, the office door in its doorway, each work bay with its letter, and the player's
+// own cars while they stand somewhere (a car for sale has none; the one being driven is the player's arrow).
+TEST(FindingTheWay, TheMinimapMarksTheStopsTheDoorTheBaysAndTheOwnedCars) {
+    City city;
+    OwnCars(city.play, {"Car01"});
+    Scene& scene = city.play.ActiveScene();
+    auto marksNear = [&](MinimapItem::Kind kind, Vec3 at, float within) {
+        std::vector<const MinimapItem*> found;
+        for (const MinimapItem* item : scene.FindComponents<MinimapItem>()) {
+            Vec3 d = item->Owner().Position() - at;
+            if (item->Icon == kind && item->Shown() && std::hypot(d.x, d.z) <= within) found.push_back(item);
+        }
+        return found;
+    };
+    const struct {
+        const char* tag;
+        MinimapItem::Kind kind;
+        const char* legend;
+        const char* label;
+        float within;  ///< metres from the zone's middle
+    } places[] = {
+        {"BusStop", MinimapItem::Kind::BusStop, "Bus stop", "", 2},
+        {"Door", MinimapItem::Kind::Door, "Office door", "", 3},
+        {"PaintPlatform", MinimapItem::Kind::WorkBay, "Paint platform", "P", 2},
+        {"CarWash", MinimapItem::Kind::WorkBay, "Car wash", "W", 2},
+        {"CarRepair", MinimapItem::Kind::WorkBay, "Repair bay", "R", 2},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.tag);
+        auto zones = scene.FindAllByTag(place.tag);
+        ASSERT_FALSE(zones.empty());
+        for (SceneObject* zone : zones) {
+            const auto* volume = zone->Get<Collider>();
+            auto marks =
+                marksNear(place.kind, zone->Position() + zone->Rotation().Rotate(volume->Center), place.within);
+            ASSERT_EQ(marks.size(), 1u) << zone->Name << " at " << zone->Position().x << ", " << zone->Position().z;
+            EXPECT_EQ(marks[0]->Legend, place.legend);
+            EXPECT_EQ(marks[0]->Label, place.label);
+        }
+    }
+
+    SceneObject& owned = CarObject(city.play, "Car01");
+    SceneObject& forSale = CarObject(city.play, "Car02");
+    EXPECT_EQ(marksNear(MinimapItem::Kind::OwnedCar, owned.Position(), 0.1f).size(), 1u);
+    EXPECT_TRUE(marksNear(MinimapItem::Kind::OwnedCar, forSale.Position(), 0.1f).empty());
+    Highlight(city.play, owned);
+    city.play.Game().RidePurchasedCar();
+    EXPECT_TRUE(marksNear(MinimapItem::Kind::OwnedCar, owned.Position(), 0.1f).empty()) << "driven: the arrow";
+    city.play.Game().TurnOnFPS();
+    EXPECT_EQ(marksNear(MinimapItem::Kind::OwnedCar, owned.Position(), 0.1f).size(), 1u) << "left standing again";
 }
 
 }  // namespace carlot::testing

@@ -253,6 +253,28 @@ TEST(PlayerModes, TheOfficeComputerStepsRoundTheOwnedCars) {
     EXPECT_TRUE(On(game.FPS_Character));
 }
 
+// Seated at the computer the walker's own button and hint are gone; standing up, at the desk still, both are back.
+TEST(PlayerModes, SeatedAtTheComputerTheWalkersButtonAndHintAreHidden) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    UI_Manager& hud = play.Hud();
+    SceneObject* zone = play.ActiveScene().FindAllByTag("Computer").front();
+    play.Walker().SetPosition(zone->Position());
+    ASSERT_GE(AdvanceUntil(play, [&] { return On(hud.ComputerBtn); }, 1), 0);
+    SceneObject* hint = play.ActiveScene().Find("WalkHint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hud.ComputerBtn->Click());
+    play.engine.Advance(0.2f);
+    EXPECT_TRUE(On(hud.ComputerScreen));
+    EXPECT_FALSE(On(hud.ComputerBtn));
+    EXPECT_FALSE(hint->ActiveInHierarchy());
+    ASSERT_TRUE(play.ActiveScene().Find("ExitComputerBtn")->Get<UiButton>()->Click());
+    play.engine.Advance(0.2f);
+    EXPECT_TRUE(On(hud.ComputerBtn));
+    EXPECT_TRUE(hint->ActiveInHierarchy());
+}
+
 TEST(PlayerModes, TheOfficeComputerWithoutCarsShowsNill) {
     PlayScene play;
     play.MarkVisited();
