@@ -5,7 +5,7 @@
 
 namespace carlot {
 
-std::filesystem::path WebsiteSettings::ResourceFolder = CARLOT_ASSETS_DIR;
+std::filesystem::path WebsiteSettings::ResourceFolder;
 
 WebsiteSettings WebsiteSettings::Load(std::string_view name, Log& log) {
     WebsiteSettings settings;

@@ -1,6 +1,7 @@
 #include "app/HomeScene.h"
 
 #include "app/FrontEndKit.h"
+#include "app/GameAssets.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/MenuHandler.h"
 #include "platform/core/Engine.h"
@@ -66,7 +67,7 @@ void EscapeCloses(UiLayout& screen, std::string_view button, const Ref<SceneObje
 }  // namespace
 
 void BuildHomeScene(Scene& scene) {
-    FrontEndKit kit(scene, CARLOT_ASSETS_DIR);
+    FrontEndKit kit(scene, GameAssets::Folder());
     UiLayout screen = kit.BuildScreen("home.json");
     MenuHandler& menu = kit.Make("MenuHandler", nullptr).Add<MenuHandler>();
     // The volume and the control-mode buttons are the window's settings panel's (it calls Vehicle_Controls by
