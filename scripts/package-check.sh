@@ -32,6 +32,9 @@ debs=("$work"/carlot_*.deb)
 deb="${debs[0]}"
 [ "$out" = "$work" ] || cp "$deb" "$out/"
 echo "made $(basename "$deb")"
+version="$(sed -n 's/^project(carlot VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+  fail "the package's version $(dpkg-deb -f "$deb" Version) is not the project's $version (debian/changelog)"
 
 echo "-- lintian"
 lintian --fail-on error,warning --info "$deb" | tee "$work/lintian.txt"

@@ -18,6 +18,9 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   clang libclang-rt-14-dev llvm clang-format
 )
+# The checks of the installed game and of the Debian package: the desktop entry, the metadata, the manual page, the
+# icons rendered from the SVG, and the package build with lintian.
+[ "$mode" = test ] && packages+=(desktop-file-utils appstream lintian debhelper devscripts librsvg2-bin man-db)
 
 missing=()
 for p in "${packages[@]}"; do
