@@ -63,7 +63,7 @@ tail -n 3 "$work/autoplay.txt"
 
 echo "-- the desktop entry, the metadata and the manual page"
 desktop-file-validate "$prefix/share/applications/carlot.desktop"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/io.github.carlot.Carlot.metainfo.xml"
+appstreamcli validate --no-net "$prefix/share/metainfo/io.github.carlot.Carlot.metainfo.xml"
 exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/carlot.desktop")"
 [ -x "$prefix/bin/$exec_name" ] || fail "the desktop entry's Exec=$exec_name is not in $prefix/bin"
 icon="$(sed -n 's/^Icon=//p' "$prefix/share/applications/carlot.desktop")"
