@@ -44,7 +44,9 @@ echo "-- the package's contents against the install rules"
 manifest="$(find "$work/carlot" -maxdepth 2 -name install_manifest.txt | head -n 1)"
 [ -n "$manifest" ] || fail "the package build left no install_manifest.txt"
 # What the install rules put in place, as paths in the package; debian/rules drops the LICENSE (it is in copyright).
-sed -e "s|^$work/carlot/debian/carlot/|./|" "$manifest" | grep -v '^\./usr/share/doc/carlot/LICENSE$' | sort >"$work/rules.txt"
+# The manifest names them where they go on the player's machine (/usr/...), without the staging folder.
+sed -e "s|^$work/carlot/debian/carlot/|/|" -e 's|^/|./|' "$manifest" | grep -v '^\./usr/share/doc/carlot/LICENSE$' |
+  sort >"$work/rules.txt"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed -e 's/\.gz$//' | sort >"$work/package.txt"
 debian_own='^\./usr/share/doc/carlot/(copyright|changelog)$|^\./usr/share/lintian/overrides/carlot$'
 missing="$(comm -23 "$work/rules.txt" "$work/package.txt")"
