@@ -20,7 +20,8 @@ fail() {
 
 echo "-- building the package from the committed tree"
 git -C "$here" archive --format=tar --prefix=carlot/ HEAD | tar -x -C "$work"
-export DEB_BUILD_OPTIONS="parallel=$(nproc)"
+jobs="$(nproc)"
+export DEB_BUILD_OPTIONS="parallel=$jobs"
 if command -v ccache >/dev/null; then
   # CMake takes its compiler launcher from the environment; the cache is shared whatever the temporary folder.
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$work/carlot" CCACHE_NOHASHDIR=1

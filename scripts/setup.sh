@@ -20,7 +20,9 @@ packages=(
 )
 # The checks of the installed game and of the Debian package: the desktop entry, the metadata, the manual page, the
 # icons rendered from the SVG, and the package build with lintian.
-[ "$mode" = test ] && packages+=(desktop-file-utils appstream lintian debhelper devscripts librsvg2-bin man-db)
+if [ "$mode" = test ]; then
+  packages+=(desktop-file-utils appstream lintian debhelper devscripts librsvg2-bin man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
