@@ -7,7 +7,11 @@
 # The package build compiles the game once more (Release, no tests), through ccache when it is installed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-work="$(mktemp -d "${TMPDIR:-/tmp}/carlot-package-XXXXXX")"
+# A folder of the same name every time: Debian's build flags name it (-ffile-prefix-map), so another name would
+# miss every object ccache holds.
+work="${TMPDIR:-/tmp}/carlot-package-$(id -u)"
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 out="${1:-$work}"
 mkdir -p "$out"
