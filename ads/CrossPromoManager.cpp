@@ -12,7 +12,7 @@ namespace carlot {
 
 Ref<CrossPromoManager> CrossPromoManager::instance;
 int CrossPromoManager::seq_CrossPromo = 0;
-std::filesystem::path CrossPromoManager::CardsFile = std::filesystem::path(CARLOT_ASSETS_DIR) / "cross_promos.json";
+std::filesystem::path CrossPromoManager::CardsFile;
 
 CARLOT_REFLECT(CrossPromoManager, FIELD(instance), FIELD(seq_CrossPromo), FIELD(CPObbject), FIELD(bannerAdObject),
                FIELD(nativeAdObject), FIELD(ZeltCrossPromotions), OP(ShowCrossPromotion), OP(ShowCrossPromo),

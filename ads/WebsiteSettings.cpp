@@ -5,7 +5,7 @@
 
 namespace carlot {
 
-std::filesystem::path WebsiteSettings::ResourceFolder = CARLOT_ASSETS_DIR;
+std::filesystem::path WebsiteSettings::ResourceFolder;
 
 std::vector<std::string> WebsiteSettings::Configured;
 

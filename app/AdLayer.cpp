@@ -15,6 +15,7 @@
 #include "ads/HouseAdScreen.h"
 #include "ads/WebsiteSettings.h"
 #include "analytics/ZeltAnalysisManager.h"
+#include "app/GameAssets.h"
 #include "frontend/AudioManager.h"
 #include "frontend/MenuHandler.h"
 #include "platform/core/Engine.h"
@@ -130,7 +131,7 @@ SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets)
     HandRewardsToAdLayer(controller);
     if (first) controller.fbhandler = object.Add<ZeltAnalysisManager>().SelfAs<ZeltAnalysisManager>();
     std::filesystem::path file = assets / "ads.json";
-    if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads.json";
+    if (!std::filesystem::exists(file)) file = GameAssets::Folder() / "ads.json";
     ApplySettings(controller, file, scene, scene.GetEngine().Logger());
     object.Add<GDPRScript>();
     AddAdScreen(object, assets);
@@ -151,7 +152,7 @@ void AddAdScreen(SceneObject& controllerObject, const std::filesystem::path& ass
     canvas->Order = 1000;
     auto& screen = controllerObject.Add<HouseAdScreen>();
     std::filesystem::path file = assets / "ads_hud.json";
-    if (!std::filesystem::exists(file)) file = std::filesystem::path(CARLOT_ASSETS_DIR) / "ads_hud.json";
+    if (!std::filesystem::exists(file)) file = GameAssets::Folder() / "ads_hud.json";
     UiLayout layout = UiLayout::Load(file, controllerObject, log);
     if (auto* controller = controllerObject.Get<AdController>())
         layout.WireFields(*controller, {"AdsCounterPanel", "RewardConfirmationPanel", "RewardConfirmationText",

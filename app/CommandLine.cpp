@@ -37,11 +37,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 arg = arg.substr(0, eq);
             }
         }
-        const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--frames" || arg == "--scene" ||
-                                arg == "--log-file" || arg == "--screenshot" || arg == "--frame-stats" ||
-                                arg == "--render-bench" || arg == "--screenshot-at" || arg == "--screenshot-sky" ||
-                                arg == "--remote-config" || arg == "--analytics-endpoint" || arg == "--autoplay" ||
-                                arg == "--connectivity-check";
+        const bool takesValue = arg == "--seed" || arg == "--data-dir" || arg == "--assets" || arg == "--frames" ||
+                                arg == "--scene" || arg == "--log-file" || arg == "--screenshot" ||
+                                arg == "--frame-stats" || arg == "--render-bench" || arg == "--screenshot-at" ||
+                                arg == "--screenshot-sky" || arg == "--remote-config" ||
+                                arg == "--analytics-endpoint" || arg == "--autoplay" || arg == "--connectivity-check";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -87,6 +87,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.Frames = frames;
         } else if (arg == "--data-dir") {
             options.DataDir = std::filesystem::path(value);
+        } else if (arg == "--assets") {
+            options.Assets = std::filesystem::path(value);
         } else if (arg == "--scene") {
             options.Scene = value;
         } else if (arg == "--log-file") {
@@ -185,6 +187,9 @@ std::string CommandLine::HelpText() {
            "  --seed N          seed of the run's random numbers (default 1)\n"
            "  --data-dir DIR    where the player's data lives (default $XDG_DATA_HOME/carlot,\n"
            "                    else ~/.local/share/carlot)\n"
+           "  --assets DIR      where the game's own files are (scenes, cars, city): DIR, else\n"
+           "                    $CARLOT_ASSETS, else ../share/carlot beside the executable, else\n"
+           "                    the source tree of the build the executable comes from\n"
            "  --frames N        frames to run without --console (default 600); with --console,\n"
            "                    frames run before the first command\n"
            "  --scene NAME      the scene to start in (default Logo: the logo, then the splash and\n"

@@ -11,7 +11,7 @@
 namespace carlot {
 
 // What the player or a script asked for when starting the game.
-//   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--frames N] [--scene NAME]
+//   carlot [--headless] [--console] [--verbose] [--seed N] [--data-dir DIR] [--assets DIR] [--frames N] [--scene NAME]
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
 //          [--frame-stats N [--frame-phases]] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
 //          [--connectivity-check URL]...
@@ -29,6 +29,7 @@ struct CommandLine {
     bool Version = false;
     std::uint64_t Seed = 1;
     std::optional<std::filesystem::path> DataDir;
+    std::optional<std::filesystem::path> Assets;  ///< the game's data folder, before every other place it is looked for
     std::optional<int> Frames;
     std::optional<std::string> Scene;
     std::optional<std::string> LogFile;

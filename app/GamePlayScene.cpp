@@ -1,5 +1,6 @@
 #include "app/GamePlayScene.h"
 
+#include "app/GameAssets.h"
 #include "app/gameplay/GamePlayBuilder.h"
 
 namespace carlot {
@@ -9,7 +10,7 @@ void BuildGamePlayFrom(Scene& scene, const std::filesystem::path& assetsDir) {
 }
 
 void BuildGamePlay(Scene& scene) {
-    BuildGamePlayFrom(scene, CARLOT_ASSETS_DIR);
+    BuildGamePlayFrom(scene, GameAssets::Folder());
 }
 
 }  // namespace carlot

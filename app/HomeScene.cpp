@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/FrontEndKit.h"
+#include "app/GameAssets.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/MenuHandler.h"
 #include "platform/core/Engine.h"
@@ -87,14 +88,15 @@ void EscapeCloses(UiLayout& screen, std::string_view button, const Ref<SceneObje
 }  // namespace
 
 void BuildHomeScene(Scene& scene) {
-    FrontEndKit kit(scene, CARLOT_ASSETS_DIR);
+    FrontEndKit kit(scene, GameAssets::Folder());
     UiLayout screen = kit.BuildScreen("home.json");
     MenuHandler& menu = kit.Make("MenuHandler", nullptr).Add<MenuHandler>();
-    // The volume and the control-mode buttons are the window's settings panel's (it calls Vehicle_Controls by
-    // name): VolumeSlider and Buttons stay empty here, and CheckControls still sets the driving kit's mode.
+    // The volume and the control-mode buttons are the window's settings panel's (it reaches Vehicle_Controls through
+    // the hooks app/ hands the window): VolumeSlider and Buttons stay empty here, and CheckControls still sets the
+    // driving kit's mode.
     screen.WireFields(menu, {"Currency", "MainMenu", "Options", "QUit", "Loading", "PrivacyNotice"});
     ReadLinks(kit, screen, menu);
-    ReadPrivacyNotice(kit, screen, CARLOT_ASSETS_DIR);
+    ReadPrivacyNotice(kit, screen, GameAssets::Folder());
     kit.Make("PlayerWallet", nullptr).Add<PlayerWallet>();
     kit.BuildAudioManager();
     BuildStage(kit);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/FrontEndKit.h"
+#include "app/GameAssets.h"
 #include "frontend/AudioManager.h"
 #include "platform/core/AmountText.h"
 #include "platform/physics/Collider.h"
@@ -57,7 +58,7 @@ void BuildHall(FrontEndKit& kit) {
 }  // namespace
 
 void BuildShowroomScene(Scene& scene) {
-    FrontEndKit kit(scene, CARLOT_ASSETS_DIR);
+    FrontEndKit kit(scene, GameAssets::Folder());
     UiLayout screen = kit.BuildScreen("showroom.json");
     auto& showroom = kit.Make("Showroom", nullptr).Add<ShowroomHandler>();
     screen.WireFields(showroom, {"CarCaption", "InspectControls", "OrbitControls"});

@@ -1,6 +1,7 @@
 #include "app/SplashScene.h"
 
 #include "app/FrontEndKit.h"
+#include "app/GameAssets.h"
 #include "frontend/SplashHandler.h"
 
 namespace carlot {
@@ -28,7 +29,7 @@ void BuildLot(FrontEndKit& kit) {
 }  // namespace
 
 void BuildSplashScene(Scene& scene) {
-    FrontEndKit kit(scene, CARLOT_ASSETS_DIR);
+    FrontEndKit kit(scene, GameAssets::Folder());
     UiLayout screen = kit.BuildScreen("splash.json");
     kit.Make("Splash", nullptr).Add<SplashHandler>().HomeSceneName = "Home";
     BuildLot(kit);

@@ -10,6 +10,7 @@
 
 #include "app/AdLayer.h"
 #include "app/CommandLine.h"
+#include "app/GameAssets.h"
 #include "app/GameTypes.h"
 #include "app/SceneRegistry.h"
 #include "app/ScreenshotSpot.h"
@@ -123,6 +124,15 @@ int main(int argc, char** argv) {
         std::cerr << "carlot: cannot write the log file \"" << *options->LogFile << "\"\n";
         return 2;
     }
+
+    // The game's own files, wherever it was installed or built; without them there is nothing to play.
+    std::string assetsProblem;
+    const auto assets = GameAssets::Find(options->Assets, assetsProblem);
+    if (!assets) {
+        std::cerr << "carlot: " << assetsProblem << "\n";
+        return 2;
+    }
+    GameAssets::Use(*assets);
 
     // The game playing itself is a test of the game: it reaches no address but the loopback (the ad layer's
     // connectivity check and fetches are refused before any name is looked up).

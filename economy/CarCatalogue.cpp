@@ -108,8 +108,10 @@ CarShape ReadLook(const JsonValue& look) {
 
 }  // namespace
 
+std::filesystem::path CarCatalogue::AssetsFolder;
+
 std::filesystem::path CarCatalogue::DefaultFile() {
-    return std::filesystem::path(CARLOT_ASSETS_DIR) / "cars.json";
+    return AssetsFolder / "cars.json";
 }
 
 CarCatalogue CarCatalogue::Load(Log& log) {

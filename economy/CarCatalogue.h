@@ -42,6 +42,7 @@ public:
     // No car is worth more: a price above it, in the catalogue or in a saved list, is not one the game wrote.
     static constexpr float kHighestPrice = 10000000.0f;
 
+    static std::filesystem::path AssetsFolder;   ///< the game's assets folder, set at start-up
     static std::filesystem::path DefaultFile();  ///< cars.json in the game's assets folder
     static CarCatalogue Load(Log& log);          ///< from DefaultFile()
     static CarCatalogue LoadFile(const std::filesystem::path& file, Log& log);

@@ -18,6 +18,11 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   clang libclang-rt-14-dev llvm clang-format
 )
+# The checks of the installed game and of the Debian package: the desktop entry, the metadata, the manual page, the
+# icons rendered from the SVG, and the package build with lintian.
+if [ "$mode" = test ]; then
+  packages+=(desktop-file-utils appstream lintian debhelper devscripts librsvg2-bin man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,9 +7,10 @@ namespace carlot {
 // Which promotion fills a slot is no part of play: it leaves the run's seeded numbers to the game.
 constexpr std::uint64_t kHouseAdsSeed = 1;
 
+std::filesystem::path Ads::HouseAdsFile;
+
 Ads::Ads(Engine& engine) {
-    auto house = std::make_unique<HouseAdNetwork>(std::filesystem::path(CARLOT_ASSETS_DIR) / "house_ads.json",
-                                                  engine.Prefs(), engine.Logger(), kHouseAdsSeed);
+    auto house = std::make_unique<HouseAdNetwork>(HouseAdsFile, engine.Prefs(), engine.Logger(), kHouseAdsSeed);
     m_house = house.get();
     m_sdk = std::move(house);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/services/AdsSdk.h"
@@ -17,6 +18,7 @@ public:
     AdsSdk& Sdk() { return *m_sdk; }
     HouseAdNetwork* House() { return m_house; }  ///< none once another SDK replaced it
     void Replace(std::unique_ptr<AdsSdk> sdk);
+    static std::filesystem::path HouseAdsFile;  ///< the house network's catalogue; the game sets it at start-up
 
 private:
     std::unique_ptr<AdsSdk> m_sdk;

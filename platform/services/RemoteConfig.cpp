@@ -11,6 +11,8 @@
 
 namespace carlot {
 
+std::filesystem::path RemoteConfig::ShippedFile;
+
 struct RemoteConfig::Outstanding {
     std::function<void(const RemoteFetchTask&)> continuation;
 };
@@ -23,8 +25,7 @@ RemoteConfig::RemoteConfig(Engine& engine)
 
 RemoteConfig::RemoteConfig(MainThreadDispatcher& dispatcher, PreferencesStore& store, Log& log)
     : m_dispatcher(dispatcher), m_store(store), m_log(log) {
-    m_provider = std::make_unique<LocalFileRemoteConfig>(
-        std::filesystem::path(CARLOT_ASSETS_DIR) / "remote_config.json", dispatcher, log);
+    m_provider = std::make_unique<LocalFileRemoteConfig>(ShippedFile, dispatcher, log);
     LoadActive();
     m_fetched = m_active;
     m_fetchedETag = m_activeETag;

@@ -49,6 +49,7 @@ public:
     // asked again before some time is not asked before then, in this run or the next.
     void SetProvider(std::unique_ptr<RemoteConfigProvider> provider);
     RemoteConfigProvider& Provider() { return *m_provider; }
+    static std::filesystem::path ShippedFile;  ///< the switches shipped with the game; the game sets it at start-up
 
     // Fetches unless a set fetched less than `cacheExpirationSeconds` ago is held (0: always). A fetch asked for
     // while one is outstanding completes at once with the status Pending; one asked for while the provider's

@@ -94,7 +94,7 @@ AdController& AdLayerWorld::Start(const std::function<void(AdController&)>& conf
         HandRewardsToAdLayer(controller);
         if (configure) configure(controller);
         object.Add<GDPRScript>();
-        if (withScreen) AddAdScreen(object, CARLOT_ASSETS_DIR);
+        if (withScreen) AddAdScreen(object, CARLOT_TEST_ASSETS_DIR);
         scene.SetFirstFrameOrder("AdController", -20);
         scene.Create("ConsentPanel").SetActive(false);
     });

@@ -455,10 +455,11 @@ TEST(DeviceSettingsManager, TheTextFormReadsBackAndTheShippedProfilesAreUsable) 
                                         "Device settings are: Ios"}));
     EXPECT_EQ(Current(), kAllOn);
 
-    const JsonDocument ads = JsonDocument::ReadFile(std::filesystem::path(CARLOT_ASSETS_DIR) / "ads.json");
+    const JsonDocument ads = JsonDocument::ReadFile(std::filesystem::path(CARLOT_TEST_ASSETS_DIR) / "ads.json");
     EXPECT_TRUE(DeviceSettingsManager::Parse(ads.Root()["AdController"]["jsonDefaultValue"].Dump(), problem))
         << problem;
-    const JsonDocument remote = JsonDocument::ReadFile(std::filesystem::path(CARLOT_ASSETS_DIR) / "remote_config.json");
+    const JsonDocument remote =
+        JsonDocument::ReadFile(std::filesystem::path(CARLOT_TEST_ASSETS_DIR) / "remote_config.json");
     bool found = false;
     for (const JsonValue& flag : remote.Root()["flags"].Elements()) {
         if (flag["key"].Text() != "DeviceSettings_Json") continue;

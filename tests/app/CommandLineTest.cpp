@@ -11,9 +11,9 @@ std::optional<CommandLine> Parse(std::vector<std::string> args, std::string& err
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     std::string error;
-    auto options = Parse(
-        {"--console", "--seed", "42", "--data-dir=/tmp/d", "--frames", "0", "--scene=Demo", "--log-file", "run.log"},
-        error);
+    auto options = Parse({"--console", "--seed", "42", "--data-dir=/tmp/d", "--frames", "0", "--scene=Demo",
+                          "--log-file", "run.log", "--assets", "/opt/carlot"},
+                         error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->UseConsole);
     EXPECT_TRUE(options->Headless);  // the console has no window
@@ -22,6 +22,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options->Frames, 0);
     EXPECT_EQ(options->Scene, "Demo");
     EXPECT_EQ(options->LogFile, "run.log");
+    EXPECT_EQ(options->Assets, std::filesystem::path("/opt/carlot"));
     EXPECT_EQ(options->ToEngineOptions().Seed, 42u);
     EXPECT_FALSE(options->RenderBench);
     EXPECT_TRUE(options->ToEngineOptions().QuietLog);

@@ -50,7 +50,7 @@ TEST(Skies, ABadSunIsOneLineAndTheSkyIsStillLit) {
     fs::path dir = fs::temp_directory_path() / "carlot-skies";
     fs::create_directories(dir);
     for (const char* file : {"cars.json", "hud.json", "audio.json"})
-        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(CARLOT_TEST_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
     std::ofstream(dir / "city.json") << R"({"skies": [
         {"name": "Sunless", "top": [0.2, 0.4, 0.9], "horizon": [0.8, 0.8, 0.9]},
         {"name": "Sunk", "top": [0.2, 0.4, 0.9], "horizon": [0.8, 0.8, 0.9],

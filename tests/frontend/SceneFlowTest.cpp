@@ -53,7 +53,7 @@ TEST(SceneFlow, TheShowroomDrawsEachCarInItsOwnBody) {
     GameRun run;
     run.StartAt("Showroom");
     run.engine.Frame(1.0f / 60);
-    const CarCatalogue catalogue = CarCatalogue::LoadFile(CARLOT_ASSETS_DIR "/cars.json", run.engine.Logger());
+    const CarCatalogue catalogue = CarCatalogue::LoadFile(CARLOT_TEST_ASSETS_DIR "/cars.json", run.engine.Logger());
     auto* showroom = run.engine.ActiveScene().FindComponent<ShowroomHandler>();
     ASSERT_NE(showroom, nullptr);
     ASSERT_EQ(showroom->Cars.size(), catalogue.Cars().size());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/GameAssets.h"
 #include "app/GameTypes.h"
 
 namespace carlot::fuzz {
@@ -13,7 +14,7 @@ void Failed(std::string_view what) {
 }
 
 void RegisterTypesOnce() {
-    static const bool registered = (RegisterGameTypes(), true);
+    static const bool registered = (RegisterGameTypes(), GameAssets::Use(CARLOT_TEST_ASSETS_DIR), true);
     (void)registered;
 }
 

@@ -21,7 +21,8 @@ inline std::string_view TextOf(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// Registers every component type once, as the game's entry point does.
+// Registers every component type once and points the game at the source tree's data, as the game's entry point
+// does.
 void RegisterTypesOnce();
 
 }  // namespace carlot::fuzz

@@ -33,7 +33,7 @@ fs::path MakeFolder() {
     if (!::mkdtemp(pattern.data())) Failed("cannot make a content folder in the temporary directory");
     fs::path made = pattern;
     for (const char* file : {"cars.json", "city.json", "hud.json", "audio.json"})
-        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, made / file);
+        fs::copy_file(fs::path(CARLOT_TEST_ASSETS_DIR) / file, made / file);
     return made;
 }
 
@@ -70,7 +70,7 @@ void BuildAndPlay(std::string_view file, std::string_view text) {
         for (int frame = 0; frame < 3; ++frame) engine.Frame(1.0f / 60);
         CheckNoBuilderFault(engine);
     }
-    fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, folder / file, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(CARLOT_TEST_ASSETS_DIR) / file, folder / file, fs::copy_options::overwrite_existing);
 }
 
 void LoadLayout(std::string_view text) {

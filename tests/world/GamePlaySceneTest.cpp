@@ -54,7 +54,7 @@ TEST(GamePlayScene, TheHudIsWiredByTheNamesOfItsElements) {
     PlayScene play;
     play.Start();
     UI_Manager& ui = play.Hud();
-    auto hud = JsonDocument::ReadFile(std::filesystem::path(CARLOT_ASSETS_DIR) / "hud.json");
+    auto hud = JsonDocument::ReadFile(std::filesystem::path(CARLOT_TEST_ASSETS_DIR) / "hud.json");
     ASSERT_TRUE(hud.Ok());
     int wired = 0;
     for (const FieldInfo& field : ui.Type().fields) {
@@ -245,7 +245,7 @@ TEST(GamePlayScene, BrokenContentIsLoggedAndTheRestIsBuilt) {
     fs::path dir = fs::temp_directory_path() / "carlot-gameplay-content";
     fs::create_directories(dir);
     for (const char* file : {"cars.json", "hud.json", "audio.json"})
-        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(CARLOT_TEST_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
     std::ofstream(dir / "city.json") << "{\"locations\": [oops";
 
     PlayScene play;
@@ -267,8 +267,8 @@ TEST(GamePlayScene, CityLocationsAreMatchedByName) {
     fs::path dir = fs::temp_directory_path() / "carlot-gameplay-locations";
     fs::create_directories(dir);
     for (const char* file : {"cars.json", "hud.json", "audio.json"})
-        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
-    std::ifstream in(fs::path(CARLOT_ASSETS_DIR) / "city.json");
+        fs::copy_file(fs::path(CARLOT_TEST_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+    std::ifstream in(fs::path(CARLOT_TEST_ASSETS_DIR) / "city.json");
     std::string city((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto rename = [&city](const std::string& from, const std::string& to) {
         auto at = city.find("\"name\": \"" + from + "\"");
@@ -312,7 +312,7 @@ TEST(GamePlayScene, AFaultInTheCityIsOneLineWithItsPathAndTheSceneStillStands) {
     fs::path dir = fs::temp_directory_path() / "carlot-gameplay-faults";
     fs::create_directories(dir);
     for (const char* file : {"cars.json", "hud.json", "audio.json"})
-        fs::copy_file(fs::path(CARLOT_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(CARLOT_TEST_ASSETS_DIR) / file, dir / file, fs::copy_options::overwrite_existing);
     std::ofstream(dir / "city.json") << R"({"office": {"door": {"hinge": "by the desk", "yaw": "east"}},
         "walker": {"yaw": 90}, "ground": {"size": [10, 20, 30]}, "buyers": [{"name": "Buyer", "color": [1, 0]}]})";
 
