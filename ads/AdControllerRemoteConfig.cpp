@@ -110,9 +110,9 @@ double AdController::GetRemoteNumber(std::string_view key, double fallback) {
     // A value served as anything but a number reads as the fallback, with the remote configuration's own warning.
     const double number = Engine::Current().Service<RemoteConfig>().GetNumber(key, fallback);
     if (!std::isfinite(number) || number < 0) {
-        Engine::Current().Logger().Warning("The remote switch \"" + OutsideText(key) + "\" is " +
-                                           AmountText(static_cast<float>(number)) + ", not a number of zero or more: " +
-                                           AmountText(static_cast<float>(fallback)) + " is used instead");
+        Engine::Current().Logger().Warning(
+            "The remote switch \"" + OutsideText(key) + "\" is " + AmountText(static_cast<float>(number)) +
+            ", not a number of zero or more: " + AmountText(static_cast<float>(fallback)) + " is used instead");
         return fallback;
     }
     return number;

@@ -261,7 +261,9 @@ TEST(PlayerModes, SeatedAtTheComputerTheWalkersButtonAndHintAreHidden) {
     UI_Manager& hud = play.Hud();
     SceneObject* zone = play.ActiveScene().FindAllByTag("Computer").front();
     play.Walker().SetPosition(zone->Position());
-    ASSERT_GE(AdvanceUntil(play, [&] { return On(hud.ComputerBtn); }, 1), 0);
+    ASSERT_GE(AdvanceUntil(
+                  play, [&] { return On(hud.ComputerBtn); }, 1),
+              0);
     SceneObject* hint = play.ActiveScene().Find("WalkHint");
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(hud.ComputerBtn->Click());
