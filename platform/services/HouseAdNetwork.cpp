@@ -433,7 +433,22 @@ std::string HouseAdNetwork::NextResponseId() {
     return "house-" + std::to_string(++m_responses);
 }
 
+void HouseAdNetwork::UseClock(Scheduler schedule) {
+    m_schedule = std::move(schedule);
+}
+
 void HouseAdNetwork::Raise(double delaySeconds, std::function<void()> event) {
+    if (m_schedule) {
+        m_schedule(delaySeconds, [token = std::weak_ptr<bool>(m_token), event = std::move(event)] {
+            if (token.expired()) return;
+            try {
+                event();
+            } catch (...) {
+                // As on the network's thread: a handler's fault stays its owner's, and the next event still comes.
+            }
+        });
+        return;
+    }
     const auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                             std::chrono::duration<double>(delaySeconds));
     {
