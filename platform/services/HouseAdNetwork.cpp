@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/WorkerHold.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
 
@@ -482,6 +483,7 @@ void HouseAdNetwork::RunEvents() {
         std::function<void()> event = std::move(m_events.back().event);
         m_events.pop_back();
         lock.unlock();
+        HoldWorkerBack();
         try {
             event();
         } catch (...) {
