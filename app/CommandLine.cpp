@@ -248,6 +248,7 @@ EngineOptions CommandLine::ToEngineOptions() const {
     // started the window from a terminal sees the game's diagnostics only when asking for them: they are in the log
     // file in any case.
     engine.QuietLog = UseConsole || (!Headless && !Verbose);
+    engine.WallClockServices = !Headless;
     return engine;
 }
 

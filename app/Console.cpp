@@ -12,6 +12,7 @@
 #include "platform/core/ObjectPath.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/ValueText.h"
+#include "platform/net/HttpDates.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiInputField.h"
@@ -169,7 +170,13 @@ const std::vector<Console::Command>& Console::Commands() {
     return commands;
 }
 
-Console::Console(Engine& engine) : m_engine(engine) {}
+Console::Console(Engine& engine) : m_engine(engine) {
+    UseRunCalendar(kCalendar);
+}
+
+Console::~Console() {
+    UseRunCalendar(std::nullopt);
+}
 
 std::string Console::Execute(std::string_view line) {
     std::string_view rest = Trim(line);

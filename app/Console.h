@@ -18,7 +18,14 @@ struct TypeInfo;
 // `help` lists the commands. Values print as the reflection tables print them; an empty value prints no line.
 class Console {
 public:
+    // While a console runs, the calendar the services read (the remote data's fetch time, a server's retry dates)
+    // stands at kCalendar, so that every console run (a scenario file, the headless runner, the autoplay) prints the
+    // same dates.
+    static constexpr std::int64_t kCalendar = 1767225600;  ///< 2026-01-01 00:00 UTC
     explicit Console(Engine& engine);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     // Runs one command line and returns its output, every line ending in '\n'. Blank lines and lines starting
     // with '#' are ignored and give "".

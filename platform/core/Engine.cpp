@@ -27,6 +27,8 @@ Engine::Engine(EngineOptions options) : m_options(std::move(options)), m_random(
 }
 
 Engine::~Engine() {
+    m_frameHolds.clear();
+    m_timedEvents.Clear();
     for (auto& s : m_sequences)
         if (s->handle) s->handle.destroy();
     m_sequences.clear();
@@ -101,6 +103,10 @@ void Engine::ReportFault(const Component& component, const char* hook, std::exce
     Guard(component.Type().name + "." + hook, [&] { std::rethrow_exception(fault); });
 }
 
+void Engine::AddFrameHold(std::function<void(double)> hold) {
+    m_frameHolds.push_back(std::move(hold));
+}
+
 void Engine::Frame(float realSeconds) {
     m_inFrame = true;
     m_clock.RealDeltaTime = realSeconds;
@@ -109,6 +115,8 @@ void Engine::Frame(float realSeconds) {
     m_clock.Time += m_clock.DeltaTime;
     ++m_clock.FrameCount;
 
+    for (auto& hold : m_frameHolds) hold(m_clock.RealTime);
+    Guard("timed events", [&] { m_timedEvents.RunDue(m_clock.RealTime); });
     Guard("main-thread work", [&] { m_dispatcher.RunPending(); });
     m_scene->RunFirstFrames();
     StepPhysics();

@@ -20,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/TimedEvents.h"
 
 namespace carlot {
 
@@ -29,6 +30,9 @@ struct EngineOptions {
     std::uint64_t Seed = 1;
     std::optional<std::filesystem::path> DataDir;  ///< where the preferences live; none keeps them in memory
     bool QuietLog = false;
+    // The window: the services' latencies and waits keep the wall clock. Otherwise (a headless run, a test) they
+    // take the run's own clock, its frames' real time, so that a seed decides the run.
+    bool WallClockServices = false;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -70,6 +74,14 @@ public:
     Random& Rand() { return m_random; }
     PreferencesStore& Prefs() { return *m_prefs; }
     MainThreadDispatcher& Dispatcher() { return m_dispatcher; }
+    // Whether the services keep the wall clock (the window) or the run's own clock (everything else).
+    bool WallClockServices() const { return m_options.WallClockServices; }
+    // On the run's own clock: events due at a real time of the run, handed out at the start of the frame that
+    // reaches it, before the main-thread work.
+    TimedEvents& RunClockEvents() { return m_timedEvents; }
+    // Called at the start of each frame with the real time the frame has reached, before anything of it runs: a
+    // service that must not let the run's clock pass one of its deadlines (a request to a real server) waits here.
+    void AddFrameHold(std::function<void(double realTime)> hold);
 
     // A runtime service of the run (the physics world, the audio mixer...), made on first use with `T(Engine&)`
     // and kept until the engine ends. Services are made in the order of first use and ended in reverse.
@@ -159,6 +171,8 @@ private:
     Random m_random;
     std::unique_ptr<PreferencesStore> m_prefs;
     MainThreadDispatcher m_dispatcher;
+    TimedEvents m_timedEvents;
+    std::vector<std::function<void(double)>> m_frameHolds;
     std::map<std::string, SceneBuilder, std::less<>> m_builders;
     std::unique_ptr<Scene> m_scene;
     std::optional<std::string> m_pendingLoad;

@@ -365,7 +365,11 @@ struct HttpClient::Worker {
     }
 };
 
-HttpClient::HttpClient(Engine& engine) : HttpClient(engine.Dispatcher(), &engine.Logger()) {}
+HttpClient::HttpClient(Engine& engine) : HttpClient(engine.Dispatcher(), &engine.Logger()) {
+    if (engine.WallClockServices()) return;
+    m_runClock = &engine.Clock().RealTime;
+    engine.AddFrameHold([this](double realTime) { WaitForDeadlines(realTime); });
+}
 
 HttpClient::HttpClient(MainThreadDispatcher& dispatcher, Log* log)
     : m_dispatcher(dispatcher), m_log(log), m_alive(std::make_shared<std::atomic<bool>>(true)) {}
@@ -380,6 +384,13 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done) {
     {
         std::lock_guard lock(m_mutex);
         m_completions.emplace(id, std::move(done));
+        if (m_runClock) {
+            // The worker's time-out is the request's; a second more covers its own round.
+            const auto spare = std::chrono::duration<double>(request.TimeoutSeconds + 1);
+            m_deadlines[id] = {*m_runClock + request.TimeoutSeconds,
+                               std::chrono::steady_clock::now() +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(spare)};
+        }
     }
     if (std::string problem = CheckAddress(request.Url); !problem.empty()) {
         HttpResponse refused;
@@ -399,6 +410,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, Completion done) {
 void HttpClient::Cancel(HttpRequestId id) {
     {
         std::lock_guard lock(m_mutex);
+        m_deadlines.erase(id);
         if (!m_completions.erase(id)) return;
     }
     if (m_worker) m_worker->Cancel(id);
@@ -410,7 +422,34 @@ std::size_t HttpClient::InFlight() const {
 }
 
 // From the worker (or Send): the completion waits for the main thread, where it runs unless cancelled meanwhile.
+void HttpClient::WaitForDeadlines(double realTime) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        auto due = std::find_if(m_deadlines.begin(), m_deadlines.end(),
+                                [realTime](const auto& entry) { return entry.second.runClock <= realTime; });
+        if (due == m_deadlines.end()) return;
+        const auto wallClock = due->second.wallClock;
+        if (std::chrono::steady_clock::now() >= wallClock) {
+            m_deadlines.erase(due);  // the worker is late past its own time-out: the run goes on without it
+            continue;
+        }
+        m_answered.wait_until(lock, wallClock);
+    }
+}
+
 void HttpClient::Complete(HttpRequestId id, HttpResponse response) {
+    PostCompletion(id, std::move(response));
+    // Posted first: a frame waiting for this answer runs it in the same frame.
+    if (m_runClock) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_deadlines.erase(id);
+        }
+        m_answered.notify_all();
+    }
+}
+
+void HttpClient::PostCompletion(HttpRequestId id, HttpResponse response) {
     m_dispatcher.Post([this, alive = m_alive, id, response = std::move(response)] {
         if (!alive->load()) return;
         Completion done;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,10 @@ using HttpRequestId = std::uint64_t;
 // and each completion is posted to the main thread through the engine's dispatcher, so a frame never waits for the
 // network. A stalled or refused server changes nothing but when the completion arrives.
 //
+// On the run's own clock (a headless run: the engine keeps no wall clock for its services) a request still takes the
+// time the server takes: the frame that would carry the run's clock past a request's time-out waits until its answer
+// is in, or its time-out has passed on the wall clock, so a fast run never times out a server that answers.
+//
 // A run started with CARLOT_LOOPBACK_ONLY=1 in its environment (the tests) refuses every address that is not on
 // the loopback, the first and every redirect's, before any name is looked up.
 class HttpClient {
@@ -91,12 +96,22 @@ private:
     struct Worker;
 
     void Complete(HttpRequestId id, HttpResponse response);
+    void PostCompletion(HttpRequestId id, HttpResponse response);
+    void WaitForDeadlines(double realTime);  ///< the frame hold of a run on its own clock
+
+    struct Deadline {
+        double runClock;                                  ///< when the request times out on the run's clock
+        std::chrono::steady_clock::time_point wallClock;  ///< when it times out for the worker, with some spare
+    };
 
     MainThreadDispatcher& m_dispatcher;
     Log* m_log;  ///< where a failing completion is told
     std::unique_ptr<Worker> m_worker;
     mutable std::mutex m_mutex;
     std::map<HttpRequestId, Completion> m_completions;  ///< waiting requests, by id
+    const double* m_runClock = nullptr;                 ///< the run's real time, on the run's own clock only
+    std::map<HttpRequestId, Deadline> m_deadlines;      ///< requests with no answer posted yet, on the run's clock
+    std::condition_variable m_answered;
     std::atomic<HttpRequestId> m_nextId{1};
     std::shared_ptr<std::atomic<bool>> m_alive;  ///< false once the client is gone: late posts do nothing
 };

@@ -9,14 +9,20 @@ namespace carlot {
 
 namespace {
 std::optional<std::int64_t> g_fixedWallClock;
+std::optional<std::int64_t> g_runCalendar;
 }  // namespace
 
 void FixWallClockForTests(std::optional<std::int64_t> unixSeconds) {
     g_fixedWallClock = unixSeconds;
 }
 
+void UseRunCalendar(std::optional<std::int64_t> unixSeconds) {
+    g_runCalendar = unixSeconds;
+}
+
 std::int64_t WallClockSeconds() {
     if (g_fixedWallClock) return *g_fixedWallClock;
+    if (g_runCalendar) return *g_runCalendar;
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }

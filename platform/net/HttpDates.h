@@ -13,6 +13,9 @@ namespace carlot {
 std::int64_t WallClockSeconds();
 // Tests fix the wall clock at a time of their choosing; none gives the machine's back.
 void FixWallClockForTests(std::optional<std::int64_t> unixSeconds);
+// A run on its own clock (the console's) keeps a calendar of its own that stands at `unixSeconds`, so that every
+// such run prints the same dates; none gives the machine's clock back. A test's fixed clock comes first.
+void UseRunCalendar(std::optional<std::int64_t> unixSeconds);
 
 // "2024-02-07T12:00:00Z"
 std::string UtcText(std::int64_t unixSeconds);

@@ -12,6 +12,11 @@ std::filesystem::path Ads::HouseAdsFile;
 Ads::Ads(Engine& engine) {
     auto house = std::make_unique<HouseAdNetwork>(HouseAdsFile, engine.Prefs(), engine.Logger(), kHouseAdsSeed);
     m_house = house.get();
+    // Off the window the network keeps the run's clock: its answers come in the frame their latency reaches.
+    if (!engine.WallClockServices())
+        house->UseClock([&engine](double delaySeconds, std::function<void()> event) {
+            engine.RunClockEvents().Add(engine.Clock().RealTime + delaySeconds, std::move(event));
+        });
     m_sdk = std::move(house);
 }
 

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/WorkerHold.h"
 #include "platform/net/HttpDates.h"
 #include "platform/store/Json.h"
 
@@ -353,6 +354,7 @@ void AnalyticsOutbox::Run() {
         const bool stopping = m_stop;
         m_flushWanted = false;
         lock.unlock();
+        HoldWorkerBack();
         CommitRound();
         lock.lock();
         if (stopping) break;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/WorkerHold.h"
 #include "platform/store/Json.h"
 #include "platform/store/PreferencesStore.h"
 
@@ -433,7 +434,22 @@ std::string HouseAdNetwork::NextResponseId() {
     return "house-" + std::to_string(++m_responses);
 }
 
+void HouseAdNetwork::UseClock(Scheduler schedule) {
+    m_schedule = std::move(schedule);
+}
+
 void HouseAdNetwork::Raise(double delaySeconds, std::function<void()> event) {
+    if (m_schedule) {
+        m_schedule(delaySeconds, [token = std::weak_ptr<bool>(m_token), event = std::move(event)] {
+            if (token.expired()) return;
+            try {
+                event();
+            } catch (...) {
+                // As on the network's thread: a handler's fault stays its owner's, and the next event still comes.
+            }
+        });
+        return;
+    }
     const auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                             std::chrono::duration<double>(delaySeconds));
     {
@@ -467,6 +483,7 @@ void HouseAdNetwork::RunEvents() {
         std::function<void()> event = std::move(m_events.back().event);
         m_events.pop_back();
         lock.unlock();
+        HoldWorkerBack();
         try {
             event();
         } catch (...) {

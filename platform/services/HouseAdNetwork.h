@@ -63,8 +63,9 @@ const char* HouseAdFormatText(FullScreenFormat format);
 enum class HouseAdOutcome { Fill, NoFill, NetworkError, InternalError };
 
 // The game's one ads network: house ads for the game's own places and features, from a catalogue in the game's data.
-// Nothing is fetched from outside. It answers and raises its events on a thread of its own, after the latency its
-// profile sets. The consent answer is kept in the store under "AdsConsent" ("accepted" or "declined").
+// Nothing is fetched from outside. It answers and raises its events after the latency its profile sets: on a thread of
+// its own on the wall clock, or, given a clock (UseClock), on the main thread as that clock schedules them. The consent
+// answer is kept in the store under "AdsConsent" ("accepted" or "declined").
 class HouseAdNetwork : public AdsSdk {
 public:
     static constexpr const char* kAdapterClassName = "carlot.HouseAdNetwork.HouseAdapter";
@@ -115,7 +116,10 @@ public:
     std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                  AdPosition position) override;
 
-    // Runs `event` on the network's thread after `delaySeconds`.
+    // Runs `event` after `delaySeconds`: on the network's thread, or as the clock given here schedules it. Set once,
+    // before the first event; events raised before stay on the thread.
+    using Scheduler = std::function<void(double delaySeconds, std::function<void()> event)>;
+    void UseClock(Scheduler schedule);
     void Raise(double delaySeconds, std::function<void()> event);
 
 private:
@@ -151,6 +155,7 @@ private:
     int m_appOpenLoadCalls = 0;
     bool m_initialized = false;
     std::uint64_t m_responses = 0;
+    Scheduler m_schedule;  ///< none: the network's own thread on the wall clock
     std::shared_ptr<bool> m_token =
         std::make_shared<bool>(true);  ///< ad objects and forms outliving the network do nothing
 

@@ -1,6 +1,7 @@
 // Runs every console scenario in tests/scenarios/*.txt, each in a fresh engine with every scene of the game and the
-// demo scene registered and the default scene loaded, preferences in memory, seed 1, and the wall clock standing at
-// 2026-01-01 00:00 UTC (the time the ad layer's fetch reports). A scenario file is a console session written down:
+// demo scene registered and the default scene loaded, preferences in memory, seed 1, and the console's calendar
+// starting at 2026-01-01 00:00 UTC (the time the ad layer's fetch reports), as in every console run. A scenario file is
+// a console session written down:
 //
 //     # Lines starting with '#', and blank lines, are comments.
 //     > COMMAND        a console command, exactly as typed
@@ -88,10 +89,6 @@ TEST_P(Scenario, RunsAsWritten) {
     AdConstants::ResetForTests();
     AdController::ResetForTests();
     const EngineOptions options = testing::QuietOptions();
-    FixWallClockForTests(1767225600);
-    struct WallClockBack {
-        ~WallClockBack() { FixWallClockForTests(std::nullopt); }
-    } wallClockBack;
     Engine engine(options);
     RegisterScenes(engine);
     RegisterDemoScene(engine);

@@ -37,7 +37,13 @@ protected:
         house.Initialize([&](const InitializationStatus&) { ready = true; });
         ASSERT_TRUE(WaitFor([&] { return ready.load(); }));
     }
-    Engine engine{QuietOptions()};
+    // The window's network: on its own thread, on the wall clock.
+    static EngineOptions WindowOptions() {
+        EngineOptions options = QuietOptions();
+        options.WallClockServices = true;
+        return options;
+    }
+    Engine engine{WindowOptions()};
     HouseAdNetwork& house = *engine.Service<Ads>().House();
 };
 
@@ -51,6 +57,30 @@ TEST_F(HouseAds, TheCatalogueAndItsProfilesComeFromTheGamesData) {
     }
     EXPECT_FALSE(house.UseProfile("nonsense"));
     for (const auto& line : engine.Logger().Captured()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+// Off the window the network keeps the run's clock: nothing comes between frames, each answer comes in the frame its
+// latency reaches, and answers due together come in the order they were asked for.
+TEST(HouseAdsOnTheRunsClock, AnswersComeInTheFrameTheirLatencyReaches) {
+    Engine engine{QuietOptions()};
+    HouseAdNetwork& house = *engine.Service<Ads>().House();
+    HouseAdProfile profile;
+    profile.InitLatencySeconds = 0.5;
+    profile.LoadLatencySeconds = 0.25;
+    house.SetProfile(profile);
+    house.Script({HouseAdOutcome::Fill, HouseAdOutcome::NoFill});
+    std::vector<std::pair<std::string, std::int64_t>> seen;
+    const auto note = [&](std::string what) { seen.emplace_back(std::move(what), engine.Clock().FrameCount); };
+    house.Initialize([&](const InitializationStatus&) { note("initialised"); });
+    house.LoadFullScreenAd(FullScreenFormat::Interstitial, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> ad, std::optional<AdError>) { note(ad ? "ad" : "none"); });
+    house.LoadFullScreenAd(FullScreenFormat::Interstitial, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> ad, std::optional<AdError>) { note(ad ? "ad" : "none"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(seen.empty());
+    for (int frame = 0; frame < 40; ++frame) engine.Frame(1.0f / 60);
+    const std::vector<std::pair<std::string, std::int64_t>> expected = {{"ad", 15}, {"none", 15}, {"initialised", 30}};
+    EXPECT_EQ(seen, expected);
 }
 
 // A scripted outcome comes ahead of the profile, on the network's own thread.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpDates.h"
@@ -43,6 +45,10 @@ protected:
         server.Http().Get("/cookie", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Cookie"), "text/plain");
         });
+        server.Http().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("late", "text/plain");
+        });
         server.Start();
     }
 
@@ -66,6 +72,24 @@ protected:
 };
 
 }  // namespace
+
+// On the run's own clock the frames run far ahead of the machine's time; a frame that would carry the run past a
+// request's time-out waits for its answer instead, so a server slower than the frames is never timed out.
+TEST_F(Http, ARunOnItsOwnClockWaitsAtARequestsTimeOutForTheAnswer) {
+    HttpRequest slow = Get(server.Url("/slow"));
+    slow.TimeoutSeconds = 1;
+    std::optional<HttpResponse> got;
+    double answeredAt = 0;
+    http.Send(slow, [&](const HttpResponse& r) {
+        got = r;
+        answeredAt = engine.Clock().RealTime;
+    });
+    for (int frame = 0; frame < 600 && !got; ++frame) engine.Frame(1.0f / 60);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->Outcome, HttpOutcome::Answered) << got->Error;
+    EXPECT_EQ(got->Body, "late");
+    EXPECT_LE(answeredAt, 1 + 1.5 / 60);
+}
 
 TEST_F(Http, AnswersComeOnTheMainThreadWithStatusBodyAndHeaders) {
     auto hello = Fetch(Get(server.Url("/hello")));

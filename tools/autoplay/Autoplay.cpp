@@ -75,7 +75,7 @@ void Autoplay::Summarise() {
     AutoplayPlayer& p = m_player;
     AutoplayReport& report = p.report;
     const float played = p.Now() - p.StartedAt();
-    if (auto* wallet = PlayerWallet::Instance.Get())
+    if (auto* wallet = PlayerWallet::Instance.Get(); wallet && p.SceneFrames() >= 1)
         if (report.cash.empty() || report.cash.back().first < played - 1)
             report.cash.emplace_back(played, wallet->Balance);
     report.playSeconds = played;
@@ -94,7 +94,7 @@ void Autoplay::Summarise() {
     if (!m_race.Tried && report.raceNote.empty()) report.raceNote = "the time ran out first";
 }
 
-int RunAutoplay(Engine& engine, const CommandLine& options, std::ostream& out, std::ostream& /*err*/) {
+int RunAutoplay(Engine& engine, const CommandLine& options, std::ostream& out, std::ostream& err) {
     engine.LoadSceneNow(DefaultSceneName());
     Autoplay autoplay(engine, out);
     // The wall clock only measures the run for its summary; the game itself runs on its own clock of fixed frames.
@@ -104,6 +104,8 @@ int RunAutoplay(Engine& engine, const CommandLine& options, std::ostream& out, s
     engine.Prefs().Flush();
     autoplay.Report().Print(out);
     out.flush();
+    // The wall time differs from run to run: it stays off standard output, which the seed decides.
+    autoplay.Report().PrintSpeed(err);
     return code;
 }
 

@@ -85,7 +85,8 @@ void AutoplayPlayer::AfterFrame() {
     if (std::string broke = checks.CheckCash(m_sceneFrames >= 1); !broke.empty()) Broke(broke);
     if (engine.Clock().FrameCount % 30 == 0)
         if (std::string broke = checks.CheckSavedList(m_sceneFrames >= 1); !broke.empty()) Broke(broke);
-    if (Now() >= m_nextCashSample) {
+    // As the cash check: a scene rebuilt in this frame has not loaded its wallet yet.
+    if (m_sceneFrames >= 1 && Now() >= m_nextCashSample) {
         if (auto* wallet = PlayerWallet::Instance.Get()) {
             report.cash.emplace_back(Now() - m_start, wallet->Balance);
             m_nextCashSample += 60;

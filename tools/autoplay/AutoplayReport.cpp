@@ -35,9 +35,7 @@ void PrintTrades(std::ostream& out, const char* what, const std::vector<Autoplay
 }  // namespace
 
 void AutoplayReport::Print(std::ostream& out) const {
-    out << "summary: " << Fixed(playSeconds, 1) << " s of play in " << Fixed(wallSeconds, 2) << " s";
-    if (wallSeconds > 0) out << " (" << Fixed(playSeconds / wallSeconds, 0) << " times real time)";
-    out << "\n";
+    out << "summary: " << Fixed(playSeconds, 1) << " s of play\n";
     out << "  cash:";
     for (const auto& [seconds, amount] : cash) out << " " << Clock(seconds) << " $" << AmountText(amount);
     out << "\n";
@@ -65,6 +63,12 @@ void AutoplayReport::Print(std::ostream& out) const {
         out << "  every check held\n";
     else
         out << "  BROKEN: " << broken << "\n";
+}
+
+void AutoplayReport::PrintSpeed(std::ostream& err) const {
+    err << "autoplay: " << Fixed(playSeconds, 1) << " s of play in " << Fixed(wallSeconds, 2) << " s";
+    if (wallSeconds > 0) err << " (" << Fixed(playSeconds / wallSeconds, 0) << " times real time)";
+    err << "\n";
 }
 
 }  // namespace carlot

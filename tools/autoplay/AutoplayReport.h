@@ -59,6 +59,7 @@ public:
     std::string broken;  ///< what broke; empty when everything held
 
     void Print(std::ostream& out) const;
+    void PrintSpeed(std::ostream& err) const;  ///< the play time against the wall time: what the machine made of it
 };
 
 }  // namespace carlot
