@@ -141,6 +141,11 @@ struct HttpClient::Job {
     int redirects = 0;                               ///< followed so far
     std::chrono::steady_clock::time_point deadline;  ///< of the whole exchange, redirects included
 
+    ~Job() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
         auto* job = static_cast<Job*>(self);
         const size_t bytes = size * count;
