@@ -197,6 +197,10 @@ void AdController::OnLowMemory() {
 void AdController::OnFrame() {
     if (m_lowMemoryHandler) GetEngine().Service<MemoryPressure>().Poll();
     if (instance.Get() != this) return;
+    if (m_openAdOfferAt && Clock().RealTime >= *m_openAdOfferAt) {
+        m_openAdOfferAt.reset();
+        ShowAd(AdType::OPEN_AD);
+    }
     auto& screen = GetEngine().Service<ScreenBanners>();
     screen.Clear();
     if (auto* drawer = bannerBGScript.Get()) drawer->DrawPass();
@@ -208,12 +212,13 @@ void AdController::OnFrame() {
 void AdController::OnFocusChanged(bool focused) {
     if (!focused) {
         LogLine("=============== GAME PAUSED ===================");
+        m_openAdOfferAt.reset();  // gone again before the offer: no ad over a window the player has left
         return;
     }
     LogLine("=============== GAME UNPAUSED ===================");
     if (rewardMethod == RewardsMethod::OnApplicationPause && AdConstants::isRewardedAdClosed)
         StartSequence(DecideForReward());
-    if (GetRemoteBool("AppOpen_Ad_Active")) ShowAd(AdType::OPEN_AD);
+    if (GetRemoteBool("AppOpen_Ad_Active")) m_openAdOfferAt = Clock().RealTime + kFocusHeldSeconds;
 }
 
 // The controller's own listeners, for as long as it is enabled.

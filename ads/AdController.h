@@ -271,7 +271,10 @@ public:
     void FullScreenAdClosed();
     bool HeldBackByInterval();  ///< true, with a line in the log, when an ad now would come too soon
 
-    // The device, memory and focus.
+    // The device, memory and focus. On a desktop the window loses and gets the focus at every switch of windows,
+    // often twice in a row: the app-open ad a return offers waits until the game has kept the focus this long, so
+    // it never comes up over a window that has lost it again and takes no keys.
+    static constexpr double kFocusHeldSeconds = 0.5;  ///< real time
     void OnLowMemory();
     void OnFrame() override;
     void OnFocusChanged(bool focused) override;
@@ -389,7 +392,8 @@ private:
     void ReportRemoteConfigStatus(std::string_view eventName);
     void ReportRemoteConfigDeviceStatus(std::string_view eventName);
 
-    std::uint64_t m_lowMemoryHandler = 0;  ///< registered with the low-memory warning while non-zero
+    std::uint64_t m_lowMemoryHandler = 0;   ///< registered with the low-memory warning while non-zero
+    std::optional<double> m_openAdOfferAt;  ///< real time the app-open ad of a return is offered, while focused
     BannerAds m_banners;
     AppOpenAd m_appOpen;
     std::vector<std::uint64_t> m_ownSubscriptions;  ///< the controller's own listeners, while it is enabled

@@ -48,34 +48,22 @@ void BannerAds::ShowBannerAd(BannerAdTypes kind) {
         if (kind == BannerAdTypes::NATIVE) RequestNativeBannerAd();
         return;
     }
-    // No ads can come, but a network is there: the space is marked all the same.
-    BannerBgManager* drawer = Drawer();
-    if (!Reachable() || !drawer) return;
-    if (kind == BannerAdTypes::BANNER) drawer->SetDefaultBannerSize();
-    if (kind == BannerAdTypes::ADAPTIVE) drawer->SetDefaultAdaptiveBannerSize();
-    if (kind == BannerAdTypes::NATIVE) drawer->SetDefaultNativeSize();
+    // No banner can come: no space is marked, where an empty frame would stand over the game for good.
+    ClearBackdrop(kind);
 }
 
 void BannerAds::HideBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
     m_wanted[Index(kind)] = false;
     HideSdkBannerAd(kind);
-    BannerBgManager* drawer = Drawer();
-    if (!drawer) return;
-    if (kind == BannerAdTypes::BANNER) drawer->DestroyBannerBG();
-    if (kind == BannerAdTypes::ADAPTIVE) drawer->DestroyAdaptiveBannerBG();
-    if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
+    ClearBackdrop(kind);
 }
 
 void BannerAds::DestroyBannerAd(BannerAdTypes kind) {
     if (Index(kind) < 0 || Index(kind) > 2) return;
     m_wanted[Index(kind)] = false;
     DestroySdkBannerAd(kind);
-    BannerBgManager* drawer = Drawer();
-    if (!drawer) return;
-    if (kind == BannerAdTypes::BANNER) drawer->DestroyBannerBG();
-    if (kind == BannerAdTypes::ADAPTIVE) drawer->DestroyAdaptiveBannerBG();
-    if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
+    ClearBackdrop(kind);
 }
 
 void BannerAds::RequestWantedBanners() {
@@ -103,7 +91,11 @@ void BannerAds::DestroySdkBannerAd(BannerAdTypes kind) {
 void BannerAds::RequestBannerAd() {
     BannerBgManager* drawer = Drawer();
     if (Ads().ANDROID_Banner.empty() || Ads().isBannerAdBeingRequested || !AdConstants::showBannerAd) {
-        if (drawer) drawer->SetDefaultBannerSize();
+        // A load already out keeps its space marked; a kind that cannot load marks none.
+        if (drawer && CanCome(BannerAdTypes::BANNER))
+            drawer->SetDefaultBannerSize();
+        else
+            ClearBackdrop(BannerAdTypes::BANNER);
         return;
     }
     LogGated("------ REQUESTING BANNER AD -------");
@@ -126,7 +118,10 @@ void BannerAds::RequestBannerAd() {
 void BannerAds::RequestAdaptiveBannerAd() {
     BannerBgManager* drawer = Drawer();
     if (Ads().ANDROID_Banner.empty() || Ads().isAdaptiveBannerBeingRequested || !AdConstants::showAdaptiveBannerAd) {
-        if (Reachable() && drawer) drawer->SetDefaultAdaptiveBannerSize();
+        if (Reachable() && drawer && CanCome(BannerAdTypes::ADAPTIVE))
+            drawer->SetDefaultAdaptiveBannerSize();
+        else
+            ClearBackdrop(BannerAdTypes::ADAPTIVE);
         return;
     }
     LogGated("------ REQUESTING ADAPTIVE BANNER AD -------");
@@ -151,7 +146,10 @@ void BannerAds::RequestNativeBannerAd() {
     BannerBgManager* drawer = Drawer();
     if (Ads().ANDROID_NativeBanner.empty() || Ads().isNativeBannerAdBeingRequested ||
         !AdConstants::showNativeBannerAd) {
-        if (Reachable() && drawer) drawer->SetDefaultNativeSize();
+        if (Reachable() && drawer && CanCome(BannerAdTypes::NATIVE))
+            drawer->SetDefaultNativeSize();
+        else
+            ClearBackdrop(BannerAdTypes::NATIVE);
         return;
     }
     LogGated("------ REQUESTING NATIVE BANNER AD -------");
@@ -194,6 +192,7 @@ void BannerAds::Callback_BannerAdLoadFailed() {
     LogGated("------ LOAD FAILED BANNER AD -------");
     Ads().isBannerAdBeingRequested = false;
     DestroySdkBannerAd(BannerAdTypes::BANNER);
+    ClearBackdrop(BannerAdTypes::BANNER);  // no banner is coming: the frame goes with it
     AdController::BannerLoadingFailed();
 }
 
@@ -220,6 +219,7 @@ void BannerAds::Callback_AdaptiveBannerAdLoadFailed() {
     LogGated("------ LOAD FAILED ADAPTIVE BANNER AD -------");
     Ads().isAdaptiveBannerBeingRequested = false;
     DestroySdkBannerAd(BannerAdTypes::ADAPTIVE);
+    ClearBackdrop(BannerAdTypes::ADAPTIVE);  // no banner is coming: the frame goes with it
     AdController::AdaptiveBannerLoadingFailed();
 }
 
@@ -245,6 +245,7 @@ void BannerAds::Callback_NativeBannerAdLoaded() {
 void BannerAds::Callback_NativeBannerAdLoadFailed() {
     LogGated("------ LOAD FAILED NATIVE BANNER AD -------");
     DestroySdkBannerAd(BannerAdTypes::NATIVE);
+    ClearBackdrop(BannerAdTypes::NATIVE);  // no banner is coming: the frame goes with it
     Ads().isNativeBannerAdBeingRequested = false;
     AdController::NativeBannerLoadingFailed();
 }
@@ -270,6 +271,27 @@ void BannerAds::Publish(ScreenBanners& screen) {
         const float h = BannerBgManager::HeightInPixels(engine, *view);
         screen.Add(ScreenBanners::Banner{Anchored(view->Position(), w, h, sw, sh), content.Title, content.Text});
     }
+    BannerBgManager* drawer = Ads().showBannerBackground ? Drawer() : nullptr;
+    for (BannerAdTypes kind : {BannerAdTypes::BANNER, BannerAdTypes::ADAPTIVE, BannerAdTypes::NATIVE}) {
+        if (!m_wanted[Index(kind)] || !CanCome(kind)) continue;
+        const AdSize size = kind == BannerAdTypes::NATIVE     ? AdSize::MediumRectangle()
+                            : kind == BannerAdTypes::ADAPTIVE ? AdSize::AnchoredAdaptive(AdSize::FullWidth)
+                            : Ads().HasSmartbanner            ? AdSize::SmartBanner()
+                                                              : AdSize::Banner();
+        const AdPosition position = kind == BannerAdTypes::NATIVE     ? Ads().nativebannerPosition
+                                    : kind == BannerAdTypes::ADAPTIVE ? Ads().adaptiveBannerPosition
+                                                                      : Ads().banner_Position;
+        const float w = BannerBgManager::WidthInPixels(engine, size), h = BannerBgManager::HeightInPixels(engine, size);
+        screen.Keep(Anchored(position, w, h, sw, sh));
+        if (drawer) screen.Keep(drawer->BackdropRect(kind, w, h));
+    }
+}
+
+bool BannerAds::CanCome(BannerAdTypes kind) {
+    if (Ads().Sdk().GetConsentStatus() == ConsentStatus::Required || !AdConstants::GetInternetStatus()) return false;
+    if (kind == BannerAdTypes::NATIVE) return !Ads().ANDROID_NativeBanner.empty() && AdConstants::showNativeBannerAd;
+    if (kind == BannerAdTypes::ADAPTIVE) return !Ads().ANDROID_Banner.empty() && AdConstants::showAdaptiveBannerAd;
+    return !Ads().ANDROID_Banner.empty() && AdConstants::showBannerAd;
 }
 
 bool& BannerAds::Requested(BannerAdTypes kind) {
@@ -323,6 +345,14 @@ void BannerAds::Subscribe(BannerAdTypes kind, BannerView& view) {
         view.Events.OnAdPaid = [onMain, paid](const AdValue& value) {
             onMain([paid, value](BannerAds& b) { (b.*paid)(value); });
         };
+}
+
+void BannerAds::ClearBackdrop(BannerAdTypes kind) {
+    BannerBgManager* drawer = Drawer();
+    if (!drawer) return;
+    if (kind == BannerAdTypes::BANNER) drawer->DestroyBannerBG();
+    if (kind == BannerAdTypes::ADAPTIVE) drawer->DestroyAdaptiveBannerBG();
+    if (kind == BannerAdTypes::NATIVE) drawer->DestroyNativeG();
 }
 
 void BannerAds::LogGated(std::string_view text) {

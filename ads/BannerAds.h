@@ -54,8 +54,12 @@ public:
     void Callback_NativeBannerAdShowing();
     void Callback_NativeBannerAdPaidEvent(const AdValue& value);
 
-    // The loaded views on screen now, where their positions anchor them.
+    // The loaded views on screen now, where their positions anchor them, and the strip of each kind the game
+    // wants that can come, kept free for it from the start (its backdrop's, where it has one).
     void Publish(ScreenBanners& screen);
+    // A banner of the kind can load: the player has answered the consent question, the connectivity check found the
+    // internet, and the kind has a unit id and is allowed on this device.
+    bool CanCome(BannerAdTypes kind);
     bool Loaded(BannerAdTypes kind) const { return m_loaded[Index(kind)]; }
 
 private:
@@ -65,6 +69,7 @@ private:
     bool& Requested(BannerAdTypes kind);  ///< the kind's request-outstanding flag
     BannerBgManager* Drawer();
     void Subscribe(BannerAdTypes kind, BannerView& view);
+    void ClearBackdrop(BannerAdTypes kind);
     void LogGated(std::string_view text);
 
     AdController* m_owner = nullptr;

@@ -193,6 +193,23 @@ BannerPositionValues BannerBgManager::GetBannerPosition(AdPosition position, int
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(lx), static_cast<float>(ly)};
 }
 
+ScreenRect BannerBgManager::BackdropRect(BannerAdTypes kind, float width, float height) const {
+    auto* ads = AdController::instance.Get();
+    if (!ads) return {};
+    const int screenW = static_cast<int>(ScreenWidth());
+    const ScreenRect safe = ScreenSafeArea ? ScreenSafeArea() : WholeScreen();
+    const float shift = static_cast<float>(screenW) - safe.width;
+    if (kind == BannerAdTypes::ADAPTIVE) {
+        const int th = static_cast<int>(height + 30);
+        const BannerPositionValues place = GetBannerPosition(ads->adaptiveBannerPosition, screenW, th, kind);
+        return {place.posX, place.posY, static_cast<float>(screenW), static_cast<float>(th)};
+    }
+    const int tw = static_cast<int>(width + 30), th = static_cast<int>(height + 20);
+    const AdPosition position = kind == BannerAdTypes::NATIVE ? ads->nativebannerPosition : ads->banner_Position;
+    const BannerPositionValues place = GetBannerPosition(position, tw, th, kind);
+    return {place.posX + shift, place.posY, static_cast<float>(tw), static_cast<float>(th)};
+}
+
 void BannerBgManager::OnCreated() {
     m_conformX = m_conformY = false;
     Refresh();
@@ -235,13 +252,20 @@ float BannerBgManager::ScreenDpi(Engine& engine) {
 }
 
 float BannerBgManager::WidthInPixels(Engine& engine, const BannerView& view) {
-    const AdSize size = view.Size();
+    return WidthInPixels(engine, view.Size());
+}
+
+float BannerBgManager::HeightInPixels(Engine& engine, const BannerView& view) {
+    return HeightInPixels(engine, view.Size());
+}
+
+float BannerBgManager::WidthInPixels(Engine& engine, AdSize size) {
     if (size.Width == AdSize::FullWidth) return ScreenWidth(engine);
     return static_cast<float>(size.Width) * ScreenDpi(engine) / kBaseDpi;
 }
 
-float BannerBgManager::HeightInPixels(Engine& engine, const BannerView& view) {
-    return static_cast<float>(view.Size().Height) * ScreenDpi(engine) / kBaseDpi;
+float BannerBgManager::HeightInPixels(Engine& engine, AdSize size) {
+    return static_cast<float>(size.Height) * ScreenDpi(engine) / kBaseDpi;
 }
 
 }  // namespace carlot

@@ -56,6 +56,9 @@ public:
     // One drawing pass: paints what needs painting and puts the backdrops on the screen (ScreenBanners).
     void DrawPass();
     BannerPositionValues GetBannerPosition(AdPosition position, int tw, int th, BannerAdTypes kind) const;
+    // Where the kind's backdrop would stand for a banner of `width` x `height` pixels, margin included, as the
+    // drawing pass places it.
+    ScreenRect BackdropRect(BannerAdTypes kind, float width, float height) const;
 
     void OnCreated() override;
     void OnFrame() override;
@@ -73,6 +76,8 @@ public:
     static float ScreenDpi(Engine& engine);
     static float WidthInPixels(Engine& engine, const BannerView& view);
     static float HeightInPixels(Engine& engine, const BannerView& view);
+    static float WidthInPixels(Engine& engine, AdSize size);
+    static float HeightInPixels(Engine& engine, AdSize size);
 
 private:
     void Refresh();

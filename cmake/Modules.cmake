@@ -40,7 +40,7 @@ carlot_module(tools LIBRARY carlot_tools FOLDERS tools USES platform adlayer pla
 # the sun's view for the shadows, the geometry of every shape and model, the canvas's place in the window. No SDL, GL
 # or ImGui, so tests link it.
 carlot_module(desktop_pure LIBRARY carlot_desktop_pure USES platform
-              FILES desktop/AudioSynth.cpp desktop/BuildingModel.cpp desktop/CanvasPlacement.cpp desktop/CarModel.cpp
+              FILES desktop/AudioSynth.cpp desktop/BannerTextLayout.cpp desktop/BuildingModel.cpp desktop/CanvasPlacement.cpp desktop/CarModel.cpp
                     desktop/CarWheelPlacement.cpp desktop/DesktopSettings.cpp desktop/FigureModel.cpp desktop/FrameStats.cpp
                     desktop/FrameStatsAroundCovers.cpp desktop/GroundCover.cpp desktop/HotkeyAssigner.cpp
                     desktop/HudInput.cpp desktop/HudScaler.cpp desktop/InputMapper.cpp desktop/KeyBindings.cpp desktop/KeyNames.cpp

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "desktop/BannerTextLayout.h"
 #include "desktop/CanvasPlacement.h"
 #include "desktop/MinimapView.h"
 #include "desktop/RichText.h"
@@ -311,15 +312,15 @@ void HudRenderer::DrawBanners(ImDrawList& list, const ScreenBanners& banners, fl
         const ImVec2 a{b.Rect.x, b.Rect.y}, z{b.Rect.x + b.Rect.width, b.Rect.y + b.Rect.height};
         list.AddRectFilled(a, z, IM_COL32(28, 92, 160, 255), 3);
         list.AddRect(a, z, IM_COL32(255, 255, 255, 90), 3);
-        const float pad = std::max(4.0f, 8 * fit);
-        const float titleSize = std::clamp(std::min(b.Rect.height * 0.32f, b.Rect.width * 0.06f), 12.0f, 24 * fit + 4);
-        const float textSize = std::max(11.0f, titleSize * 0.7f);
-        const float titleHeight = m_bold->CalcTextSizeA(titleSize, FLT_MAX, b.Rect.width - 2 * pad, b.Title.c_str()).y;
+        auto measure = [this](std::string_view text, bool bold, float size) {
+            return (bold ? m_bold : m_regular)
+                ->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size())
+                .x;
+        };
         list.PushClipRect(a, z, true);
-        list.AddText(m_bold, titleSize, {a.x + pad, a.y + pad * 0.5f}, IM_COL32(255, 230, 120, 255), b.Title.c_str(),
-                     nullptr, b.Rect.width - 2 * pad);
-        list.AddText(m_regular, textSize, {a.x + pad, a.y + pad * 0.5f + titleHeight}, IM_COL32(255, 255, 255, 235),
-                     b.Text.c_str(), nullptr, b.Rect.width - 2 * pad);
+        for (const auto& line : BannerTextLayout::Lay(b.Rect.width, b.Rect.height, fit, b.Title, b.Text, measure))
+            list.AddText(line.Bold ? m_bold : m_regular, line.Size, {a.x + line.X, a.y + line.Y},
+                         line.Bold ? IM_COL32(255, 230, 120, 255) : IM_COL32(255, 255, 255, 235), line.Text.c_str());
         list.PopClipRect();
     }
 }

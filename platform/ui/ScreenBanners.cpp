@@ -39,12 +39,14 @@ void KeepClear(ScreenRect& free, const ScreenRect& taken) {
 void ScreenBanners::Clear() {
     m_backdrops.clear();
     m_banners.clear();
+    m_kept.clear();
 }
 
 ScreenRect ScreenBanners::FreeArea(float width, float height) const {
     ScreenRect free{0, 0, width, height};
     for (const Backdrop& b : m_backdrops) KeepClear(free, b.Rect);
     for (const Banner& b : m_banners) KeepClear(free, b.Rect);
+    for (const ScreenRect& strip : m_kept) KeepClear(free, strip);
     return free;
 }
 

@@ -44,11 +44,16 @@ struct OpenAdWorld {
         ads.canShowAds = true;  // as the first loads leave it
         return ads;
     }
-    // The player leaves the game and comes back.
+    // The player leaves the game and comes back, and keeps the focus long enough for the offer.
     void AwayAndBack() {
         world.engine.SetFocus(false);
         world.engine.SetFocus(true);
+        KeepFocus(AdController::kFocusHeldSeconds);
         world.Frames(3);
+    }
+    void KeepFocus(double seconds) {
+        const double until = world.engine.Clock().RealTime + seconds;
+        while (world.engine.Clock().RealTime < until) world.Frames(1);
     }
 
     AdLayerWorld world;
@@ -93,6 +98,26 @@ TEST(AppOpenAd, TheReturnAfterAFullScreenAdPassesAndTheNextOneShowsItOnce) {
     EXPECT_FALSE(ads.isOpenAdBeingRequested);
     ASSERT_TRUE(ads.openAd);
     EXPECT_NE(ads.openAd, loaded);
+}
+
+// A window switch on the desktop takes the focus and gives it back, often twice: the ad waits for a focus the game
+// keeps, and one lost again before the offer leaves no ad on a window that takes no keys.
+TEST(AppOpenAd, TheOfferWaitsForTheFocusToStay) {
+    OpenAdWorld w;
+    w.Start();
+    ASSERT_TRUE(w.world.PumpUntil([&] { return w.world.Saw(kLoaded); }));
+    w.world.engine.SetFocus(false);
+    w.world.engine.SetFocus(true);
+    w.world.Frames(2);
+    w.world.engine.SetFocus(false);
+    w.KeepFocus(2 * AdController::kFocusHeldSeconds);  // away: nothing comes up meanwhile
+    EXPECT_TRUE(w.shownFormats.empty());
+
+    w.world.engine.SetFocus(true);
+    w.KeepFocus(AdController::kFocusHeldSeconds / 2);
+    EXPECT_TRUE(w.shownFormats.empty());
+    w.KeepFocus(AdController::kFocusHeldSeconds);
+    EXPECT_EQ(w.shownFormats, std::vector<FullScreenFormat>{FullScreenFormat::AppOpen});
 }
 
 TEST(AppOpenAd, WithNoAdLoadedNothingShowsAndTheRightLoadStarts) {

@@ -168,7 +168,9 @@ TEST(BannerAds, PanelsSwapTheStandardBannerForTheNativeOneAndBack) {
     EXPECT_EQ(drawer.adaptiveTexture->Width, 1280);
 }
 
-TEST(BannerAds, WithoutTheAdsButWithANetworkTheSpaceIsMarkedAndNothingRequested) {
+// While no banner can come (the connectivity check found no internet) no empty frame is put over the game and no
+// strip is kept for it, though the scene wants the kind.
+TEST(BannerAds, WhileNoBannerCanComeNoSpaceIsMarkedOrKept) {
     AdLayerWorld world;
     AdController& ads = StartWithBanners(world);
     AdConstants::isInternetAvaialble = false;
@@ -177,18 +179,67 @@ TEST(BannerAds, WithoutTheAdsButWithANetworkTheSpaceIsMarkedAndNothingRequested)
     world.Frames(1);
     EXPECT_EQ(world.House().LoadCalls(), loadsBefore);
     EXPECT_FALSE(ads.nativeBannerView);
-    BannerBgManager& drawer = *ads.bannerBGScript;
-    EXPECT_EQ(drawer.defaultNativeWidht, 270);
-    EXPECT_EQ(drawer.defaultNativeHeight, 230);
-    ASSERT_TRUE(drawer.nativeTexture.has_value());
-    EXPECT_EQ(drawer.nativeTexture->Width, 300);
-    EXPECT_EQ(drawer.nativeTexture->Height, 250);
+    EXPECT_EQ(ads.bannerBGScript->nativeWidht, 0);
+    const auto& screen = world.engine.Service<ScreenBanners>();
+    EXPECT_TRUE(screen.Backdrops().empty());
+    EXPECT_TRUE(screen.Kept().empty());
 
-    // With no network at all, nothing is marked either.
-    ads.HideBannerAd(BannerAdTypes::NATIVE);
-    NetworkReachability::Override(NetworkReachabilityState::NotReachable);
+    // The internet found again, the scene's next show asks for the banner and marks its space.
+    AdConstants::isInternetAvaialble = true;
     ads.ShowBannerAd(BannerAdTypes::NATIVE);
-    EXPECT_EQ(drawer.nativeWidht, 0);
+    world.Frames(1);
+    EXPECT_EQ(world.House().LoadCalls(), loadsBefore + 1);
+    EXPECT_EQ(screen.Backdrops().size(), 1u);
+}
+
+// The HUD does not move when a banner arrives: the strip of a wanted kind is kept free from the show on, before
+// the banner is there, while it is there, and after a failed load has taken its backdrop down.
+TEST(BannerAds, TheStripOfAWantedBannerIsKeptBeforeItArrives) {
+    const struct {
+        const char* what;
+        BannerAdTypes kind;
+        ScreenRect free;
+    } cases[] = {
+        {"standard at the bottom", BannerAdTypes::BANNER, {0, 0, 1280, 650}},
+        {"adaptive across the top", BannerAdTypes::ADAPTIVE, {0, 80, 1280, 640}},
+        {"native at the bottom left", BannerAdTypes::NATIVE, {330, 0, 950, 720}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdLayerWorld world;
+        AdController& ads = StartWithBanners(world);
+        HouseAdProfile slow = world.House().Profile();
+        slow.LoadLatencySeconds = 0.5;
+        world.House().SetProfile(slow);
+        const auto& screen = world.engine.Service<ScreenBanners>();
+        auto expectFree = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const ScreenRect free = screen.FreeArea(1280, 720);
+            EXPECT_EQ(free.x, c.free.x);
+            EXPECT_EQ(free.y, c.free.y);
+            EXPECT_EQ(free.width, c.free.width);
+            EXPECT_EQ(free.height, c.free.height);
+        };
+        ads.Banners().ShowBannerAd(c.kind);
+        world.Frames(1);
+        ASSERT_TRUE(screen.Banners().empty());
+        expectFree("loading");
+        Settle(world);
+        ASSERT_EQ(screen.Banners().size(), 1u);
+        expectFree("arrived");
+
+        ads.Banners().HideBannerAd(c.kind);
+        world.Frames(1);
+        EXPECT_EQ(screen.FreeArea(1280, 720).width, 1280);
+        EXPECT_EQ(screen.FreeArea(1280, 720).height, 720);
+
+        world.House().Script({HouseAdOutcome::NoFill});
+        ads.Banners().DestroyBannerAd(c.kind);
+        ads.Banners().ShowBannerAd(c.kind);
+        Settle(world);
+        EXPECT_TRUE(screen.Backdrops().empty());
+        expectFree("failed");
+    }
 }
 
 // A failed load forgets its view, and the next show makes a fresh one. An answer for a view the game has
@@ -204,7 +255,9 @@ TEST(BannerAds, AFailedLoadForgetsItsViewAndALateAnswerLeavesItsSuccessorAlone) 
     EXPECT_TRUE(world.Saw("------ LOAD FAILED BANNER AD -------"));
     EXPECT_FALSE(ads.bannerView);
     EXPECT_EQ(failed, 1);
-    EXPECT_EQ(ads.bannerBGScript->bannerWidht, 350);  // the backdrop stays, painted, until the banner is hidden
+    // No banner is coming: the backdrop goes at once rather than stand over the game as an empty frame.
+    EXPECT_EQ(ads.bannerBGScript->bannerWidht, 0);
+    EXPECT_TRUE(world.engine.Service<ScreenBanners>().Backdrops().empty());
 
     // Destroyed while its load is out: the late answer is dropped, and the next show requests a banner again.
     world.House().Script({HouseAdOutcome::NoFill, HouseAdOutcome::Fill});
@@ -267,6 +320,7 @@ TEST(BannerAds, NoBannerIsAskedForBeforeTheConsentAnswerAndTheSceneOnesComeAfter
     EXPECT_EQ(world.House().LoadCalls(), 0);
     EXPECT_FALSE(ads.bannerView);
     EXPECT_EQ(ads.bannerBGScript->bannerWidht, 0);
+    EXPECT_TRUE(world.engine.Service<ScreenBanners>().Kept().empty());  // nothing can come before the answer
     EXPECT_FALSE(world.Saw("------ REQUESTING BANNER AD -------"));
 
     world.Consent().AcceptConsent();
