@@ -28,6 +28,7 @@ bool ParseMinutes(std::string_view text, float& out) {
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine options;
+    bool seedGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::optional<std::string> inlineValue;
@@ -41,7 +42,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                                 arg == "--scene" || arg == "--log-file" || arg == "--screenshot" ||
                                 arg == "--frame-stats" || arg == "--render-bench" || arg == "--screenshot-at" ||
                                 arg == "--screenshot-sky" || arg == "--remote-config" ||
-                                arg == "--analytics-endpoint" || arg == "--autoplay" || arg == "--connectivity-check";
+                                arg == "--analytics-endpoint" || arg == "--autoplay" || arg == "--connectivity-check" ||
+                                arg == "--record" || arg == "--replay";
         if (inlineValue && !takesValue) {
             error = "option " + std::string(arg) + " takes no value";
             return std::nullopt;
@@ -74,6 +76,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (arg == "--version") {
             options.Version = true;
         } else if (arg == "--seed") {
+            seedGiven = true;
             if (!ParseWhole(value, options.Seed)) {
                 error = "--seed takes a whole number from 0 to 18446744073709551615, got \"" + value + "\"";
                 return std::nullopt;
@@ -117,6 +120,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             options.AnalyticsEndpoint = value;
         } else if (arg == "--connectivity-check") {
             options.ConnectivityChecks.push_back(value);
+        } else if (arg == "--record") {
+            options.Record = std::filesystem::path(value);
+        } else if (arg == "--replay") {
+            options.Replay = std::filesystem::path(value);
         } else if (arg == "--analytics-dump") {
             options.AnalyticsDump = true;
         } else if (arg == "--frame-phases") {
@@ -148,6 +155,26 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error =
             "--autoplay plays headless from the start of the game for its own time: it cannot go with --console, "
             "--frames, --scene, --screenshot, --frame-stats or --render-bench";
+        return std::nullopt;
+    }
+    if (options.Record && (options.Replay || options.AutoplayMinutes || options.Screenshot || options.FrameStats ||
+                           options.RenderBench || options.AnalyticsDump)) {
+        error =
+            "--record records the player in the window or the console: it cannot go with --replay, --autoplay, "
+            "--screenshot, --frame-stats, --render-bench or --analytics-dump";
+        return std::nullopt;
+    }
+    if (options.Record && !options.UseConsole) {
+        error = "--record records the console's commands: give --console (the window is not recorded yet)";
+        return std::nullopt;
+    }
+    if (options.Replay &&
+        (options.UseConsole || options.AutoplayMinutes || options.Frames || options.Scene || options.DataDir ||
+         options.Screenshot || options.FrameStats || options.RenderBench || options.AnalyticsDump || seedGiven)) {
+        error =
+            "--replay takes the seed, the scene, the frames and the starting data from the recording: it cannot go "
+            "with --console, --autoplay, --frames, --scene, --data-dir, --seed, --screenshot, --frame-stats, "
+            "--render-bench or --analytics-dump";
         return std::nullopt;
     }
     if (options.Headless && (options.Screenshot || options.FrameStats || options.RenderBench)) {
@@ -232,6 +259,13 @@ std::string CommandLine::HelpText() {
            "                    window for it: it always runs headless, and reaches no network address\n"
            "                    but the loopback. Without --data-dir it plays a new game in a fresh\n"
            "                    folder, removed afterwards\n"
+           "  --record FILE     with --console: write what the player does to FILE, a recording to\n"
+           "                    send with a fault: the seed, the build, the assets, the starting\n"
+           "                    data and every command in the frame it came in\n"
+           "  --replay FILE     play a recording back from the same start, frame for frame, without\n"
+           "                    touching the data folder; prints where it ends and whether that is\n"
+           "                    where the recording ended (exit 1 when not). A recording of another\n"
+           "                    build or other assets is refused (exit 2)\n"
            "  --help            show this help\n"
            "  --version         show the version\n";
 }

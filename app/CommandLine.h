@@ -15,6 +15,8 @@ namespace carlot {
 //          [--log-file FILE] [--screenshot FILE.png [--screenshot-at SPOT] [--screenshot-sky SKY]]
 //          [--frame-stats N [--frame-phases]] [--render-bench N] [--remote-config URL] [--analytics-endpoint URL]
 //          [--connectivity-check URL]...
+//   carlot --console --record FILE [...]
+//   carlot --replay FILE [--headless] [--assets DIR] [--log-file FILE]
 //   carlot --analytics-dump [--data-dir DIR]
 //   carlot --autoplay MINUTES [--headless] [--seed N] [--data-dir DIR] [--verbose] [--log-file FILE]
 //   carlot --help | --version
@@ -44,6 +46,8 @@ struct CommandLine {
     std::vector<std::string> ConnectivityChecks;   ///< the connectivity check's addresses, for this run
     bool AnalyticsDump = false;                    ///< print the analytics outbox as JSON lines and quit
     std::optional<float> AutoplayMinutes;          ///< the game plays itself this long; implies Headless
+    std::optional<std::filesystem::path> Record;   ///< write what the player does to this recording
+    std::optional<std::filesystem::path> Replay;   ///< play this recording back and compare where it ends
     static constexpr float kMaxAutoplayMinutes = 100000;
 
     // Reads the arguments after the program name. On a bad or unknown argument returns nothing and sets `error`

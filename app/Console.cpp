@@ -207,10 +207,13 @@ std::string Console::Execute(std::string_view line) {
     return "error: " + error + "\n";
 }
 
-void Console::Run(std::istream& in, std::ostream& out) {
+void Console::Run(std::istream& in, std::ostream& out, const std::function<void(std::string_view line)>& heard) {
     EchoWarnings();
     std::string line;
-    while (!Finished() && std::getline(in, line)) out << Execute(line) << std::flush;
+    while (!Finished() && std::getline(in, line)) {
+        if (heard) heard(line);
+        out << Execute(line) << std::flush;
+    }
 }
 
 bool Console::Finished() const {

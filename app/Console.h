@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -31,8 +32,9 @@ public:
     // with '#' are ignored and give "".
     std::string Execute(std::string_view line);
     // Reads and runs commands until `quit`, the game asking to quit, or the end of the input; each command's
-    // output is written and flushed as soon as it is done.
-    void Run(std::istream& in, std::ostream& out);
+    // output is written and flushed as soon as it is done. `heard`, when given, hears each line before it runs
+    // (a recording keeps them).
+    void Run(std::istream& in, std::ostream& out, const std::function<void(std::string_view line)>& heard = {});
     // Set by `quit` or by the game asking to quit.
     bool Finished() const;
 

@@ -21,7 +21,10 @@
 #include "platform/services/Analytics.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/StoreSnapshot.h"
 #include "tools/HeadlessRunner.h"
+#include "tools/ReplayRunner.h"
+#include "tools/RunRecorder.h"
 #include "tools/TestCityScene.h"
 #include "tools/autoplay/Autoplay.h"
 
@@ -137,8 +140,20 @@ int main(int argc, char** argv) {
     // The game playing itself is a test of the game: it reaches no address but the loopback (the ad layer's
     // connectivity check and fetches are refused before any name is looked up).
     if (options->AutoplayMinutes) ::setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
+    // A replay runs as the recording ran, in a data folder of its own: the player's saved game is never touched.
+    std::optional<Recording> replay;
+    if (options->Replay) {
+        std::string problem;
+        replay = ReplayRunner::Open(*options->Replay, problem);
+        if (!replay) {
+            std::cerr << "carlot: " << problem << "\n";
+            return 2;
+        }
+        ReplayRunner::Apply(*replay, *options);
+        ::setenv("CARLOT_LOOPBACK_ONLY", "1", 1);
+    }
     std::optional<FreshDataFolder> freshFolder;
-    if (options->AutoplayMinutes && !options->DataDir) {
+    if ((options->AutoplayMinutes || options->Replay) && !options->DataDir) {
         freshFolder.emplace();
         if (freshFolder->Path().empty()) {
             std::cerr << "carlot: cannot make a data folder for the autoplay in "
@@ -175,6 +190,17 @@ int main(int argc, char** argv) {
 
     RegisterGameTypes();
     Engine engine(engineOptions);
+    // A recording starts from the store as the engine found it; its replay from the same keys and values.
+    if (replay) StoreSnapshot::Restore(engine.Prefs(), replay->Store);
+    std::unique_ptr<RunRecorder> recorder;
+    if (options->Record) {
+        std::string problem;
+        recorder = RunRecorder::Start(engine, *options, "console", problem);
+        if (!recorder) {
+            std::cerr << "carlot: " << problem << "\n";
+            return 2;
+        }
+    }
     // The log files start with the lines the engine wrote while it was made (the store's opening lines).
     if (std::string problem = OpenLogFiles(engine.Logger(), *options, engineOptions.DataDir); !problem.empty()) {
         std::cerr << "carlot: " << problem << "\n";
@@ -224,5 +250,13 @@ int main(int argc, char** argv) {
         engine.Logger().Info("this build has no window: running headless");
     }
 #endif
+    if (replay) return ReplayRunner::Run(engine, *options, *replay, std::cout, std::cerr);
+    if (recorder) {
+        const int code = RunHeadless(engine, *options, std::cin, std::cout, std::cerr, [&](std::string_view line) {
+            recorder->Command(engine.Clock().FrameCount, line);
+        });
+        recorder->Finish(engine, std::cerr);
+        return code;
+    }
     return RunHeadless(engine, *options, std::cin, std::cout, std::cerr);
 }

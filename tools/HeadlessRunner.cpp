@@ -41,7 +41,8 @@ void RunFrames(Engine& engine, int frames, bool keepLog, NoticeEcho* notices) {
 
 }  // namespace
 
-int RunHeadless(Engine& engine, const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunHeadless(Engine& engine, const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err,
+                const std::function<void(std::string_view line)>& heard) {
     const std::string scene = options.Scene.value_or(DefaultSceneName());
     if (!engine.HasScene(scene)) {
         std::string names;
@@ -56,7 +57,7 @@ int RunHeadless(Engine& engine, const CommandLine& options, std::istream& in, st
         Console console(engine);
         console.EchoWarningsTo(&err);
         if (options.Frames) RunFrames(engine, *options.Frames, true, nullptr);
-        console.Run(in, out);
+        console.Run(in, out, heard);
         engine.Prefs().Flush();
         console.EchoWarnings();
     } else {

@@ -99,6 +99,15 @@ TEST(CommandLine, RefusesBadArgumentsNamingThem) {
         {{"--screenshot", "x.png", "--screenshot-at", "Moon"},
          "--screenshot-at takes a place or work bay of the city (Office, MarketPlace, NeighbourHood, Auction, "
          "RaceCourse, JunkYard, CarWash, RepairBay, PaintPlatform), got \"Moon\""},
+        {{"--record", "r.jsonl"},
+         "--record records the console's commands: give --console (the window is not recorded yet)"},
+        {{"--console", "--record", "r.jsonl", "--replay", "s.jsonl"},
+         "--record records the player in the window or the console: it cannot go with --replay, --autoplay, "
+         "--screenshot, --frame-stats, --render-bench or --analytics-dump"},
+        {{"--replay", "r.jsonl", "--seed", "3"},
+         "--replay takes the seed, the scene, the frames and the starting data from the recording: it cannot go "
+         "with --console, --autoplay, --frames, --scene, --data-dir, --seed, --screenshot, --frame-stats, "
+         "--render-bench or --analytics-dump"},
         {{"--screenshot-sky", "Dusk"},
          "--screenshot-at and --screenshot-sky choose the view of a screenshot: they need --screenshot FILE"},
         {{"--screenshot", "x.png", "--screenshot-at", "Office", "--scene", "Home"},
