@@ -106,6 +106,16 @@ RewardOffer OfferIn(Scene& scene) {
 
 }  // namespace
 
+UiBindTarget ConsentScriptTarget() {
+    UiBindTarget found;
+    found.lookup = [] {
+        AdController* ads = AdController::instance.Get();
+        return static_cast<Component*>(ads ? ads->Owner().Get<GDPRScript>() : nullptr);
+    };
+    found.lookupType = &GDPRScript::StaticType();
+    return found;
+}
+
 void HandRewardsToAdLayer(AdController& controller) {
     controller.Rewards.IsPending = [](Scene& scene) {
         const RewardOffer offer = OfferIn(scene);

@@ -12,6 +12,7 @@ class AdController;
 class Engine;
 class Scene;
 class SceneObject;
+struct UiBindTarget;
 
 // The ad layer's object of a scene: "AdController", with the controller (its settings from ads.json in `assets`,
 // or in the game's own assets when that folder has none), the consent script, and the "RemoteDeviceSettings"
@@ -23,6 +24,10 @@ SceneObject& MakeAdController(Scene& scene, const std::filesystem::path& assets)
 // What the ad layer needs of the game for a video for cash: the pending reward of the active scene's controller and
 // its payout, `MenuHandler` in "Home" and `GameManager` in "GamePlay"; no other scene offers one.
 void HandRewardsToAdLayer(AdController& controller);
+
+// A layout's "GDPRScript" binding: the consent script of the ad controller that lives on through the loads, so a
+// consent dialog in any scene's layout answers it.
+UiBindTarget ConsentScriptTarget();
 
 // The ad layer's own screen on the controller's object, from ads_hud.json: the covers, the question before a video
 // for cash, the full-screen house ad and the notices, wired to the controller and drawn over every scene's HUD.

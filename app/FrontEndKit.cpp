@@ -1,7 +1,6 @@
 #include "app/FrontEndKit.h"
 
-#include "ads/AdController.h"
-#include "ads/GDPRScript.h"
+#include "app/AdLayer.h"
 #include "app/gameplay/ContentFiles.h"
 #include "frontend/AudioManager.h"
 #include "platform/audio/AudioSource.h"
@@ -45,14 +44,7 @@ void FrontEndKit::ConnectScreen(UiLayout& layout) {
     layout.Connect([&](std::string_view target) -> UiBindTarget {
         UiBindTarget found;
         // The consent dialog, asked in the main menu the first time, answers the ad controller that lives on.
-        if (target == "GDPRScript") {
-            found.lookup = [] {
-                AdController* ads = AdController::instance.Get();
-                return static_cast<Component*>(ads ? ads->Owner().Get<GDPRScript>() : nullptr);
-            };
-            found.lookupType = &GDPRScript::StaticType();
-            return found;
-        }
+        if (target == "GDPRScript") return ConsentScriptTarget();
         if (target == "AudioManager") {
             found.lookup = [] { return static_cast<Component*>(AudioManager::Instance.Get()); };
             found.lookupType = &AudioManager::StaticType();

@@ -1,5 +1,4 @@
-#include "ads/AdController.h"
-#include "ads/GDPRScript.h"
+#include "app/AdLayer.h"
 #include "app/gameplay/ContentFiles.h"
 #include "app/gameplay/GamePlayBuilder.h"
 #include "auction/AuctionManager.h"
@@ -82,14 +81,7 @@ void GamePlayBuilder::WireControls() {
     m_hudLayout.Connect([&](std::string_view target) -> UiBindTarget {
         UiBindTarget found;
         // The consent dialog answers the consent script of the ad controller that lives on through the loads.
-        if (target == "GDPRScript") {
-            found.lookup = [] {
-                AdController* ads = AdController::instance.Get();
-                return static_cast<Component*>(ads ? ads->Owner().Get<GDPRScript>() : nullptr);
-            };
-            found.lookupType = &GDPRScript::StaticType();
-            return found;
-        }
+        if (target == "GDPRScript") return ConsentScriptTarget();
         if (target == "AudioManager") {
             found.lookup = [] { return static_cast<Component*>(AudioManager::Instance.Get()); };
             found.lookupType = &AudioManager::StaticType();

@@ -16,19 +16,6 @@ constexpr const char* kFailed = "------ ADS INITIALIZING FAILED -------";
 const std::string kOnline = "<color=green><b>Online device settings are active</b></color>";
 const std::string kLocal = "<color=red><b>Local device settings are active</b></color>";
 
-// A switch is served as a boolean, any other value as a string.
-std::string Served(const std::string& value) {
-    return value == "true" || value == "false" ? value : "\"" + value + "\"";
-}
-
-std::string Flags(const std::vector<std::pair<std::string, std::string>>& values) {
-    std::string body = "{\"flags\": [";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        body += (i ? ", " : "") + std::string("{\"key\": \"") + values[i].first +
-                "\", \"value\": " + Served(values[i].second) + "}";
-    return body + "]}";
-}
-
 // Until the start-up has nothing more to do: initialised, or failed, or left waiting.
 bool Settled(AdLayerWorld& world) {
     return world.engine.RunningSequenceCount() == 0 && !world.engine.Service<RemoteConfig>().FetchOutstanding();

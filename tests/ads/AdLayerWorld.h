@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/AdController.h"
@@ -11,6 +12,18 @@
 #include "tests/platform/LoopbackServer.h"
 
 namespace carlot::testing {
+
+// An OFREP answer serving these flags: "true" and "false" as booleans, any other value as a string.
+inline std::string Flags(const std::vector<std::pair<std::string, std::string>>& values) {
+    const auto served = [](const std::string& value) {
+        return value == "true" || value == "false" ? value : "\"" + value + "\"";
+    };
+    std::string body = "{\"flags\": [";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        body += (i ? ", " : "") + std::string("{\"key\": \"") + values[i].first +
+                "\", \"value\": " + served(values[i].second) + "}";
+    return body + "]}";
+}
 
 // A small scene with the ad layer's object (controller and consent script) and a consent dialog, its test
 // addresses and its OFREP server on the loopback, and the house ad network answering at once. The ad layer's statics

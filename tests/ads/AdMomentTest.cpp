@@ -58,19 +58,6 @@ private:
     Journal& m_journal;
 };
 
-// A switch is served as a boolean, any other value as a string.
-std::string Served(const std::string& value) {
-    return value == "true" || value == "false" ? value : "\"" + value + "\"";
-}
-
-std::string Flags(const std::vector<std::pair<std::string, std::string>>& values) {
-    std::string body = "{\"flags\": [";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        body += (i ? ", " : "") + std::string("{\"key\": \"") + values[i].first +
-                "\", \"value\": " + Served(values[i].second) + "}";
-    return body + "]}";
-}
-
 int EventsNamed(Engine& engine, const std::string& name) {
     AnalyticsOutbox& outbox = engine.Service<Analytics>().Outbox();
     outbox.Flush();

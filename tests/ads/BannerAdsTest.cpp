@@ -12,19 +12,6 @@ namespace {
 
 constexpr const char* kInitialised = "------ ADS INITIALIZING COMPLETED SUCCESSFULLY -------";
 
-// A switch is served as a boolean, any other value as a string.
-std::string Served(const std::string& value) {
-    return value == "true" || value == "false" ? value : "\"" + value + "\"";
-}
-
-std::string Flags(const std::vector<std::pair<std::string, std::string>>& values) {
-    std::string body = "{\"flags\": [";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        body += (i ? ", " : "") + std::string("{\"key\": \"") + values[i].first +
-                "\", \"value\": " + Served(values[i].second) + "}";
-    return body + "]}";
-}
-
 // The ad layer started on the house network with the banner switches on, its backdrop drawn.
 AdController& StartWithBanners(AdLayerWorld& world) {
     world.UseOfrep();

@@ -9,29 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/BinaryRun.h"
+
 namespace carlot {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::Outcome;
+using testing::Quote;
+using testing::ReadFile;
 
 // The built game, run as a player's shell would, with `input` on its standard input.
 class CarlotBinary : public ::testing::Test {

@@ -4,17 +4,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/ScreenBanners.h"
+#include "tests/platform/ExpectRect.h"
 #include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
 
-void ExpectRect(const ScreenRect& r, ScreenRect expected) {
-    EXPECT_FLOAT_EQ(r.x, expected.x);
-    EXPECT_FLOAT_EQ(r.y, expected.y);
-    EXPECT_FLOAT_EQ(r.width, expected.width);
-    EXPECT_FLOAT_EQ(r.height, expected.height);
-}
+using testing::ExpectRect;
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

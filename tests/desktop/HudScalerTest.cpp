@@ -3,17 +3,13 @@
 #include "desktop/HudScaler.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiText.h"
+#include "tests/platform/ExpectRect.h"
 #include "tests/platform/QuietOptions.h"
 
 namespace carlot {
 namespace {
 
-void ExpectRect(const ScreenRect& r, ScreenRect expected) {
-    EXPECT_FLOAT_EQ(r.x, expected.x);
-    EXPECT_FLOAT_EQ(r.y, expected.y);
-    EXPECT_FLOAT_EQ(r.width, expected.width);
-    EXPECT_FLOAT_EQ(r.height, expected.height);
-}
+using testing::ExpectRect;
 
 // The play scene's HUD groups: each grows about its nearest edge or the middle, and never leaves the canvas.
 TEST(HudScaler, GroupsGrowAboutTheirCornerAndStayOnTheCanvas) {

@@ -10,29 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/BinaryRun.h"
+
 namespace carlot {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::Outcome;
+using testing::Quote;
+using testing::ReadFile;
 
 // The console commands of a scenario file: its "> " lines.
 std::string ScenarioCommands(const std::string& name) {
