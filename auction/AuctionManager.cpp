@@ -79,6 +79,11 @@ void AuctionManager::OnFirstFrame() {
 // Entry to the day's auction. Every press stages the lots afresh and stops the buyers coming while the player is
 // here; only the first press with cash for the fee holds the auction.
 void AuctionManager::StartAuction() {
+    // A lot won must have a parking slot to go to: with none free there is no entry, and no fee is taken.
+    if (CarInventory* inventory = CarInventory::Instance.Get(); inventory && !inventory->HasFreeSlot()) {
+        inventory->ShowLotFull("StartAuction");
+        return;
+    }
     CarAuctionSetUp();
     Show(AucitonCarsPreset, false);
     if (GameManager* game = GameManager::Instance.Get()) game->CancelCalls();
@@ -122,6 +127,11 @@ void AuctionManager::OfferNewPrice(float NewPrice) {
     CarInventory* inventory = CarInventory::Instance.Get();
     if (!m_lotOnBlock || !inventory) {
         Logger().Warning("OfferNewPrice " + AmountText(NewPrice) + ": no lot is open for bids; the bid is not made");
+        return;
+    }
+    // Once a lot won has taken the last free slot, the player bids on nothing more at this auction.
+    if (!inventory->HasFreeSlot()) {
+        inventory->ShowLotFull("OfferNewPrice");
         return;
     }
     if (!std::isfinite(NewPrice) || NewPrice <= 0) {

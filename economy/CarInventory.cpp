@@ -280,11 +280,15 @@ void CarInventory::RepositionAllBoughtVehicles() {
     // Slots go to the cars in list order; a record without a car object takes none, so every car that can be
     // placed is.
     std::size_t nextSlot = 0;
+    std::size_t overflow = game ? game->OverflowCarPos.size() : 0;
+    std::size_t nextOverflow = 0;
     for (const Car& owned : carList) {
         SceneObject* car = owned.CarTemplate.Get();
         if (!car) continue;  // reported when the templates were assigned
         SceneObject* slot = nullptr;
         while (!slot && nextSlot < slots) slot = game->BoughtCarPos[nextSlot++].Get();
+        // A save from before the lot was kept to its slots may hold more cars: none is lost, the rest stand beside.
+        while (!slot && nextOverflow < overflow) slot = game->OverflowCarPos[nextOverflow++].Get();
         if (slot) {
             car->SetPose(slot->Position(), slot->Rotation());
         } else {
@@ -521,7 +525,25 @@ bool CarInventory::CanBuy(std::string_view action) const {
         Logger().Error(refused + "the scene has no PlayerWallet to pay from: nothing bought");
         return false;
     }
+    if (!HasFreeSlot()) {
+        ShowLotFull(action);
+        return false;
+    }
     return true;
+}
+
+// A scene without the office's controller has no lot to fill.
+bool CarInventory::HasFreeSlot() const {
+    GameManager* game = GameManager::Instance.Get();
+    return !game || carList.size() < game->BoughtCarPos.size();
+}
+
+void CarInventory::ShowLotFull(std::string_view action) const {
+    GameManager* game = GameManager::Instance.Get();
+    Logger().Warning(std::string(action) + ": " + std::string(kLotFullNotice) + " (" + std::to_string(carList.size()) +
+                     " cars owned, " + std::to_string(game ? game->BoughtCarPos.size() : 0) +
+                     " parking slots): nothing bought");
+    if (UI_Manager* hud = UI_Manager::Instance.Get()) Show(hud->LotFullPanel, true);
 }
 
 // What every purchase does, from the seller or at auction: panels closed, the car marked owned, paid for, and added

@@ -83,6 +83,12 @@ public:
     void BuyCarinAuction();
     void GoToRaceCourt(std::string Location);  ///< "Home" (the office) or "RaceCourt"
 
+    // Every owned car needs a parking slot at the office: with none free, nothing can be bought, from a seller or at
+    // the auction. Cars of an older save beyond the slots stand in the overflow row and count as taking room.
+    static constexpr std::string_view kLotFullNotice = "Your lot is full: sell a car first";
+    bool HasFreeSlot() const;
+    void ShowLotFull(std::string_view action) const;  ///< the notice, and a log line naming the refused action
+
     void OnCreated() override;
     void OnFirstFrame() override;
 

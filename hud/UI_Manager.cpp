@@ -25,7 +25,7 @@ Ref<UI_Manager> UI_Manager::Instance;
 CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanvasObj), FIELD(Fader), FIELD(Panels),
                FIELD(TravelPanels), FIELD(BuyBarginPanel), FIELD(SaleBarginPanel), FIELD(purchaseUI), FIELD(PausePanel),
                FIELD(ComputerScreen), FIELD(BarginPanel), FIELD(BusRide), FIELD(TravelingPanel), FIELD(LoadingPanel),
-               FIELD(CommunicationPanel), FIELD(NotEnoughCashPanel), FIELD(CutScenePanel), FIELD(BasePanel),
+               FIELD(CommunicationPanel), FIELD(NotEnoughCashPanel), FIELD(LotFullPanel), FIELD(CutScenePanel), FIELD(BasePanel),
                FIELD(InstructionsPanel), FIELD(SavePanel), FIELD(SaleAtHighPrice), FIELD(ExceededAllowedPrice),
                FIELD(CarRepairUI), FIELD(CarWashUI), FIELD(RaceUI), FIELD(Racestatus), FIELD(RaceLights),
                FIELD(GetACarFirst), FIELD(SetDestinationAfterCarPurchase), FIELD(timerText), FIELD(Balance),

@@ -41,6 +41,7 @@ public:
     Ref<SceneObject> LoadingPanel;
     Ref<SceneObject> CommunicationPanel;  ///< the chat dialog; its first child shows while talking to a seller
     Ref<SceneObject> NotEnoughCashPanel;
+    Ref<SceneObject> LotFullPanel;  ///< a purchase refused because every parking slot is taken
     Ref<SceneObject> CutScenePanel;
     Ref<SceneObject> BasePanel;
     Ref<SceneObject> InstructionsPanel;

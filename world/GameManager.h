@@ -80,7 +80,8 @@ public:
     Ref<AnimationController> RepairMan;
     Ref<SceneObject> RepairPos;
     Ref<SceneObject> RepairPartile;
-    std::vector<Ref<SceneObject>> BoughtCarPos;  ///< parking slots, one per owned car in list order
+    std::vector<Ref<SceneObject>> BoughtCarPos;    ///< parking slots, one per owned car in list order
+    std::vector<Ref<SceneObject>> OverflowCarPos;  ///< beside the lot: where owned cars beyond the slots stand
     Ref<AiCarController> EnemyCar;
     std::vector<std::shared_ptr<Material>> EnemyCarMat;  ///< paints of the street racers' cars and the opponent
     Ref<SceneObject> RacePlayerPos;

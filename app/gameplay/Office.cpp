@@ -63,6 +63,13 @@ void GamePlayBuilder::BuildOffice(const JsonValue& office) {
         line.SetLocalPosition({bay.x * 0.5f + 0.1f, 0.02f - kRideHeight, 0});
         Mesh(line, MeshRenderer::Kind::Box, {0.12f, 0.02f, bay.z}, lines);
     }
+    // Cars of an older save beyond the slots stand in a row beside the lot until they are sold.
+    k = 0;
+    for (const auto& spot : ListOf(office["overflowParking"])) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Overflow%02d", k++);
+        m_game->OverflowCarPos.push_back(Make(name, &parking, PoseOf(spot, kRideHeight)).SelfRef());
+    }
     if (m_game->BoughtCarPos.size() < 10)
         m_log.Error("GamePlay: the office has " + std::to_string(m_game->BoughtCarPos.size()) +
                     " parking slots; give it at least 10 in city.json");

@@ -30,6 +30,8 @@ const std::map<std::string, std::vector<std::string>> kSituations = {
     {"offered a race", {"FPS_Canvas", "BasePanel", "purchaseUI", "RaceUI", "GetACarFirst"}},
     {"after a race", {"VehicleCanvasObj", "BasePanel", "Racestatus"}},
     {"at the auction", {"FPS_Canvas", "BasePanel", "AuctionHUD"}},
+    {"buying with the lot full", {"FPS_Canvas", "BasePanel", "purchaseUI", "CommunicationPanel", "LotFullPanel"}},
+    {"bidding with the lot full", {"FPS_Canvas", "BasePanel", "AuctionHUD", "LotFullPanel"}},
     {"the intro", {"FPS_Canvas", "CutScenePanel"}},
     {"paused", {"PausePanel"}},
     {"asked for consent", {"FPS_Canvas", "BasePanel", "CutScenePanel", "ConsentPanel"}},
