@@ -115,6 +115,17 @@ void UI_Manager::OnCreated() {
 
 void UI_Manager::OnFirstFrame() {
     CallLater("TurnOffChatBtn", 1.0f);
+    if (SceneObject* hint = GetScene().Find("WalkHint")) m_walkHint = hint->SelfRef();
+}
+
+// The walking keys' line tells what the keys do while walking: whenever the walker is off (talking, seated at the
+// computer, driving, the race's challenge) it goes, and it comes back with the walker, whichever way that happens.
+void UI_Manager::OnFrame() {
+    GameManager* game = GameManager::Instance.Get();
+    if (!m_walkHint || !game) return;
+    SceneObject* walker = game->FPS_Character.Get();
+    bool walking = walker && walker->ActiveSelf();
+    if (m_walkHint->ActiveSelf() != walking) m_walkHint->SetActive(walking);
 }
 
 void UI_Manager::TurnOffAllPanels() {

@@ -146,8 +146,11 @@ public:
 
     void OnCreated() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
+    Ref<SceneObject> m_walkHint;  ///< the walking keys' line, shown only while the walker is on
+
     static char PriceCharacter(const std::string& text, char addedChar);
     bool StoreTypedPrice(const std::string& text);
     void WriteChatRow(const std::vector<Ref<UiText>>& rows, int row, std::string line, std::string_view rowsName);

@@ -277,6 +277,30 @@ TEST(PlayerModes, SeatedAtTheComputerTheWalkersButtonAndHintAreHidden) {
     EXPECT_TRUE(hint->ActiveInHierarchy());
 }
 
+// Talking to a seller takes the walker away and the walking keys' line with it; leaving the talk brings both back.
+TEST(PlayerModes, TalkingToASellerHidesTheWalkingHintUntilTheTalkIsLeft) {
+    PlayScene play;
+    play.MarkVisited();
+    play.Start();
+    UI_Manager& hud = play.Hud();
+    GameManager& game = play.Game();
+    SceneObject* hint = play.ActiveScene().Find("WalkHint");
+    ASSERT_NE(hint, nullptr);
+    CarEntity* entity = play.ActiveScene().FindComponents<CarEntity>().front();
+    entity->detailsToBuy();
+    game.HighlightedSeller = entity->Owner().Child(0)->SelfRef();
+    game.BuyerSeller = GameManager::kTalkingToSeller;
+    Show(hud.ChatBtn, true);
+    ASSERT_TRUE(hud.ChatBtn->Click());
+    play.engine.Advance(0.2f);
+    EXPECT_TRUE(On(hud.CommunicationPanel));
+    EXPECT_FALSE(hint->ActiveInHierarchy());
+    ASSERT_TRUE(play.ActiveScene().Find("LeaveChatBtn")->Get<UiButton>()->Click());
+    play.engine.Advance(0.2f);
+    EXPECT_TRUE(game.FPS_Character->ActiveSelf());
+    EXPECT_TRUE(hint->ActiveInHierarchy());
+}
+
 TEST(PlayerModes, TheOfficeComputerWithoutCarsShowsNill) {
     PlayScene play;
     play.MarkVisited();
