@@ -8,6 +8,7 @@
 #include "frontend/MenuHandler.h"
 #include "frontend/SplashLogoScenee.h"
 #include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiText.h"
 #include "platform/visuals/CarLook.h"
 #include "platform/visuals/MeshRenderer.h"
 #include "tests/frontend/FrontEndFixture.h"
@@ -145,6 +146,7 @@ TEST(SceneFlow, TheConsentQuestionComesInTheMainMenuBeforePlay) {
     RunUntil(run.engine, 15.1);
     ASSERT_EQ(run.SceneName(), "Home");
     ASSERT_TRUE(PumpUntil(run.engine, [&] { return run.On("ConsentPanel"); }));
+    const std::string asked = run.Find("ConsentText")->Get<UiText>()->Text;
     ASSERT_TRUE(run.Click("ConsentAcceptBtn"));
     EXPECT_FALSE(run.On("ConsentPanel"));
     EXPECT_EQ(run.engine.Prefs().GetString("AdsConsent"), "accepted");
@@ -152,6 +154,8 @@ TEST(SceneFlow, TheConsentQuestionComesInTheMainMenuBeforePlay) {
     RunUntil(run.engine, run.engine.Clock().Time + 5);
     ASSERT_EQ(run.SceneName(), "GamePlay");
     EXPECT_FALSE(run.On("ConsentPanel"));
+    // The play scene keeps the same question for a player who reaches it unasked: both say the same.
+    EXPECT_EQ(run.Find("ConsentText")->Get<UiText>()->Text, asked);
     AdConstants::ResetForTests();
     AdController::ResetForTests();
 }
