@@ -11,6 +11,7 @@
 #include "auction/AuctionManager.h"
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
+#include "economy/Career.h"
 #include "economy/PlayerWallet.h"
 #include "economy/SerializableList.h"
 #include "hud/UI_Manager.h"
@@ -398,6 +399,7 @@ void CarInventory::TryToPurchaseCar() {
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
+    if (Career* career = Career::Instance.Get()) career->CarBought(ActualID, ActualPrice, false);
     GameManager* game = GameManager::Instance.Get();
     if (hud) {
         Show(hud->purchaseUI, false);
@@ -443,6 +445,7 @@ void CarInventory::SellCar() {
     wallet->AddMoney(offer);
     carList.erase(sold);
     SaveCars();
+    if (Career* career = Career::Instance.Get()) career->CarSold(ActualID, offer);
     GameManager* game = GameManager::Instance.Get();
     if (game) {
         Show(game->HighlightedCar, false);
@@ -481,6 +484,7 @@ void CarInventory::BuyCarinAuction() {
     }
     PreferencesStore::Scope commit(Prefs());
     PayAndRecord();
+    if (Career* career = Career::Instance.Get()) career->CarBought(ActualID, ActualPrice, true);
     CountPurchase();
     if (!auction) return;
     if (SceneObject* result = auction->ResultPanel()) result->SetActive(true);

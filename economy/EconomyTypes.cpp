@@ -3,6 +3,7 @@
 #include "economy/CarEntity.h"
 #include "economy/CarIndexFinder.h"
 #include "economy/CarInventory.h"
+#include "economy/Career.h"
 #include "economy/PlayerWallet.h"
 #include "platform/core/Reflection.h"
 
@@ -13,6 +14,7 @@ void RegisterEconomyTypes() {
     TypeRegistry::Register<CarIndexFinder>();
     TypeRegistry::Register<CarInventory>();
     TypeRegistry::Register<CarInventory::CarManager>();
+    TypeRegistry::Register<Career>();
     TypeRegistry::Register<PlayerWallet>();
 }
 

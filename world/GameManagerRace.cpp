@@ -4,6 +4,7 @@
 #include "ads/AdMoment.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
+#include "economy/Career.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
 #include "hud/UI_Manager.h"
@@ -332,6 +333,11 @@ Sequence GameManager::OnRaceCompelete() {
         } else {
             Logger().Error("Player Won");
             if (wallet) wallet->AddMoney(static_cast<float>(RaceBetValue));
+            if (Career* career = Career::Instance.Get()) {
+                const SceneObject* racer = HighlightedRacer.Get();
+                const CarEntity* entity = car ? car->Get<CarEntity>() : nullptr;
+                career->RaceWon(racer ? racer->Name : std::string(), entity ? entity->CarID : std::string());
+            }
             if (status) ShowChild(*status, kWinnerBadge, true);
             if (ui) SetText(ui->RaceStatusTxt, "Congratulations You Won $<color=#1CFF00>" + stake + "</color>");
             PlaceAdMoment(

@@ -5,6 +5,7 @@
 
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
+#include "economy/Career.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -83,6 +84,7 @@ void GameManager::PaintThisCar(std::string Coloris) {
         return;
     }
     entity->CarMat->MainColor = paint->colour;
+    if (Career* career = Career::Instance.Get()) career->CarServiced("paint", entity->CarID);
 }
 
 void GameManager::TurnOnCarWash() {
@@ -145,6 +147,7 @@ void GameManager::CarWash() {
         WriteHigherPriceNotice(*ui);
     }
     Prefs().SetString(CarKey(*car) + "Dirty", "No");
+    if (Career* career = Career::Instance.Get()) career->CarServiced("wash", CarKey(*car));
     ShowChild(*car, CarEntity::kDirtLook, false);
     car->SetPosition(car->Position() + kAfterWash);
     Show(CarWashCam, false);
@@ -209,6 +212,7 @@ void GameManager::RepairedCar() {
     Show(RepairPartile, false);
     // "Yes" under the repair key means repaired.
     Prefs().SetString(CarKey(*car) + "Damaged", "Yes");
+    if (Career* career = Career::Instance.Get()) career->CarServiced("repair", CarKey(*car));
     if (auto* entity = car->Get<CarEntity>()) entity->Damaged = false;
     ShowChild(*car, CarEntity::kDamageLook, false);
     if (ui) Show(ui->RepairCarBtn, false);

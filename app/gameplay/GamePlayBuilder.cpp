@@ -61,6 +61,8 @@ void GamePlayBuilder::Build() {
 
     // The owned cars must be loaded before the play controller decides at its start-up whether buyers come.
     m_scene.SetFirstFrameOrder("CarInventory", -10);
+    // The career opens the rank's parking slots before the inventory parks the owned cars in them.
+    m_scene.SetFirstFrameOrder("Career", -11);
 }
 
 // Each fault found while reading a content file is one line; a file that was not usable at all has had its one.

@@ -22,6 +22,7 @@ namespace carlot {
 
 class AuctionManager;
 class CarInventory;
+class Career;
 class Collider;
 class ContentFiles;
 class GameManager;
@@ -142,6 +143,7 @@ private:
     UI_Manager* m_ui = nullptr;
     CarInventory* m_inventory = nullptr;
     AuctionManager* m_auction = nullptr;
+    Career* m_career = nullptr;
     SceneObject* m_hud = nullptr;
     SceneObject* m_city = nullptr;
     Ref<MinimapCamera> m_walkerMap;

@@ -3,6 +3,7 @@
 #include "app/gameplay/GamePlayBuilder.h"
 #include "auction/AuctionManager.h"
 #include "economy/CarInventory.h"
+#include "economy/Career.h"
 #include "frontend/AudioManager.h"
 #include "hud/ChatView.h"
 #include "hud/FirstStepGuide.h"
@@ -55,6 +56,7 @@ void GamePlayBuilder::WireHud() {
     // The money shown after a sale goes by itself; the not-enough-cash notice is closed by its own button.
     m_hudLayout.WireFields(*m_inventory, {"MoneyEmoji"});
     m_hudLayout.WireFields(m_hud->Add<FirstStepGuide>());
+    m_hudLayout.WireFields(*m_career, {"RankText", "NextGoalText", "GoalNotice", "GoalNoticeText"});
     if (auto* emoji = m_inventory->MoneyEmoji.Get()) emoji->Add<selfTurnOff>();
     if (auto* notice = ui.NotEnoughCashPanel.Get()) notice->Add<HideObject>();
 

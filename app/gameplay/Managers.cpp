@@ -3,6 +3,7 @@
 #include "app/gameplay/GamePlayBuilder.h"
 #include "auction/AuctionManager.h"
 #include "economy/CarInventory.h"
+#include "economy/Career.h"
 #include "economy/PlayerWallet.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Log.h"
@@ -21,11 +22,13 @@ void GamePlayBuilder::BuildManagers() {
     SceneObject& wallet = Make("PlayerWallet", nullptr);
     SceneObject& auction = Make("AuctionManager", nullptr);
     m_auction = &auction.Add<AuctionManager>();
-    m_managers = {{"UI_Manager", m_ui},
-                  {"GameManager", m_game},
-                  {"CarInventory", m_inventory},
-                  {"PlayerWallet", &wallet.Add<PlayerWallet>()},
-                  {"AuctionManager", m_auction}};
+    SceneObject& career = Make("Career", nullptr);
+    m_career = &career.Add<Career>();
+    m_career->Plan = CareerPlan::LoadFile(m_assets / "career.json", m_log);
+    m_career->GoalReachedClip = {"goal", 1.2f};
+    m_managers = {{"UI_Manager", m_ui},          {"GameManager", m_game},
+                  {"CarInventory", m_inventory}, {"PlayerWallet", &wallet.Add<PlayerWallet>()},
+                  {"AuctionManager", m_auction}, {"Career", m_career}};
     // Like the audio manager: a scene played on its own brings its own ad layer, one living on steps aside.
     MakeAdController(m_scene, m_assets);
 }

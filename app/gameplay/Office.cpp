@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/gameplay/GamePlayBuilder.h"
+#include "economy/Career.h"
 #include "platform/core/Log.h"
 #include "world/GameManager.h"
 
@@ -56,6 +57,7 @@ void GamePlayBuilder::BuildOffice(const JsonValue& office) {
         std::snprintf(name, sizeof name, "Slot%02d", k++);
         SceneObject& spot = Make(name, &parking, PoseOf(slot, kRideHeight));
         m_game->BoughtCarPos.push_back(spot.SelfRef());
+        m_career->LotSlots.push_back(spot.SelfRef());
         SceneObject& zone = Make("Bay", &spot);
         zone.SetLocalPosition({0, 1.15f - kRideHeight, 0});
         Zone(zone, "Blocks", bay);

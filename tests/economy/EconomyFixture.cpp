@@ -94,6 +94,16 @@ void EconomyWorld::Build(Scene& s) {
         slot.SetPose(Vec3{100.0f + 5.0f * static_cast<float>(k), 0, -20}, Quat::Euler(0, 90, 0));
         game.BoughtCarPos.push_back(slot.SelfRef());
     }
+    if (!careerPlan.empty()) {
+        auto& career = s.Create("Career").Add<Career>();
+        career.Plan = CareerPlan::Parse(careerPlan, "career.json", s.GetEngine().Logger());
+        career.LotSlots = game.BoughtCarPos;
+        career.RankText = text("RankText");
+        career.NextGoalText = text("NextGoalText");
+        career.GoalNotice = panel("GoalNotice");
+        career.GoalNotice->SetActive(false);
+        career.GoalNoticeText = text("GoalNoticeText");
+    }
 
     auto& wallet = s.Create("Wallet").Add<PlayerWallet>();
     wallet.Balance = startingBalance;

@@ -6,6 +6,7 @@
 
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
+#include "economy/Career.h"
 #include "economy/PlayerWallet.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/Engine.h"
@@ -41,6 +42,8 @@ public:
         {"Car04", "Ruvio", "Hyper", 2024, 60000},
     };
     int slots = 3;
+    // A career plan as career.json text: when set, the scene has a career, whose lot is the `slots` slots.
+    std::string careerPlan;
     float startingBalance = 5000;
     bool testCurrency = false;
 
@@ -53,6 +56,7 @@ public:
     CarInventory& Inventory() { return *CarInventory::Instance; }
     UI_Manager& Hud() { return *UI_Manager::Instance; }
     GameManager& Game() { return *GameManager::Instance; }
+    Career& TheCareer() { return *Career::Instance; }
     SceneObject& Walker() { return *engine.ActiveScene().Find("Walker"); }
     SceneObject& Slot(int k) { return *Game().BoughtCarPos[static_cast<std::size_t>(k)]; }
     CarEntity& Car(std::string_view id);  ///< the first car object with this id

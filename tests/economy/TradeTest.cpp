@@ -355,6 +355,7 @@ protected:
         if (child == 0) {
             InstallCrashingWrites();
             EconomyWorld world(Options());
+            world.careerPlan = careerPlan;
             world.Start();
             g_writesAllowed = writes;
             trade(world);
@@ -400,6 +401,7 @@ protected:
     }
 
     fs::path root;
+    std::string careerPlan;  ///< a career in every child's scene, when set
 };
 
 }  // namespace
@@ -444,6 +446,33 @@ TEST_F(TradeCrash, APurchaseOrASaleLandsWholeOrNotAtAll) {
         SCOPED_TRACE("sale");
         ExpectWholeOrNothing(beforeSale, sale, sold);
     }
+}
+
+// The career's progress is written in the sale's own commit: a crash anywhere in the sale leaves the sale and
+// its count together, so a replayed sale is never counted twice.
+TEST_F(TradeCrash, CareerProgressLandsWithTheSaleThatMadeIt) {
+    careerPlan = R"({"ranks": [{"name": "Kerbside Trader", "slots": 3, "goals": [
+        {"id": "FirstSale", "kind": "sales", "count": 1, "text": "Sell your first car"},
+        {"id": "TwoSales", "kind": "sales", "count": 2, "text": "Sell 2 cars"}]}]})";
+    auto purchase = [](EconomyWorld& world) {
+        WalkUpTo(world, "Car01");
+        world.Inventory().TryToPurchaseCar();
+    };
+    ASSERT_FALSE(RunInChild(-1, purchase));
+    const fs::path beforeSale = root / "before-sale";
+    fs::copy(Store(), beforeSale, fs::copy_options::recursive);
+    auto sale = [](EconomyWorld& world) {
+        WalkUpTo(world, "Car01");
+        world.Hud().offeredPrice = 2600;
+        world.Inventory().SellCar();
+    };
+    ASSERT_FALSE(RunInChild(-1, sale));
+    const StoreContents sold = Reopened();
+    EXPECT_EQ(sold.at("Career.FirstSale"), "int 1");
+    EXPECT_EQ(sold.at("Career.FirstSale.Done"), "int 1");
+    EXPECT_EQ(sold.at("Collection.Car01.Marked"), "int 1");
+    EXPECT_EQ(sold.count("Collection.Car01.Paid"), 0u);
+    ExpectWholeOrNothing(beforeSale, sale, sold);
 }
 
 }  // namespace carlot::testing
