@@ -1,5 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,5 +32,33 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// The built game, run as a player's shell would, in a folder of the test's own that goes with the test.
+class GameBinaryTest : public ::testing::Test {
+protected:
+    GameBinaryTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "carlot-binary-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    ~GameBinaryTest() override { std::filesystem::remove_all(dir); }
+
+    // `carlot ARGS` with `input` on its standard input; no address but the loopback is reached.
+    Outcome Run(const std::string& args, const std::string& input = "") {
+        std::ofstream(dir / "input.txt") << input;
+        const std::string command = "CARLOT_LOOPBACK_ONLY=1 " + Quote(CARLOT_BINARY) + " " + args + " <" +
+                                    Quote((dir / "input.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
+        Outcome outcome;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return outcome;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.err = ReadFile(dir / "stderr.txt");
+        return outcome;
+    }
+
+    std::filesystem::path dir;
+};
 
 }  // namespace carlot::testing

@@ -21,31 +21,9 @@ using testing::Quote;
 using testing::ReadFile;
 
 // The built game, run as a player's shell would, with `input` on its standard input.
-class CarlotBinary : public ::testing::Test {
+class CarlotBinary : public testing::GameBinaryTest {
 protected:
-    CarlotBinary() {
-        std::string pattern = (fs::temp_directory_path() / "carlot-binary-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
-    }
-    ~CarlotBinary() override { fs::remove_all(dir); }
-
-    Outcome Run(const std::string& args, const std::string& input = "") {
-        std::ofstream(dir / "input.txt") << input;
-        std::string command = Quote(CARLOT_BINARY) + " " + args + " <" + Quote((dir / "input.txt").string()) + " 2>" +
-                              Quote((dir / "stderr.txt").string());
-        Outcome outcome;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
-        int status = ::pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.err = ReadFile(dir / "stderr.txt");
-        return outcome;
-    }
     std::string DataDir() const { return "--data-dir " + Quote((dir / "data").string()); }
-
-    fs::path dir;
 };
 
 TEST_F(CarlotBinary, ConsoleRunsAScriptThroughAPipeAndKeepsPreferences) {

@@ -30,28 +30,8 @@ std::string ScenarioCommands(const std::string& name) {
     return commands;
 }
 
-class Replay : public ::testing::Test {
+class Replay : public testing::GameBinaryTest {
 protected:
-    Replay() {
-        std::string pattern = (fs::temp_directory_path() / "carlot-replay-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
-    }
-    ~Replay() override { fs::remove_all(dir); }
-
-    Outcome Run(const std::string& args, const std::string& input = "") {
-        std::ofstream(dir / "input.txt") << input;
-        std::string command = "CARLOT_LOOPBACK_ONLY=1 " + Quote(CARLOT_BINARY) + " " + args + " <" +
-                              Quote((dir / "input.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
-        Outcome outcome;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
-        int status = ::pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.err = ReadFile(dir / "stderr.txt");
-        return outcome;
-    }
     std::string File(const std::string& name) const { return Quote((dir / name).string()); }
     // A short console run, recorded.
     std::string Recorded() {
@@ -63,8 +43,6 @@ protected:
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-
-    fs::path dir;
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
