@@ -398,7 +398,7 @@ void CarInventory::TryToPurchaseCar() {
         return;
     }
     PreferencesStore::Scope commit(Prefs());
-    PayAndRecord();
+    PayAndRecord(Books::Kind::Purchase);
     if (Career* career = Career::Instance.Get()) career->CarBought(ActualID, ActualPrice, false);
     GameManager* game = GameManager::Instance.Get();
     if (hud) {
@@ -442,6 +442,7 @@ void CarInventory::SellCar() {
     }
     PreferencesStore::Scope commit(Prefs());
     Prefs().SetInt(ActualID, kSold);
+    wallet->NextChangeIs(Books::Kind::Sale, ActualID);
     wallet->AddMoney(offer);
     carList.erase(sold);
     SaveCars();
@@ -483,7 +484,7 @@ void CarInventory::BuyCarinAuction() {
         return;
     }
     PreferencesStore::Scope commit(Prefs());
-    PayAndRecord();
+    PayAndRecord(Books::Kind::AuctionPurchase);
     if (Career* career = Career::Instance.Get()) career->CarBought(ActualID, ActualPrice, true);
     CountPurchase();
     if (!auction) return;
@@ -553,9 +554,10 @@ void CarInventory::ShowLotFull(std::string_view action) const {
 // What every purchase does, from the seller or at auction: panels closed, the car marked owned, paid for, and added
 // to the list with the highlighted car object (which may differ from the car on the card, if the player has
 // moved to another car since).
-void CarInventory::PayAndRecord() {
+void CarInventory::PayAndRecord(Books::Kind kind) {
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->TurnOffAllPanels();
     Prefs().SetInt(ActualID, kOwned);
+    PlayerWallet::Instance->NextChangeIs(kind, ActualID);
     PlayerWallet::Instance->DeductMoney(ActualPrice);
     AddCar(ActualID, ActualName, ActualModel, ActualYear, ActualPrice);
 }

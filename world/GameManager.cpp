@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/AdMoment.h"
+#include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
@@ -190,12 +191,14 @@ SceneObject* GameManager::CarInHand(std::string_view action) {
 }
 
 // Services and the bus fare are charged without a balance check; the wallet stores a shortfall as 0.
-void GameManager::Charge(float price) {
+void GameManager::Charge(float price, Books::Kind kind, const SceneObject* car) {
     PlayerWallet* wallet = PlayerWallet::Instance.Get();
     if (!wallet) {
         Logger().Error("GameManager: the scene has no PlayerWallet to charge " + AmountText(price) + " to");
         return;
     }
+    const CarEntity* entity = car ? car->Get<CarEntity>() : nullptr;
+    wallet->NextChangeIs(kind, entity ? entity->CarID : std::string());
     wallet->DeductMoney(price);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/Books.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Sequence.h"
 #include "platform/math/Math.h"
@@ -196,7 +197,7 @@ private:
     Vec3 Pos;                                    ///< where the mechanic stood before going under the car
 
     SceneObject* CarInHand(std::string_view action);
-    void Charge(float price);
+    void Charge(float price, Books::Kind kind, const SceneObject* car);  ///< car: the one serviced, or none
 
     void ScheduleBuyers();
     void SendBuyersAway();

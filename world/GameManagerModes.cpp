@@ -233,9 +233,10 @@ void GameManager::WatchVideoToGet1000Cash() {
 
 void GameManager::GiveCoinsAfterAdSuccessful() {
     RewardCoinsGameplay = false;
-    if (auto* wallet = GetScene().FindComponent<PlayerWallet>())
+    if (auto* wallet = GetScene().FindComponent<PlayerWallet>()) {
+        wallet->NextChangeIs(Books::Kind::VideoReward);
         wallet->AddMoney(kRewardCash);
-    else
+    } else
         Logger().Error(
             "GiveCoinsAfterAdSuccessful: the scene has no PlayerWallet; the 1000 cash of the video are lost");
 }

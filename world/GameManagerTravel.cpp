@@ -37,7 +37,7 @@ void GameManager::RideBusTo(std::string Place) {
                        "): the bus comes back to where it started");
     }
     if (ui) Show(ui->TravelingPanel, true);
-    Charge(kBusFare);
+    Charge(kBusFare, Books::Kind::BusFare, nullptr);
     CallLater("CallLoad", kTravelCover);
     PlaceAdMoment(
         {BannerSwap::ToNative, "BusRide_Traveling_Ad_Active", AdType::INTERSTITIAL, "BusRideButton_Booked_Traveling"});

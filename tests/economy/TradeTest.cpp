@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 
+#include "economy/Books.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Scene.h"
 #include "platform/minimap/RouteLine.h"
@@ -376,6 +377,14 @@ protected:
         return contents;
     }
 
+    // Whether the stored balance is the sum of the stored books, as a restart would find them.
+    bool BooksAgree() {
+        Log log;
+        log.Quiet = true;
+        PreferencesStore store(Store() / "preferences.sqlite", log);
+        return Books::Started(store) && Books::Agrees(Books::Sum(store), store.GetFloat("PlayerBalance"));
+    }
+
     void Restore(const fs::path& saved) {
         fs::remove_all(Store());
         fs::copy(saved, Store(), fs::copy_options::recursive);
@@ -396,6 +405,7 @@ protected:
             ++killed;
             const StoreContents found = Reopened();
             EXPECT_TRUE(found == original || found == after) << "the store holds part of the trade";
+            EXPECT_TRUE(BooksAgree()) << "the books and the cash part ways";
         }
         EXPECT_GT(killed, 1) << "the trade writes the store more than once";
     }
@@ -437,6 +447,26 @@ TEST_F(TradeCrash, APurchaseOrASaleLandsWholeOrNotAtAll) {
     EXPECT_EQ(sold.at("PlayerBalance"), "float 5500.5");
     EXPECT_EQ(sold.at("Car01"), "int 0");
     EXPECT_EQ(sold.at("CarList"), R"(text {"list":[]})");
+    {
+        Log log;
+        log.Quiet = true;
+        PreferencesStore store(Store() / "preferences.sqlite", log);
+        const std::vector<Books::Entry> books = Books::Entries(store);
+        ASSERT_EQ(books.size(), 3u);
+        const struct {
+            Books::Kind kind;
+            double amount;
+            const char* car;
+        } booked[] = {{Books::Kind::Opening, 5000, ""},
+                      {Books::Kind::Purchase, -2000, "Car01"},
+                      {Books::Kind::Sale, 2500.5, "Car01"}};
+        for (std::size_t k = 0; k < books.size(); ++k) {
+            SCOPED_TRACE(Books::KindName(booked[k].kind));
+            EXPECT_EQ(books[k].kind, booked[k].kind);
+            EXPECT_EQ(books[k].amount, booked[k].amount);
+            EXPECT_EQ(books[k].car, booked[k].car);
+        }
+    }
 
     {
         SCOPED_TRACE("purchase");
