@@ -12,6 +12,7 @@
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
 #include "economy/Career.h"
+#include "economy/Loan.h"
 #include "economy/PlayerWallet.h"
 #include "economy/SerializableList.h"
 #include "hud/UI_Manager.h"
@@ -444,6 +445,16 @@ void CarInventory::SellCar() {
     Prefs().SetInt(ActualID, kSold);
     wallet->NextChangeIs(Books::Kind::Sale, ActualID);
     wallet->AddMoney(offer);
+    // The sale pays the whole offer; a loan's share comes off after it, as its own entry.
+    if (const float owed = Loan::Owed(Prefs()); owed > 0) {
+        const float repaid = Loan::Repayment(offer, owed);
+        wallet->NextChangeIs(Books::Kind::Repayment, ActualID);
+        wallet->DeductMoney(repaid);
+        if (owed - repaid > 0)
+            Prefs().SetFloat(Loan::kOwedKey, owed - repaid);
+        else
+            Prefs().DeleteKey(Loan::kOwedKey);
+    }
     carList.erase(sold);
     SaveCars();
     if (Career* career = Career::Instance.Get()) career->CarSold(ActualID, offer);

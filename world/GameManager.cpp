@@ -46,12 +46,12 @@ CARLOT_REFLECT(GameManager, FIELD(Instance), FIELD(location), FIELD(SkyBoxInt), 
                FIELD(BuyerSpawnBy), FIELD(buyerInt), FIELD(Pos), OP(SetAtStart), OP(PlacePlayerAtDesiredLocation),
                OP(EnemyCarPaint), OP(ChangeLocation), OP(CallLoad), OP(TurnOnVehicle), OP(TurnOnTestDrive),
                OP(RidePurchasedCar), OP(TurnOnFPS), OP(OffAfterKill), OP(TurnOnSeller), OP(TurnONOffDoor),
-               OP(TurnONComputer), OP(TurnOffComputer), OP(ComputerStats), OP(ChangeComputerStats),
-               OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful), OP(SpawnBuyerNearPlayer), OP(TravelPanels),
-               OP(RideBusTo), OP(SaveDataOnOfficeArrival), OP(PaintThisCar), OP(TurnOnCarWash), OP(TurnOnWashSpray),
-               OP(TurnOnWashBrush), OP(TurnOffCarWash), OP(CarWash), OP(RepairThisCar), OP(LiftCar), OP(RepairCarNow),
-               OP(RepairedCar), OP(RecoverCar), OP(OfferRace), OP(DeclineRace), OP(StartRace), OP(resetAllCars),
-               OP(CompletedRace));
+               OP(TurnONComputer), OP(TurnOffComputer), OP(ShowLoanOffer), OP(TakeLoan), OP(ComputerStats),
+               OP(ChangeComputerStats), OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful),
+               OP(SpawnBuyerNearPlayer), OP(TravelPanels), OP(RideBusTo), OP(SaveDataOnOfficeArrival), OP(PaintThisCar),
+               OP(TurnOnCarWash), OP(TurnOnWashSpray), OP(TurnOnWashBrush), OP(TurnOffCarWash), OP(CarWash),
+               OP(RepairThisCar), OP(LiftCar), OP(RepairCarNow), OP(RepairedCar), OP(RecoverCar), OP(OfferRace),
+               OP(DeclineRace), OP(StartRace), OP(resetAllCars), OP(CompletedRace));
 
 namespace {
 

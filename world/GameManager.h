@@ -43,6 +43,7 @@ class RouteLine;
 class GameManager : public Component {
     CARLOT_COMPONENT(GameManager)
 public:
+    static constexpr float kBusFare = 10;  ///< every bus ride
     enum class CurrentLocation : std::int32_t {
         Office = 0,
         MarketPlace = 1,
@@ -134,6 +135,8 @@ public:
     void TurnOffComputer();
     void ComputerStats();
     void ChangeComputerStats(std::string Txt);  ///< "Next" or "Previous"
+    void ShowLoanOffer();                       ///< the computer's loan button, while a loan is offered
+    void TakeLoan();
     void WatchVideoToGet1000Cash();
     void GiveCoinsAfterAdSuccessful();
 

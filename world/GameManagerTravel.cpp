@@ -10,7 +10,6 @@ namespace carlot {
 
 namespace {
 
-constexpr float kBusFare = 10;
 constexpr float kTravelCover = 5;  ///< seconds under the cover before the scene is loaded again
 
 }  // namespace
