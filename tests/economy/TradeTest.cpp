@@ -12,6 +12,7 @@
 #include <map>
 
 #include "economy/Books.h"
+#include "economy/Loan.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Scene.h"
 #include "platform/minimap/RouteLine.h"
@@ -476,6 +477,30 @@ TEST_F(TradeCrash, APurchaseOrASaleLandsWholeOrNotAtAll) {
         SCOPED_TRACE("sale");
         ExpectWholeOrNothing(beforeSale, sale, sold);
     }
+}
+
+// A sale with a loan open pays the offer and takes the repayment in one commit: a crash never leaves the cash
+// paid and the loan owed as before, nor the books apart from the cash.
+TEST_F(TradeCrash, ASaleAndItsRepaymentLandTogether) {
+    auto purchase = [](EconomyWorld& world) {
+        WalkUpTo(world, "Car01");
+        world.Inventory().TryToPurchaseCar();
+        world.Store().SetFloat(Loan::kOwedKey, 1600);
+        world.Store().Flush();
+    };
+    ASSERT_FALSE(RunInChild(-1, purchase));
+    const fs::path beforeSale = root / "before-sale";
+    fs::copy(Store(), beforeSale, fs::copy_options::recursive);
+    auto sale = [](EconomyWorld& world) {
+        WalkUpTo(world, "Car01");
+        world.Hud().offeredPrice = 2400;
+        world.Inventory().SellCar();
+    };
+    ASSERT_FALSE(RunInChild(-1, sale));
+    const StoreContents sold = Reopened();
+    EXPECT_EQ(sold.at("PlayerBalance"), "float 4800");
+    EXPECT_EQ(sold.at(std::string(Loan::kOwedKey)), "float 1000");
+    ExpectWholeOrNothing(beforeSale, sale, sold);
 }
 
 // The career's progress is written in the sale's own commit: a crash anywhere in the sale leaves the sale and
