@@ -99,8 +99,11 @@ bool PlayerWallet::CanAdd(float amount) const {
     return std::isfinite(amount) && std::isfinite(Balance + amount);
 }
 
-// A buyer's offer drawn from an extreme price, or an amount typed on the console, must not become the player's cash.
-void PlayerWallet::Refuse(std::string_view action, float amount) const {
+// A buyer's offer drawn from an extreme price, or an amount typed on the console, must not become the player's cash;
+// the kind named for it is not left to a later change.
+void PlayerWallet::Refuse(std::string_view action, float amount) {
+    m_nextKind = Books::Kind::Adjustment;
+    m_nextCar.clear();
     Logger().Error("PlayerWallet: " + std::string(action) + " " + AmountText(amount) +
                    " would leave no amount of cash: the balance stays " + AmountText(Balance));
 }

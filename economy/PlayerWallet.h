@@ -40,7 +40,7 @@ public:
     void OnFirstFrame() override;
 
 private:
-    void Refuse(std::string_view action, float amount) const;
+    void Refuse(std::string_view action, float amount);
     void BookOutsideChange();
     void Book(Books::Kind kind, double amount, std::string car);
     Books::Kind m_nextKind = Books::Kind::Adjustment;

@@ -227,6 +227,15 @@ TEST(PlayerWallet, TheBooksExplainEveryBalance) {
              w.Wallet().AddMoney(1000);
          },
          {{Kind::Opening, 5000}, {Kind::Adjustment, 2000}, {Kind::VideoReward, 1000}}},
+        {"a refused change does not name the next one",
+         [](EconomyWorld& w) {
+             w.Start();
+             w.Wallet().NextChangeIs(Kind::Sale, "Car01");
+             w.Wallet().AddMoney(std::numeric_limits<float>::infinity());
+             w.Wallet().Balance = 6000;
+             w.Wallet().SaveBalance();
+         },
+         {{Kind::Opening, 5000}, {Kind::Adjustment, 1000}}},
         {"the test currency is an adjustment at each start",
          [](EconomyWorld& w) {
              w.Start();
