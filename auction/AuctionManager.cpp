@@ -112,6 +112,7 @@ void AuctionManager::StartAuction() {
     SetText(AuctionDoneOnceTxt, kNoMoreAuctions);
     BoughtACarInAuction = false;
     CanAuction = false;
+    wallet->NextChangeIs(Books::Kind::AuctionFee);
     wallet->DeductMoney(kEntryFee);
     if (GameManager* game = GameManager::Instance.Get()) {
         Show(game->FPS_Character, false);

@@ -1,6 +1,7 @@
 #include "economy/Books.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,6 +72,12 @@ double Books::Sum(const PreferencesStore& store) {
     double sum = 0;
     for (const Entry& entry : Entries(store)) sum += entry.amount;
     return sum;
+}
+
+bool Books::Agrees(double sum, float balance) {
+    const float size = std::fabs(balance);
+    const double unit = static_cast<double>(std::nextafter(size, INFINITY)) - static_cast<double>(size);
+    return std::fabs(sum - static_cast<double>(balance)) <= unit;
 }
 
 bool Books::Started(const PreferencesStore& store) {

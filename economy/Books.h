@@ -47,6 +47,8 @@ public:
     static std::vector<Entry> Entries(const PreferencesStore& store);  ///< oldest first; unreadable ones left out
     static double Sum(const PreferencesStore& store);
     static bool Started(const PreferencesStore& store);  ///< whether any entry has been written
+    // Whether the books explain a balance: within one unit of the stored float's precision at its size.
+    static bool Agrees(double sum, float balance);
 };
 
 }  // namespace carlot

@@ -12,6 +12,7 @@
 #include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
 #include "economy/Career.h"
+#include "economy/Loan.h"
 #include "economy/PlayerWallet.h"
 #include "economy/SerializableList.h"
 #include "hud/UI_Manager.h"
@@ -398,7 +399,7 @@ void CarInventory::TryToPurchaseCar() {
         return;
     }
     PreferencesStore::Scope commit(Prefs());
-    PayAndRecord();
+    PayAndRecord(Books::Kind::Purchase);
     if (Career* career = Career::Instance.Get()) career->CarBought(ActualID, ActualPrice, false);
     GameManager* game = GameManager::Instance.Get();
     if (hud) {
@@ -442,7 +443,18 @@ void CarInventory::SellCar() {
     }
     PreferencesStore::Scope commit(Prefs());
     Prefs().SetInt(ActualID, kSold);
+    wallet->NextChangeIs(Books::Kind::Sale, ActualID);
     wallet->AddMoney(offer);
+    // The sale pays the whole offer; a loan's share comes off after it, as its own entry.
+    if (const float owed = Loan::Owed(Prefs()); owed > 0) {
+        const float repaid = Loan::Repayment(offer, owed);
+        wallet->NextChangeIs(Books::Kind::Repayment, ActualID);
+        wallet->DeductMoney(repaid);
+        if (owed - repaid > 0)
+            Prefs().SetFloat(Loan::kOwedKey, owed - repaid);
+        else
+            Prefs().DeleteKey(Loan::kOwedKey);
+    }
     carList.erase(sold);
     SaveCars();
     if (Career* career = Career::Instance.Get()) career->CarSold(ActualID, offer);
@@ -483,7 +495,7 @@ void CarInventory::BuyCarinAuction() {
         return;
     }
     PreferencesStore::Scope commit(Prefs());
-    PayAndRecord();
+    PayAndRecord(Books::Kind::AuctionPurchase);
     if (Career* career = Career::Instance.Get()) career->CarBought(ActualID, ActualPrice, true);
     CountPurchase();
     if (!auction) return;
@@ -553,9 +565,10 @@ void CarInventory::ShowLotFull(std::string_view action) const {
 // What every purchase does, from the seller or at auction: panels closed, the car marked owned, paid for, and added
 // to the list with the highlighted car object (which may differ from the car on the card, if the player has
 // moved to another car since).
-void CarInventory::PayAndRecord() {
+void CarInventory::PayAndRecord(Books::Kind kind) {
     if (UI_Manager* hud = UI_Manager::Instance.Get()) hud->TurnOffAllPanels();
     Prefs().SetInt(ActualID, kOwned);
+    PlayerWallet::Instance->NextChangeIs(kind, ActualID);
     PlayerWallet::Instance->DeductMoney(ActualPrice);
     AddCar(ActualID, ActualName, ActualModel, ActualYear, ActualPrice);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/Books.h"
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
 
@@ -96,7 +97,7 @@ private:
     const CarEntity* FirstCarWithId(std::string_view id) const;  ///< in AllCars
     std::vector<Car> CarsMarkedOwned() const;
     bool CanBuy(std::string_view action) const;
-    void PayAndRecord();
+    void PayAndRecord(Books::Kind kind);
     void CountPurchase();
     Car* ComputerSelectedCar(std::string_view action);
     void ShowCardPrice(float price);

@@ -63,6 +63,7 @@ public:
     static int StoredRank(const PreferencesStore& prefs);
     static ModelRecord StoredModel(const PreferencesStore& prefs, std::string_view carId);
     static constexpr std::string_view kRankKey = "Career.Rank";
+    double PlayTime() const;  ///< seconds of game time played over every run, this one included
 
     void OnCreated() override;
     void OnFirstFrame() override;
@@ -75,7 +76,6 @@ private:
     void OpenSlots();
     void ShowOnHud();
     void Announce(const std::string& text);
-    double PlayTime() const;
     void Saved();
     double m_playTimeBase = 0;  ///< play time stored before this run, less the clock at the run's first frame
 };

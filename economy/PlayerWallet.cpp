@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "economy/Career.h"
 #include "frontend/MenuHandler.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
@@ -31,12 +32,14 @@ void ShowOnHud(const std::string& text) {
 void PlayerWallet::AddMoney(float amount) {
     if (!CanAdd(amount)) return Refuse("adding", amount);
     Logger().Error("Value Added is: " + AmountText(amount));
+    BookOutsideChange();
     Balance += amount;
     SaveBalance();
 }
 
 void PlayerWallet::DeductMoney(float amount) {
     if (!CanAdd(-amount)) return Refuse("deducting", amount);
+    BookOutsideChange();
     Balance -= amount;
     SaveBalance();
 }
@@ -49,6 +52,11 @@ void PlayerWallet::SaveBalance() {
         Balance = m_savedBalance;
     }
     if (Balance < 0) Balance = 0;
+    // What the wallet actually changed: a charge beyond the cash is booked as the cash it took.
+    const double change = static_cast<double>(Balance) - static_cast<double>(m_savedBalance);
+    if (change != 0) Book(m_nextKind, change, std::move(m_nextCar));
+    m_nextKind = Books::Kind::Adjustment;
+    m_nextCar.clear();
     m_savedBalance = Balance;
     Prefs().SetFloat(BALANCE_KEY, Balance);
     Prefs().Flush();
@@ -77,6 +85,12 @@ void PlayerWallet::LoadBalance() {
     }
     m_savedBalance = Balance;
     if (!usable) prefs.SetFloat(BALANCE_KEY, Balance);
+    // A balance the books do not explain (an older save, the test currency, the console) is booked as it stands;
+    // it lands with the next commit, and a load before that books it again the same way.
+    if (!Books::Started(prefs))
+        Book(Books::Kind::Opening, Balance, {});
+    else if (const double sum = Books::Sum(prefs); !Books::Agrees(sum, Balance))
+        Book(Books::Kind::Adjustment, static_cast<double>(Balance) - sum, {});
     // No currency sign until the first change of cash: the loaded balance has always been shown bare.
     ShowOnHud(AmountText(Balance));
 }
@@ -85,10 +99,30 @@ bool PlayerWallet::CanAdd(float amount) const {
     return std::isfinite(amount) && std::isfinite(Balance + amount);
 }
 
-// A buyer's offer drawn from an extreme price, or an amount typed on the console, must not become the player's cash.
-void PlayerWallet::Refuse(std::string_view action, float amount) const {
+// A buyer's offer drawn from an extreme price, or an amount typed on the console, must not become the player's cash;
+// the kind named for it is not left to a later change.
+void PlayerWallet::Refuse(std::string_view action, float amount) {
+    m_nextKind = Books::Kind::Adjustment;
+    m_nextCar.clear();
     Logger().Error("PlayerWallet: " + std::string(action) + " " + AmountText(amount) +
                    " would leave no amount of cash: the balance stays " + AmountText(Balance));
+}
+
+void PlayerWallet::NextChangeIs(Books::Kind kind, std::string_view car) {
+    m_nextKind = kind;
+    m_nextCar = std::string(car);
+}
+
+// A balance set from outside since the last save (the console) is booked before the change that follows it.
+void PlayerWallet::BookOutsideChange() {
+    if (!std::isfinite(Balance) || Balance == m_savedBalance) return;
+    Book(Books::Kind::Adjustment, static_cast<double>(Balance) - static_cast<double>(m_savedBalance), {});
+    m_savedBalance = Balance;
+}
+
+void PlayerWallet::Book(Books::Kind kind, double amount, std::string car) {
+    const Career* career = Career::Instance.Get();
+    Books::Add(Prefs(), {kind, amount, career ? career->PlayTime() : Clock().Time, std::move(car)});
 }
 
 void PlayerWallet::TestCurrency() {

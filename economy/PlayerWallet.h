@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "economy/Books.h"
 #include "platform/core/Reflection.h"
 
 namespace carlot {
@@ -27,6 +28,10 @@ public:
     void SaveBalance();
     bool CanAdd(float amount) const;  ///< whether AddMoney takes it (DeductMoney takes what CanAdd(-amount) does)
 
+    // The books: every change of cash is booked by SaveBalance() in the same commit, with the kind and car named
+    // here before the change; a change nobody named (the console, a Part setting Balance) is an adjustment.
+    void NextChangeIs(Books::Kind kind, std::string_view car = {});
+
     // The stored balance.
     void LoadBalance();
     void TestCurrency();
@@ -35,7 +40,11 @@ public:
     void OnFirstFrame() override;
 
 private:
-    void Refuse(std::string_view action, float amount) const;
+    void Refuse(std::string_view action, float amount);
+    void BookOutsideChange();
+    void Book(Books::Kind kind, double amount, std::string car);
+    Books::Kind m_nextKind = Books::Kind::Adjustment;
+    std::string m_nextCar;
     float m_savedBalance = 5000.0f;  ///< the balance as last loaded or saved
 };
 

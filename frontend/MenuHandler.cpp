@@ -146,6 +146,7 @@ void MenuHandler::GiveCoinsAfterAdSuccessful() {
                        " cash of the video are not paid");
         return;
     }
+    wallet->NextChangeIs(Books::Kind::VideoReward);
     wallet->AddMoney(kRewardCash);
 }
 

@@ -34,7 +34,7 @@ CARLOT_REFLECT(UI_Manager, FIELD(Instance), FIELD(FPS_Canvas), FIELD(VehicleCanv
                FIELD(ComputerScreenModel), FIELD(ComputerScreenCarYear), FIELD(ComputerScreenCarPrice),
                FIELD(ComputerScreenTextBWEdit), FIELD(CountDown), FIELD(userTextBox), FIELD(sellerTextBox),
                FIELD(VolumeSlider), FIELD(ShiftToFpsBtnInVehicle), FIELD(purchaseButton), FIELD(SaleButton),
-               FIELD(TestDriveBtn), FIELD(DoorBtn), FIELD(ComputerBtn), FIELD(ChangePriceOnPCBtn),
+               FIELD(TestDriveBtn), FIELD(DoorBtn), FIELD(ComputerBtn), FIELD(ChangePriceOnPCBtn), FIELD(LoanBtn),
                FIELD(NextInInventoryBtn), FIELD(PreviousInInventoryBtn), FIELD(GoToOfficeBtn), FIELD(DriveOwnedCarBtn),
                FIELD(BarginBtn), FIELD(PaintBtn), FIELD(CarWashBtn), FIELD(RepairCarBtn), FIELD(ChatBtn),
                FIELD(TurnToFPSBtn), FIELD(skipCutSceneBtn), FIELD(PriceEditor), FIELD(BuyBarginField),

@@ -84,6 +84,7 @@ public:
     Ref<UiButton> DoorBtn;
     Ref<UiButton> ComputerBtn;
     Ref<UiButton> ChangePriceOnPCBtn;
+    Ref<UiButton> LoanBtn;  ///< on the computer: shown while a loan is offered
     Ref<UiButton> NextInInventoryBtn;
     Ref<UiButton> PreviousInInventoryBtn;
     Ref<UiButton> GoToOfficeBtn;

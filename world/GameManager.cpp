@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/AdMoment.h"
+#include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
 #include "frontend/AudioManager.h"
@@ -45,12 +46,12 @@ CARLOT_REFLECT(GameManager, FIELD(Instance), FIELD(location), FIELD(SkyBoxInt), 
                FIELD(BuyerSpawnBy), FIELD(buyerInt), FIELD(Pos), OP(SetAtStart), OP(PlacePlayerAtDesiredLocation),
                OP(EnemyCarPaint), OP(ChangeLocation), OP(CallLoad), OP(TurnOnVehicle), OP(TurnOnTestDrive),
                OP(RidePurchasedCar), OP(TurnOnFPS), OP(OffAfterKill), OP(TurnOnSeller), OP(TurnONOffDoor),
-               OP(TurnONComputer), OP(TurnOffComputer), OP(ComputerStats), OP(ChangeComputerStats),
-               OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful), OP(SpawnBuyerNearPlayer), OP(TravelPanels),
-               OP(RideBusTo), OP(SaveDataOnOfficeArrival), OP(PaintThisCar), OP(TurnOnCarWash), OP(TurnOnWashSpray),
-               OP(TurnOnWashBrush), OP(TurnOffCarWash), OP(CarWash), OP(RepairThisCar), OP(LiftCar), OP(RepairCarNow),
-               OP(RepairedCar), OP(RecoverCar), OP(OfferRace), OP(DeclineRace), OP(StartRace), OP(resetAllCars),
-               OP(CompletedRace));
+               OP(TurnONComputer), OP(TurnOffComputer), OP(ShowLoanOffer), OP(TakeLoan), OP(ComputerStats),
+               OP(ChangeComputerStats), OP(WatchVideoToGet1000Cash), OP(GiveCoinsAfterAdSuccessful),
+               OP(SpawnBuyerNearPlayer), OP(TravelPanels), OP(RideBusTo), OP(SaveDataOnOfficeArrival), OP(PaintThisCar),
+               OP(TurnOnCarWash), OP(TurnOnWashSpray), OP(TurnOnWashBrush), OP(TurnOffCarWash), OP(CarWash),
+               OP(RepairThisCar), OP(LiftCar), OP(RepairCarNow), OP(RepairedCar), OP(RecoverCar), OP(OfferRace),
+               OP(DeclineRace), OP(StartRace), OP(resetAllCars), OP(CompletedRace));
 
 namespace {
 
@@ -190,12 +191,14 @@ SceneObject* GameManager::CarInHand(std::string_view action) {
 }
 
 // Services and the bus fare are charged without a balance check; the wallet stores a shortfall as 0.
-void GameManager::Charge(float price) {
+void GameManager::Charge(float price, Books::Kind kind, const SceneObject* car) {
     PlayerWallet* wallet = PlayerWallet::Instance.Get();
     if (!wallet) {
         Logger().Error("GameManager: the scene has no PlayerWallet to charge " + AmountText(price) + " to");
         return;
     }
+    const CarEntity* entity = car ? car->Get<CarEntity>() : nullptr;
+    wallet->NextChangeIs(kind, entity ? entity->CarID : std::string());
     wallet->DeductMoney(price);
 }
 

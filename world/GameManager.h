@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/Books.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Sequence.h"
 #include "platform/math/Math.h"
@@ -42,6 +43,7 @@ class RouteLine;
 class GameManager : public Component {
     CARLOT_COMPONENT(GameManager)
 public:
+    static constexpr float kBusFare = 10;  ///< every bus ride
     enum class CurrentLocation : std::int32_t {
         Office = 0,
         MarketPlace = 1,
@@ -133,6 +135,8 @@ public:
     void TurnOffComputer();
     void ComputerStats();
     void ChangeComputerStats(std::string Txt);  ///< "Next" or "Previous"
+    void ShowLoanOffer();                       ///< the computer's loan button, while a loan is offered
+    void TakeLoan();
     void WatchVideoToGet1000Cash();
     void GiveCoinsAfterAdSuccessful();
 
@@ -196,7 +200,7 @@ private:
     Vec3 Pos;                                    ///< where the mechanic stood before going under the car
 
     SceneObject* CarInHand(std::string_view action);
-    void Charge(float price);
+    void Charge(float price, Books::Kind kind, const SceneObject* car);  ///< car: the one serviced, or none
 
     void ScheduleBuyers();
     void SendBuyersAway();

@@ -5,6 +5,7 @@
 #include "ads/AdMoment.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
+#include "economy/Loan.h"
 #include "economy/PlayerWallet.h"
 #include "hud/UI_Manager.h"
 #include "platform/core/AmountText.h"
@@ -15,6 +16,8 @@
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapRenderer.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/store/PreferencesStore.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
@@ -175,6 +178,36 @@ void GameManager::TurnONComputer() {
     Show(FPS_Character, false);
     ComputerListIndex = 0;
     ComputerStats();
+    ShowLoanOffer();
+}
+
+void GameManager::ShowLoanOffer() {
+    UI_Manager* ui = UI_Manager::Instance.Get();
+    CarInventory* inventory = CarInventory::Instance.Get();
+    PlayerWallet* wallet = PlayerWallet::Instance.Get();
+    if (!ui) return;
+    const float offered = inventory && wallet ? Loan::Offered(*inventory, *wallet, Prefs()) : 0;
+    if (UiButton* button = ui->LoanBtn.Get()) {
+        button->Owner().SetActive(offered > 0);
+        if (UiText* label = button->Owner().Get<UiText>(); label && offered > 0)
+            label->Text = "Borrow $" + AmountText(offered);
+    }
+}
+
+// The loan is the cash and the sum owed, landing together; the sale that follows pays a share back.
+void GameManager::TakeLoan() {
+    CarInventory* inventory = CarInventory::Instance.Get();
+    PlayerWallet* wallet = PlayerWallet::Instance.Get();
+    const float offered = inventory && wallet ? Loan::Offered(*inventory, *wallet, Prefs()) : 0;
+    if (offered <= 0) {
+        Logger().Warning("TakeLoan: no loan is offered (a car owned, enough cash, or a loan still open): nothing lent");
+        return;
+    }
+    PreferencesStore::Scope commit(Prefs());
+    Prefs().SetFloat(Loan::kOwedKey, offered);
+    wallet->NextChangeIs(Books::Kind::Loan);
+    wallet->AddMoney(offered);
+    ShowLoanOffer();
 }
 
 void GameManager::TurnOffComputer() {
@@ -233,9 +266,10 @@ void GameManager::WatchVideoToGet1000Cash() {
 
 void GameManager::GiveCoinsAfterAdSuccessful() {
     RewardCoinsGameplay = false;
-    if (auto* wallet = GetScene().FindComponent<PlayerWallet>())
+    if (auto* wallet = GetScene().FindComponent<PlayerWallet>()) {
+        wallet->NextChangeIs(Books::Kind::VideoReward);
         wallet->AddMoney(kRewardCash);
-    else
+    } else
         Logger().Error(
             "GiveCoinsAfterAdSuccessful: the scene has no PlayerWallet; the 1000 cash of the video are lost");
 }

@@ -324,15 +324,23 @@ Sequence GameManager::OnRaceCompelete() {
         PlayerWallet* wallet = PlayerWallet::Instance.Get();
         SceneObject* status = ui ? ui->Racestatus.Get() : nullptr;
         const std::string stake = std::to_string(RaceBetValue);
+        const CarEntity* raced = car ? car->Get<CarEntity>() : nullptr;
+        const std::string racedId = raced ? raced->CarID : std::string();
         if (Enemywon) {
-            if (wallet) wallet->DeductMoney(static_cast<float>(RaceBetValue));
+            if (wallet) {
+                wallet->NextChangeIs(Books::Kind::RaceLost, racedId);
+                wallet->DeductMoney(static_cast<float>(RaceBetValue));
+            }
             if (status) ShowChild(*status, kLoserBadge, true);
             if (ui) SetText(ui->RaceStatusTxt, "Too Bad You lost $<color=red>" + stake + "</color>");
             PlaceAdMoment(
                 {BannerSwap::None, "DragRace_PlayerLost_Ad_Active", AdType::INTERSTITIAL, "Drag_Race_Player_Lost"});
         } else {
             Logger().Error("Player Won");
-            if (wallet) wallet->AddMoney(static_cast<float>(RaceBetValue));
+            if (wallet) {
+                wallet->NextChangeIs(Books::Kind::RaceWon, racedId);
+                wallet->AddMoney(static_cast<float>(RaceBetValue));
+            }
             if (Career* career = Career::Instance.Get()) {
                 const SceneObject* racer = HighlightedRacer.Get();
                 const CarEntity* entity = car ? car->Get<CarEntity>() : nullptr;

@@ -136,7 +136,7 @@ void GameManager::CarWash() {
     if (!car) return;
     UI_Manager* ui = UI_Manager::Instance.Get();
     PreferencesStore::Scope commit(Prefs());  // the charge and the clean car land together
-    Charge(kWashPrice);
+    Charge(kWashPrice, Books::Kind::Wash, car);
     if (ui) Show(ui->VehicleCanvasObj, true);
     Show(VehicleCamera, true);
     Show(CarWashCutScene, false);
@@ -223,7 +223,7 @@ void GameManager::RepairedCar() {
     car->SetPosition(after);
     AnimationController* mechanic = RepairMan.Get();
     if (mechanic) mechanic->Owner().SetPosition(Pos);
-    Charge(kRepairPrice);
+    Charge(kRepairPrice, Books::Kind::Repair, car);
     auto* controller = car->Get<CarController>();
     if (controller) controller->SetEnabled(true);
     Show(CarRepairCam, false);

@@ -10,7 +10,6 @@ namespace carlot {
 
 namespace {
 
-constexpr float kBusFare = 10;
 constexpr float kTravelCover = 5;  ///< seconds under the cover before the scene is loaded again
 
 }  // namespace
@@ -37,7 +36,7 @@ void GameManager::RideBusTo(std::string Place) {
                        "): the bus comes back to where it started");
     }
     if (ui) Show(ui->TravelingPanel, true);
-    Charge(kBusFare);
+    Charge(kBusFare, Books::Kind::BusFare, nullptr);
     CallLater("CallLoad", kTravelCover);
     PlaceAdMoment(
         {BannerSwap::ToNative, "BusRide_Traveling_Ad_Active", AdType::INTERSTITIAL, "BusRideButton_Booked_Traveling"});

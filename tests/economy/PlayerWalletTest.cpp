@@ -4,7 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
+#include "economy/Books.h"
 #include "platform/core/Reflection.h"
 #include "tests/economy/EconomyFixture.h"
 
@@ -187,6 +189,74 @@ TEST(PlayerWallet, EveryChangeIsOnDiskWhenItReturns) {
         EXPECT_EQ(world.Wallet().Balance, 3765.5f);
     }
     std::filesystem::remove_all(dir);
+}
+
+// Every balance the player sees is explained by the books: what each change actually moved, and whatever changed the
+// balance outside play.
+TEST(PlayerWallet, TheBooksExplainEveryBalance) {
+    using Kind = Books::Kind;
+    struct Booked {
+        Kind kind;
+        double amount;
+    };
+    const struct {
+        const char* name;
+        void (*play)(EconomyWorld&);
+        std::vector<Booked> books;
+    } cases[] = {
+        {"a new game opens with its starting cash", [](EconomyWorld& w) { w.Start(); }, {{Kind::Opening, 5000}}},
+        {"an older save opens with the cash it holds",
+         [](EconomyWorld& w) {
+             w.Store().SetFloat("PlayerBalance", 3000);
+             w.Start();
+         },
+         {{Kind::Opening, 3000}}},
+        {"a fare beyond the cash is booked as what it took",
+         [](EconomyWorld& w) {
+             w.Store().SetFloat("PlayerBalance", 4);
+             w.Start();
+             w.Wallet().NextChangeIs(Kind::BusFare);
+             w.Wallet().DeductMoney(10);
+         },
+         {{Kind::Opening, 4}, {Kind::BusFare, -4}}},
+        {"a balance set on the console is an adjustment before the next change",
+         [](EconomyWorld& w) {
+             w.Start();
+             w.Wallet().Balance = 7000;
+             w.Wallet().NextChangeIs(Kind::VideoReward);
+             w.Wallet().AddMoney(1000);
+         },
+         {{Kind::Opening, 5000}, {Kind::Adjustment, 2000}, {Kind::VideoReward, 1000}}},
+        {"a refused change does not name the next one",
+         [](EconomyWorld& w) {
+             w.Start();
+             w.Wallet().NextChangeIs(Kind::Sale, "Car01");
+             w.Wallet().AddMoney(std::numeric_limits<float>::infinity());
+             w.Wallet().Balance = 6000;
+             w.Wallet().SaveBalance();
+         },
+         {{Kind::Opening, 5000}, {Kind::Adjustment, 1000}}},
+        {"the test currency is an adjustment at each start",
+         [](EconomyWorld& w) {
+             w.Start();
+             w.Wallet().DeductMoney(1000);
+             w.testCurrency = true;
+             w.Reload();
+         },
+         {{Kind::Opening, 5000}, {Kind::Adjustment, -1000}, {Kind::Adjustment, 1e7 - 4000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyWorld world;
+        c.play(world);
+        const std::vector<Books::Entry> books = Books::Entries(world.Store());
+        ASSERT_EQ(books.size(), c.books.size());
+        for (std::size_t k = 0; k < books.size(); ++k) {
+            EXPECT_EQ(books[k].kind, c.books[k].kind) << "entry " << k;
+            EXPECT_EQ(books[k].amount, c.books[k].amount) << "entry " << k;
+        }
+        EXPECT_TRUE(Books::Agrees(Books::Sum(world.Store()), world.Wallet().Balance));
+    }
 }
 
 TEST(PlayerWallet, OperationsAreReachableByName) {

@@ -11,6 +11,8 @@
 #include <limits>
 #include <map>
 
+#include "economy/Books.h"
+#include "economy/Loan.h"
 #include "platform/core/AmountText.h"
 #include "platform/core/Scene.h"
 #include "platform/minimap/RouteLine.h"
@@ -376,6 +378,14 @@ protected:
         return contents;
     }
 
+    // Whether the stored balance is the sum of the stored books, as a restart would find them.
+    bool BooksAgree() {
+        Log log;
+        log.Quiet = true;
+        PreferencesStore store(Store() / "preferences.sqlite", log);
+        return Books::Started(store) && Books::Agrees(Books::Sum(store), store.GetFloat("PlayerBalance"));
+    }
+
     void Restore(const fs::path& saved) {
         fs::remove_all(Store());
         fs::copy(saved, Store(), fs::copy_options::recursive);
@@ -396,6 +406,7 @@ protected:
             ++killed;
             const StoreContents found = Reopened();
             EXPECT_TRUE(found == original || found == after) << "the store holds part of the trade";
+            EXPECT_TRUE(BooksAgree()) << "the books and the cash part ways";
         }
         EXPECT_GT(killed, 1) << "the trade writes the store more than once";
     }
@@ -437,6 +448,26 @@ TEST_F(TradeCrash, APurchaseOrASaleLandsWholeOrNotAtAll) {
     EXPECT_EQ(sold.at("PlayerBalance"), "float 5500.5");
     EXPECT_EQ(sold.at("Car01"), "int 0");
     EXPECT_EQ(sold.at("CarList"), R"(text {"list":[]})");
+    {
+        Log log;
+        log.Quiet = true;
+        PreferencesStore store(Store() / "preferences.sqlite", log);
+        const std::vector<Books::Entry> books = Books::Entries(store);
+        ASSERT_EQ(books.size(), 3u);
+        const struct {
+            Books::Kind kind;
+            double amount;
+            const char* car;
+        } booked[] = {{Books::Kind::Opening, 5000, ""},
+                      {Books::Kind::Purchase, -2000, "Car01"},
+                      {Books::Kind::Sale, 2500.5, "Car01"}};
+        for (std::size_t k = 0; k < books.size(); ++k) {
+            SCOPED_TRACE(Books::KindName(booked[k].kind));
+            EXPECT_EQ(books[k].kind, booked[k].kind);
+            EXPECT_EQ(books[k].amount, booked[k].amount);
+            EXPECT_EQ(books[k].car, booked[k].car);
+        }
+    }
 
     {
         SCOPED_TRACE("purchase");
@@ -446,6 +477,30 @@ TEST_F(TradeCrash, APurchaseOrASaleLandsWholeOrNotAtAll) {
         SCOPED_TRACE("sale");
         ExpectWholeOrNothing(beforeSale, sale, sold);
     }
+}
+
+// A sale with a loan open pays the offer and takes the repayment in one commit: a crash never leaves the cash
+// paid and the loan owed as before, nor the books apart from the cash.
+TEST_F(TradeCrash, ASaleAndItsRepaymentLandTogether) {
+    auto purchase = [](EconomyWorld& world) {
+        WalkUpTo(world, "Car01");
+        world.Inventory().TryToPurchaseCar();
+        world.Store().SetFloat(Loan::kOwedKey, 1600);
+        world.Store().Flush();
+    };
+    ASSERT_FALSE(RunInChild(-1, purchase));
+    const fs::path beforeSale = root / "before-sale";
+    fs::copy(Store(), beforeSale, fs::copy_options::recursive);
+    auto sale = [](EconomyWorld& world) {
+        WalkUpTo(world, "Car01");
+        world.Hud().offeredPrice = 2400;
+        world.Inventory().SellCar();
+    };
+    ASSERT_FALSE(RunInChild(-1, sale));
+    const StoreContents sold = Reopened();
+    EXPECT_EQ(sold.at("PlayerBalance"), "float 4800");
+    EXPECT_EQ(sold.at(std::string(Loan::kOwedKey)), "float 1000");
+    ExpectWholeOrNothing(beforeSale, sale, sold);
 }
 
 // The career's progress is written in the sale's own commit: a crash anywhere in the sale leaves the sale and

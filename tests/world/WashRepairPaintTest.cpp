@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "economy/Books.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "platform/vehicles/CarController.h"
@@ -112,6 +113,11 @@ TEST(WashRepairPaint, ABrushWashCostsOneThousandCleansTheCarAndRollsItOut) {
 
         bay.play.engine.Advance(12);
         EXPECT_EQ(bay.Balance(), wallet.after) << "one wash, one charge";
+        // Booked as what the wash took from the cash, against the car washed.
+        const Books::Entry booked = Books::Entries(bay.play.Store()).back();
+        EXPECT_EQ(booked.kind, Books::Kind::Wash);
+        EXPECT_EQ(booked.amount, wallet.after - wallet.cash);
+        EXPECT_EQ(booked.car, "Car01");
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "economy/Books.h"
 #include "economy/CarEntity.h"
 #include "economy/CarInventory.h"
 #include "economy/PlayerWallet.h"
@@ -104,6 +106,18 @@ std::string AutoplayChecks::CheckCash(bool sceneStarted) {
         const std::string amount = AmountText(wallet->Balance);
         if (hud->Balance->Text != "$" + amount && hud->Balance->Text != amount)
             return "the HUD shows the cash as \"" + hud->Balance->Text + "\" while the wallet holds " + amount;
+    }
+    // Summed again only when an entry is added: the books are read whole.
+    if (sceneStarted && Books::Started(prefs)) {
+        if (const int count = prefs.GetInt(Books::kCountKey); count != m_booksCount) {
+            m_booksCount = count;
+            m_booksSum = Books::Sum(prefs);
+        }
+        if (!Books::Agrees(m_booksSum, wallet->Balance)) {
+            char sum[32];
+            std::snprintf(sum, sizeof sum, "%.2f", m_booksSum);
+            return "the books sum to " + std::string(sum) + " while the wallet holds " + AmountText(wallet->Balance);
+        }
     }
     return {};
 }

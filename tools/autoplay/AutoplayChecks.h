@@ -24,7 +24,8 @@ public:
 
     // The log lines since the last call (every one of them, so the caller calls it after every frame).
     std::string CheckLog();
-    // The wallet's balance: a number, not below zero, and (once its scene has started) the one stored and shown.
+    // The wallet's balance: a number, not below zero, and (once its scene has started) the one stored and shown, and
+    // the sum of the books.
     std::string CheckCash(bool sceneStarted);
     // The saved list against the ownership keys of every car seen, and (once its scene has started, so that the
     // inventory has loaded) against the inventory's list in play.
@@ -41,6 +42,8 @@ private:
     std::vector<std::string> m_carIds;  ///< every car id any play scene of this run has held
     Ref<SceneObject> m_learntIn;        ///< an object of the scene whose cars are learnt; empty once it is replaced
     int m_diagnosticLines = 0;
+    int m_booksCount = -1;  ///< the entries the books held when last summed
+    double m_booksSum = 0;
 };
 
 }  // namespace carlot

@@ -115,6 +115,14 @@ TEST(Autoplay, ChecksCatchWhatBreaksAndLetTheGamesOwnDiagnosticsPass) {
              return checks.CheckCash(true);
          },
          "the HUD shows the cash as \"5000\" while the wallet holds 4000"},
+        {"cash the books do not explain",
+         [](testing::PlayScene& play, AutoplayChecks& checks) {
+             play.Store().SetFloat(PlayerWallet::BALANCE_KEY, 4000);
+             PlayerWallet::Instance->Balance = 4000;
+             play.Hud().Balance->Text = "$4000";
+             return checks.CheckCash(true);
+         },
+         "the books sum to 5000.00 while the wallet holds 4000"},
         {"an owned car missing from the saved list",
          [](testing::PlayScene& play, AutoplayChecks& checks) {
              const auto* car = play.ActiveScene().FindComponent<CarEntity>();
