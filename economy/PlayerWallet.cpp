@@ -21,10 +21,11 @@ CARLOT_REFLECT(PlayerWallet, FIELD(Instance), FIELD(Balance), FIELD(BALANCE_KEY)
 namespace {
 constexpr float kTestMoney = 10000000.0f;
 
-void ShowOnHud(const std::string& text) {
+// The cash box shows one form at all times, the loaded balance as much as a changed one: "$" and the amount text.
+void ShowOnHud(float amount) {
     UI_Manager* hud = UI_Manager::Instance.Get();
     if (!hud) return;
-    if (UiText* balance = hud->Balance.Get()) balance->Text = text;
+    if (UiText* balance = hud->Balance.Get()) balance->Text = "$" + AmountText(amount);
 }
 }  // namespace
 
@@ -57,7 +58,7 @@ void PlayerWallet::SaveBalance() {
             SetText(menu->Currency, AmountText(Balance));
         return;
     }
-    ShowOnHud(std::string("$").append(AmountText(Balance)));
+    ShowOnHud(Balance);
 }
 
 void PlayerWallet::LoadBalance() {
@@ -77,8 +78,7 @@ void PlayerWallet::LoadBalance() {
     }
     m_savedBalance = Balance;
     if (!usable) prefs.SetFloat(BALANCE_KEY, Balance);
-    // No currency sign until the first change of cash: the loaded balance has always been shown bare.
-    ShowOnHud(AmountText(Balance));
+    ShowOnHud(Balance);
 }
 
 bool PlayerWallet::CanAdd(float amount) const {
