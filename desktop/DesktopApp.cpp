@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -464,6 +465,9 @@ void DesktopApp::DrawOverlays(float fit) {
         hint += "  \xC2\xB7  hold " + free + " to free the mouse";
     ImVec2 at{20 * scale, 112 * scale};
     float size = std::max(13.0f, 16 * scale);
+    // A panel over that corner (the welcome, a card) would cut the line in two: it waits behind it, unread.
+    ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, hint.c_str());
+    if (m_hud.PanelOver(at.x, at.y, at.x + extent.x + 1, at.y + extent.y + 1)) return;
     list->AddText(nullptr, size, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, static_cast<int>(120 * alpha)), hint.c_str());
     list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
 }
