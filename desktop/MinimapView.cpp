@@ -148,7 +148,7 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
             list.AddPolyline(onMap.data(), static_cast<int>(onMap.size()), ToImColor(route->LineColor), 0,
                              std::max(2.0f, route->LineWidth * pixelsPerMetre));
     }
-    std::vector<ScreenRect> icons;
+    std::vector<ScreenRect> icons;  ///< and the names written so far
     for (const MinimapItem* item : scene.FindComponents<MinimapItem>()) {
         if (!item->Shown()) continue;
         const SceneObject& owner = item->Owner();
@@ -172,6 +172,8 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
             MinimapLabels::Place({at.x - size.x * 0.5f - 3, at.y - size.y * 0.5f - 1, size.x + 6, size.y + 2}, icons);
         list.AddRectFilled({box.x, box.y}, {box.x + box.width, box.y + box.height}, IM_COL32(10, 14, 24, 170), 3);
         list.AddText(font, labelSize, {box.x + 3, box.y + 1}, IM_COL32(255, 255, 255, 235), text);
+        // Two places side by side across a road: the second name goes under the first, not over it.
+        icons.push_back(box);
     }
 }
 
