@@ -98,11 +98,11 @@ std::string AutoplayChecks::CheckCash(bool sceneStarted) {
             return "the stored cash is " + AmountText(stored) + " while the wallet holds " +
                    AmountText(wallet->Balance);
     }
-    // The HUD shows the cash as last saved, in its one form: "$4990".
+    // The HUD shows the cash as last saved: "$4990", or the amount alone before the first change.
     const UI_Manager* hud = UI_Manager::Instance.Get();
     if (sceneStarted && hud && hud->Balance && !hud->Balance->Text.empty()) {
         const std::string amount = AmountText(wallet->Balance);
-        if (hud->Balance->Text != "$" + amount)
+        if (hud->Balance->Text != "$" + amount && hud->Balance->Text != amount)
             return "the HUD shows the cash as \"" + hud->Balance->Text + "\" while the wallet holds " + amount;
     }
     return {};

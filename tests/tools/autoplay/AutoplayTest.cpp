@@ -114,7 +114,7 @@ TEST(Autoplay, ChecksCatchWhatBreaksAndLetTheGamesOwnDiagnosticsPass) {
              PlayerWallet::Instance->Balance = 4000;
              return checks.CheckCash(true);
          },
-         "the HUD shows the cash as \"$5000\" while the wallet holds 4000"},
+         "the HUD shows the cash as \"5000\" while the wallet holds 4000"},
         {"an owned car missing from the saved list",
          [](testing::PlayScene& play, AutoplayChecks& checks) {
              const auto* car = play.ActiveScene().FindComponent<CarEntity>();
