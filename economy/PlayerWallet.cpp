@@ -21,11 +21,10 @@ CARLOT_REFLECT(PlayerWallet, FIELD(Instance), FIELD(Balance), FIELD(BALANCE_KEY)
 namespace {
 constexpr float kTestMoney = 10000000.0f;
 
-// The cash box shows one form at all times, the loaded balance as much as a changed one: "$" and the amount text.
-void ShowOnHud(float amount) {
+void ShowOnHud(const std::string& text) {
     UI_Manager* hud = UI_Manager::Instance.Get();
     if (!hud) return;
-    if (UiText* balance = hud->Balance.Get()) balance->Text = "$" + AmountText(amount);
+    if (UiText* balance = hud->Balance.Get()) balance->Text = text;
 }
 }  // namespace
 
@@ -58,7 +57,7 @@ void PlayerWallet::SaveBalance() {
             SetText(menu->Currency, AmountText(Balance));
         return;
     }
-    ShowOnHud(Balance);
+    ShowOnHud(std::string("$").append(AmountText(Balance)));
 }
 
 void PlayerWallet::LoadBalance() {
@@ -78,7 +77,8 @@ void PlayerWallet::LoadBalance() {
     }
     m_savedBalance = Balance;
     if (!usable) prefs.SetFloat(BALANCE_KEY, Balance);
-    ShowOnHud(Balance);
+    // No currency sign until the first change of cash: the loaded balance has always been shown bare.
+    ShowOnHud(AmountText(Balance));
 }
 
 bool PlayerWallet::CanAdd(float amount) const {
