@@ -37,14 +37,14 @@ carlot_module(tools LIBRARY carlot_tools FOLDERS tools USES platform adlayer pla
 
 # The window's pure logic: rich text, hotkeys and slider keys, input mapping, frame statistics, the screenshot check,
 # the sound mix and synthesis, the player's settings and key bindings, the HUD's scale, where driven wheels are drawn,
-# the sun's view for the shadows, the geometry of every shape and model, the canvas's place in the window. No SDL, GL
+# the sun's view for the shadows, the geometry of every shape and model, the canvas's place in the window, where the minimap writes names. No SDL, GL
 # or ImGui, so tests link it.
 carlot_module(desktop_pure LIBRARY carlot_desktop_pure USES platform
               FILES desktop/AudioSynth.cpp desktop/BannerTextLayout.cpp desktop/BuildingModel.cpp desktop/CanvasPlacement.cpp desktop/CarModel.cpp
                     desktop/CarWheelPlacement.cpp desktop/DesktopSettings.cpp desktop/FigureModel.cpp desktop/FrameStats.cpp
                     desktop/FrameStatsAroundCovers.cpp desktop/GroundCover.cpp desktop/HotkeyAssigner.cpp
                     desktop/HudInput.cpp desktop/HudScaler.cpp desktop/InputMapper.cpp desktop/KeyBindings.cpp desktop/KeyNames.cpp
-                    desktop/MachineModel.cpp desktop/Mat4.cpp desktop/MeshBuilder.cpp desktop/ModelLibrary.cpp
+                    desktop/MachineModel.cpp desktop/Mat4.cpp desktop/MinimapLabels.cpp desktop/MeshBuilder.cpp desktop/ModelLibrary.cpp
                     desktop/RichText.cpp desktop/RichTextLayout.cpp desktop/ScreenshotCheck.cpp
                     desktop/SliderKeys.cpp desktop/SpeedReading.cpp desktop/StreetModel.cpp desktop/SunView.cpp desktop/VoiceMix.cpp)
 

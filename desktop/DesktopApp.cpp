@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -442,17 +443,12 @@ void DesktopApp::DrawOverlays(float fit) {
     Speedometer::Draw(*ImGui::GetBackgroundDrawList(), m_engine.ActiveScene(), ImGui::GetFont(),
                       fit * m_settings.UiScale);
     // The hint is about pausing: it comes with the first scene that has a pause panel (the play scene, not the logo
-    // or the main menu) and stays for its seconds.
-    if (m_hintFrom < 0) {
-        if (!m_hooks.HasPauseMenu || !m_hooks.HasPauseMenu(m_engine.ActiveScene())) return;
-        m_hintFrom = m_engine.Clock().RealTime;
-    }
-    double shown = m_engine.Clock().RealTime - m_hintFrom;
-    if (shown >= kHintSeconds) return;
-    // Under the cash box and the first-step guide, clear of the notices at the top and the HUD's own hints at the
-    // bottom; over the HUD, under the panels.
+    // or the main menu) and stays for its seconds, counted from when it is first read. Under the cash box, the rank
+    // and the first-step guide, clear of the notices at the top and the HUD's own hints at the bottom; over the HUD,
+    // under the panels.
+    if (m_hintFrom < 0 && (!m_hooks.HasPauseMenu || !m_hooks.HasPauseMenu(m_engine.ActiveScene()))) return;
+    if (m_hintFrom >= 0 && m_engine.Clock().RealTime - m_hintFrom >= kHintSeconds) return;
     ImDrawList* list = ImGui::GetBackgroundDrawList();
-    float alpha = static_cast<float>(std::min(1.0, kHintSeconds - shown));
     float scale = fit * m_settings.UiScale;
     auto firstKey = [&](PlayerAction action) {
         for (int key : m_settings.Keys.Of(action))
@@ -462,8 +458,14 @@ void DesktopApp::DrawOverlays(float fit) {
     std::string hint = firstKey(PlayerAction::Pause) + ": pause and settings  \xC2\xB7  F11: fullscreen";
     if (std::string free = firstKey(PlayerAction::FreePointer); !free.empty())
         hint += "  \xC2\xB7  hold " + free + " to free the mouse";
-    ImVec2 at{20 * scale, 112 * scale};
+    ImVec2 at{20 * scale, 176 * scale};
     float size = std::max(13.0f, 16 * scale);
+    // A panel over that corner (the welcome, a card) would cut the line in two: it waits behind it, unread.
+    ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, hint.c_str());
+    if (m_hud.PanelOver(at.x, at.y, at.x + extent.x + 1, at.y + extent.y + 1)) return;
+    if (m_hintFrom < 0) m_hintFrom = m_engine.Clock().RealTime;
+    double shown = m_engine.Clock().RealTime - m_hintFrom;
+    float alpha = static_cast<float>(std::min(1.0, kHintSeconds - shown));
     list->AddText(nullptr, size, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, static_cast<int>(120 * alpha)), hint.c_str());
     list->AddText(nullptr, size, at, IM_COL32(255, 255, 255, static_cast<int>(220 * alpha)), hint.c_str());
 }

@@ -213,6 +213,12 @@ bool HudRenderer::PointerOverHud(float x, float y) const {
     return TopmostAt(x, y) != nullptr;
 }
 
+bool HudRenderer::PanelOver(float x0, float y0, float x1, float y1) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.Element && e.Element->Background.a > 0.01f && e.X0 < x1 && x0 < e.X1 && e.Y0 < y1 && y0 < e.Y1;
+    });
+}
+
 namespace {
 
 bool Opaque(const SceneObject& object) {

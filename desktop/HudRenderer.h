@@ -76,6 +76,8 @@ public:
     // A panel is up that the player works with the pointer: the mouse is not taken for looking around.
     bool WantsPointer() const { return m_wantsPointer; }
     bool PointerOverHud(float x, float y) const;
+    // A panel with a background of its own, drawn this frame, overlaps the window points' box.
+    bool PanelOver(float x0, float y0, float x1, float y1) const;
 
     // The canvas's place in the window.
     float Scale() const { return m_scale; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "desktop/Gl.h"
+#include "desktop/MinimapLabels.h"
 #include "desktop/SceneRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/minimap/MinimapCamera.h"
@@ -147,7 +148,18 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
             list.AddPolyline(onMap.data(), static_cast<int>(onMap.size()), ToImColor(route->LineColor), 0,
                              std::max(2.0f, route->LineWidth * pixelsPerMetre));
     }
-    // The places' names where they stand, under the icons; a name whose place is off the map is left out.
+    std::vector<ScreenRect> icons;  ///< and the names written so far
+    for (const MinimapItem* item : scene.FindComponents<MinimapItem>()) {
+        if (!item->Shown()) continue;
+        const SceneObject& owner = item->Owner();
+        Vec3 f = owner.Forward();
+        ImVec2 at = toMap(owner.Position());
+        float r = std::max(4.0f, item->IconSize * pixelsPerMetre * 0.5f);
+        DrawIcon(list, *item, at, r, Vec3::Dot(f, frame.Right), -Vec3::Dot(f, frame.Up));
+        icons.push_back({at.x - r, at.y - r, 2 * r, 2 * r});
+    }
+    // The places' names where they stand, each beside the icons (below the one it would cover), so both read; a name
+    // whose place is off the map is left out.
     float labelSize = std::clamp(w / 15, 11.0f, 18.0f);
     ImFont* font = ImGui::GetFont();
     for (const PlaceSign* sign : scene.FindComponents<PlaceSign>()) {
@@ -156,17 +168,12 @@ void MinimapView::Paint(ImDrawList& list, Engine& engine, MinimapRenderer& minim
         if (at.x < x0 || at.x > x1 || at.y < y0 || at.y > y1) continue;
         const char* text = sign->Text.c_str();
         ImVec2 size = font->CalcTextSizeA(labelSize, 1e6f, 0, text);
-        ImVec2 corner{at.x - size.x * 0.5f, at.y - size.y * 0.5f};
-        list.AddRectFilled({corner.x - 3, corner.y - 1}, {corner.x + size.x + 3, corner.y + size.y + 1},
-                           IM_COL32(10, 14, 24, 170), 3);
-        list.AddText(font, labelSize, corner, IM_COL32(255, 255, 255, 235), text);
-    }
-    for (const MinimapItem* item : scene.FindComponents<MinimapItem>()) {
-        if (!item->Shown()) continue;
-        const SceneObject& owner = item->Owner();
-        Vec3 f = owner.Forward();
-        DrawIcon(list, *item, toMap(owner.Position()), std::max(4.0f, item->IconSize * pixelsPerMetre * 0.5f),
-                 Vec3::Dot(f, frame.Right), -Vec3::Dot(f, frame.Up));
+        ScreenRect box =
+            MinimapLabels::Place({at.x - size.x * 0.5f - 3, at.y - size.y * 0.5f - 1, size.x + 6, size.y + 2}, icons);
+        list.AddRectFilled({box.x, box.y}, {box.x + box.width, box.y + box.height}, IM_COL32(10, 14, 24, 170), 3);
+        list.AddText(font, labelSize, {box.x + 3, box.y + 1}, IM_COL32(255, 255, 255, 235), text);
+        // Two places side by side across a road: the second name goes under the first, not over it.
+        icons.push_back(box);
     }
 }
 

@@ -40,7 +40,7 @@ float ListedPrices() {
 std::string_view FirstStepGuide::LineFor(int step) {
     switch (step) {
         case FindACar:
-            return "Next: walk up to a car you can afford (cheap ones: junk yard, neighbourhood; take the bus)";
+            return "Next: walk up to a car you can afford (cheap ones: junk yard; take the bus)";
         case BuyIt:
             return "Next: talk to its seller, haggle, and buy it";
         case DriveToTheOffice:

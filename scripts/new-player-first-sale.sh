@@ -48,7 +48,8 @@ press p 6            # Play: the city, at the office, 5 s later
 press k 1            # skip the intro
 press Escape 0.5     # close the instructions
 shot start
-hold w 17.0          # 69 m to the office's bus stop
+hold w 17.2          # 70 m down to the pavement, in front of the office's bus stop
+hold d 3.5           # 14 m west along it, into the stop's zone (the shelter stands beside the cars' way in)
 shot office-bus-stop
 press 6 7            # the bus to the junk yard (a 5 s ride)
 shot junk-yard
@@ -62,7 +63,10 @@ shot haggled
 press b 1            # buy
 press z 0.5          # drive it later
 shot bought
-hold s 7.5           # back to the junk yard's bus stop
+hold s 7.5           # back to the junk yard's bus stop, up to its shelter's back wall
+hold d 0.8           # a step past the shelter's side
+hold s 1.0           # round it, onto the pavement in front
+hold a 0.8           # and into the stop's zone
 press 1 7            # the bus to the office: the car is parked in its slot
 shot office
 hold w 4.0           # 16 m down to the row of parking slots

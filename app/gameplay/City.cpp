@@ -197,6 +197,24 @@ void GamePlayBuilder::BuildLocations(const JsonValue& locationList) {
         roof.SetLocalPosition({0, 1.33f, 0.9f});
         Mesh(roof, MeshRenderer::Kind::Box, {3.4f, 2.66f, 1.6f}, shelter);
         roof.Add<ModelLook>().Model = "shelter";
+        // Solid at the back, the sides and the roof, open to the road: nobody walks or drives through its panes,
+        // and the zone in front is still walked into from the pavement.
+        constexpr float kPane = 0.16f;
+        const struct {
+            const char* name;
+            Vec3 center;  ///< from the shelter's middle
+            Vec3 size;
+        } panes[] = {
+            {"ShelterBack", {0, 0, 0.8f - kPane * 0.5f}, {3.4f, 2.66f, kPane}},
+            {"ShelterLeft", {-1.7f + kPane * 0.5f, 0, 0}, {kPane, 2.66f, 1.6f}},
+            {"ShelterRight", {1.7f - kPane * 0.5f, 0, 0}, {kPane, 2.66f, 1.6f}},
+            {"ShelterRoof", {0, 1.33f - kPane * 0.5f, 0}, {3.4f, kPane, 1.6f}},
+        };
+        for (const auto& pane : panes) {
+            SceneObject& solid = Make(pane.name, &roof);
+            solid.SetLocalPosition(pane.center);
+            Solid(solid, pane.size);
+        }
         SceneObject& sign = Make("Sign", &busStop);
         sign.SetLocalPosition({1.9f, 1.3f, 0});
         Mesh(sign, MeshRenderer::Kind::Cylinder, {0.12f, 2.6f, 0.12f}, shelter);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/CarCatalogue.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
 #include "hud/FirstStepGuide.h"
@@ -91,6 +92,28 @@ TEST(FirstStepGuide, IsNeverShownToAPlayerFromBefore) {
     returning.Start();
     returning.engine.Advance(0.5f);
     EXPECT_EQ(Shown(returning), "") << "played before the guide came: nothing to learn";
+}
+
+// The first line sends a new player to places where a car within the starting cash stands, and to no other: a
+// place named with nothing affordable in it is a walk for nothing.
+TEST(FirstStepGuide, FirstLineNamesOnlyPlacesWithACarTheStartingCashBuys) {
+    PlayScene play;
+    play.Start();
+    const float cash = PlayerWallet::Instance->Balance;
+    Log log;
+    CarCatalogue catalogue = CarCatalogue::Load(log);
+    ASSERT_FALSE(catalogue.Empty());
+    const std::string line(FirstStepGuide::LineFor(FirstStepGuide::FindACar));
+    const struct {
+        const char* location;
+        const char* named;
+    } places[] = {{"JunkYard", "junk yard"}, {"NeighbourHood", "neighbourhood"}, {"MarketPlace", "market"}};
+    for (const auto& place : places) {
+        bool affordable = false;
+        for (const auto& car : catalogue.Cars())
+            if (car.location == place.location && car.price <= cash) affordable = true;
+        EXPECT_EQ(line.find(place.named) != std::string::npos, affordable) << place.location << " in \"" << line << '"';
+    }
 }
 
 }  // namespace carlot::testing

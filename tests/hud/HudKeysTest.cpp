@@ -18,6 +18,7 @@ namespace {
 
 // The HUD's top-level elements that the game shows at one time, by the situations of play. A button's key must
 // be its own among everything on screen with it. Every top-level element with buttons takes part in one at least.
+// A situation may name a panel inside a top-level element when only that panel is up with the rest.
 const std::map<std::string, std::vector<std::string>> kSituations = {
     {"walking", {"FPS_Canvas", "BasePanel", "purchaseUI", "InstructionsPanel"}},
     {"at a bus stop", {"FPS_Canvas", "BasePanel", "purchaseUI", "BusRide", "InstructionsPanel"}},
@@ -30,6 +31,7 @@ const std::map<std::string, std::vector<std::string>> kSituations = {
     {"offered a race", {"FPS_Canvas", "BasePanel", "purchaseUI", "RaceUI", "GetACarFirst"}},
     {"after a race", {"VehicleCanvasObj", "BasePanel", "Racestatus"}},
     {"at the auction", {"FPS_Canvas", "BasePanel", "AuctionHUD"}},
+    {"at the auction's door beside your own car", {"FPS_Canvas", "BasePanel", "purchaseUI", "AuctionStartPanel"}},
     {"buying with the lot full", {"FPS_Canvas", "BasePanel", "purchaseUI", "CommunicationPanel", "LotFullPanel"}},
     {"bidding with the lot full", {"FPS_Canvas", "BasePanel", "AuctionHUD", "LotFullPanel"}},
     {"the intro", {"FPS_Canvas", "CutScenePanel"}},
@@ -53,8 +55,17 @@ protected:
         play.Start();
         for (SceneObject* top : play.Hud().Owner().Children()) ButtonsUnder(*top, buttons[top->Name]);
     }
+    // The buttons of a top-level element, or of a panel found by its name inside one.
+    std::vector<UiButton*>* ButtonsOf(const std::string& element) {
+        if (buttons.count(element)) return &buttons[element];
+        SceneObject* panel = play.ActiveScene().Find(element);
+        if (!panel) return nullptr;
+        ButtonsUnder(*panel, inner[element]);
+        return &inner[element];
+    }
     PlayScene play;
     std::map<std::string, std::vector<UiButton*>> buttons;  ///< by top-level element
+    std::map<std::string, std::vector<UiButton*>> inner;    ///< by panel inside one
 };
 
 }  // namespace
@@ -65,9 +76,10 @@ TEST_F(HudKeys, EveryButtonDeclaresAKeyOfItsOwnAmongThoseOnScreenWithIt) {
         SCOPED_TRACE(situation);
         std::map<char, std::string> owner;
         for (const auto& element : elements) {
-            ASSERT_TRUE(buttons.count(element)) << element << " is no top-level element of hud.json";
+            std::vector<UiButton*>* list = ButtonsOf(element);
+            ASSERT_TRUE(list) << element << " is no element of hud.json";
             covered.insert(element);
-            for (UiButton* button : buttons[element]) {
+            for (UiButton* button : *list) {
                 const std::string& name = button->Owner().Name;
                 ASSERT_EQ(button->Key.size(), 1u) << name << " declares no key in hud.json";
                 char key = button->Key[0];

@@ -70,6 +70,40 @@ TEST(FindingTheWay, TheWalkerWalksThroughTheOfficeDoorway) {
     }
 }
 
+// A bus shelter is solid at the back and the sides, and open to the road: a ray at a walker's height from behind or
+// beside it stops on the shelter, one from the pavement in front reaches its back pane from inside.
+TEST(FindingTheWay, ABusShelterIsSolidExceptOnItsRoadSide) {
+    City city;
+    Scene& scene = city.play.ActiveScene();
+    auto& world = city.play.engine.Service<PhysicsWorld>();
+    auto stops = scene.FindAllByTag("BusStop");
+    ASSERT_FALSE(stops.empty());
+    for (SceneObject* stop : stops) {
+        SCOPED_TRACE(stop->Path());
+        const SceneObject* shelter = stop->FindChild("Shelter");
+        ASSERT_TRUE(shelter);
+        const Vec3 middle = shelter->Position();
+        const struct {
+            const char* side;
+            Vec3 way;  ///< from the shelter's middle, in the stop's frame
+        } sides[] = {{"behind", {0, 0, 1}}, {"left", {-1, 0, 0}}, {"right", {1, 0, 0}}, {"in front", {0, 0, -1}}};
+        for (const auto& s : sides) {
+            SCOPED_TRACE(s.side);
+            Vec3 from = middle + stop->Rotation().Rotate(s.way) * 2.5f + Vec3{0, -0.3f, 0};
+            Vec3 toMiddle = Vec3{middle.x, from.y, middle.z} - from;
+            auto hit = world.Raycast(from, toMiddle.Normalized(), toMiddle.Length() + 0.8f);
+            bool onShelter = hit && hit->Object && hit->Object->Parent() == shelter;
+            if (std::string(s.side) == "in front") {
+                ASSERT_TRUE(onShelter) << "the back pane is seen from the road";
+                EXPECT_GT(hit->Distance, toMiddle.Length()) << "hit before the middle: the road side is closed";
+            } else {
+                EXPECT_TRUE(onShelter) << "walked through";
+                EXPECT_LT(hit ? hit->Distance : 99, toMiddle.Length());
+            }
+        }
+    }
+}
+
 // Every zone where the player starts something is at least 3 m across both ways, and marked by a patch on the
 // ground that covers it.
 TEST(FindingTheWay, TheZonesThatStartAnActionAreWideAndMarkedOnTheGround) {
