@@ -33,6 +33,18 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// A shell command's exit code and standard output (its standard error goes wherever the command sends it).
+inline Outcome RunCommand(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
 // The built game, run as a player's shell would, in a folder of the test's own that goes with the test.
 class GameBinaryTest : public ::testing::Test {
 protected:
@@ -47,13 +59,7 @@ protected:
         std::ofstream(dir / "input.txt") << input;
         const std::string command = "CARLOT_LOOPBACK_ONLY=1 " + Quote(CARLOT_BINARY) + " " + args + " <" +
                                     Quote((dir / "input.txt").string()) + " 2>" + Quote((dir / "stderr.txt").string());
-        Outcome outcome;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Outcome outcome = RunCommand(command);
         outcome.err = ReadFile(dir / "stderr.txt");
         return outcome;
     }

@@ -1,11 +1,9 @@
 // A seed decides a headless run: the same autoplay, once with the worker threads held back and once beside a thread
 // that keeps a core busy, prints the same output byte for byte and leaves the same store behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -13,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/PreferencesStore.h"
+#include "tests/app/BinaryRun.h"
 
 namespace carlot {
 namespace {
@@ -30,13 +29,10 @@ Played Autoplay(const std::string& environment) {
     const fs::path dir = ::mkdtemp(pattern.data());
     const std::string command = environment + " '" + CARLOT_BINARY +
                                 "' --autoplay 20 --headless --seed 3 --data-dir '" + dir.string() + "' 2>/dev/null";
+    const testing::Outcome outcome = testing::RunCommand(command);
     Played run;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    run.exitCode = outcome.exitCode;
+    run.out = outcome.out;
     {
         Log log;
         log.Quiet = true;

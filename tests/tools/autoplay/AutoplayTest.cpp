@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,6 +8,7 @@
 #include "app/SceneRegistry.h"
 #include "economy/CarEntity.h"
 #include "economy/PlayerWallet.h"
+#include "tests/app/BinaryRun.h"
 #include "tests/platform/QuietOptions.h"
 #include "tests/world/PlaySceneFixture.h"
 #include "tools/autoplay/Autoplay.h"
@@ -20,23 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-};
+using testing::Outcome;
+using testing::RunCommand;
 
 // The built game, as CI runs it: `carlot --autoplay 10 --headless --seed N` in a data folder of the test's own.
 Outcome RunAutoplay(int seed, const fs::path& dataDir) {
     const std::string command = std::string("'") + CARLOT_BINARY + "' --autoplay 10 --headless --seed " +
                                 std::to_string(seed) + " --data-dir '" + dataDir.string() + "' 2>&1";
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return RunCommand(command);
 }
 
 // "  cars bought: 4" -> 4; -1 when the summary has no such line.
